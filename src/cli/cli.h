@@ -1,0 +1,71 @@
+#pragma once
+// korvanta-cli: the headless front end over the same core as the window.
+#include <array>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/user_interface.h"
+
+namespace korvanta::cli {
+
+struct CliOptions {
+  std::string command;
+  std::vector<std::string> files;
+  int graphicsMode = 1;
+  int exportMode = 0;
+  bool trse = false;
+  bool mask = false;
+  bool oneFile = false;
+  bool size = false;
+  std::optional<std::string> name;
+  int transparent = 0;
+  int preset = 0;
+  std::vector<std::pair<int, int>> tolerances;  // index, value, in the order given
+  std::optional<std::array<int, 4>> palette;
+  std::optional<std::string> output;
+  bool help = false;
+  bool version = false;
+};
+
+// Thrown for a usage error; the message is the one-line reason.
+struct UsageError {
+  std::string message;
+};
+
+CliOptions ParseArguments(const std::vector<std::string>& args);
+
+// The front end's answers: status lines to out, warnings and failures to err, every
+// question answered yes, every save dialog answered with -o or the proposed name.
+class CliUserInterface : public UserInterface {
+ public:
+  CliUserInterface(std::ostream& out, std::ostream& err, std::optional<std::string> output)
+      : out_(out), err_(err), output_(std::move(output)) {}
+
+  void ShowStatus(const std::string& text) override;
+  void ShowError(const std::string& text) override;
+  bool AskYesNo(const std::string& text) override;
+  bool ConfirmSave(const std::string& text) override;
+  void ShowMessage(const std::string& text) override;
+  std::optional<std::string> AskSaveFileName(SaveDialogKind kind,
+                                             const std::string& proposedName) override;
+  void PictureUnreadable(const std::string& path) override;
+
+  bool Failed() const { return failed_; }
+  void MarkFailed() { failed_ = true; }
+
+ private:
+  std::ostream& out_;
+  std::ostream& err_;
+  std::optional<std::string> output_;
+  bool failed_ = false;
+};
+
+// Runs one command line (args without the program name); returns the exit status.
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+std::string UsageText();
+inline constexpr const char* kVersionText = "korvanta-cli 1.3 beta";
+
+}  // namespace korvanta::cli

@@ -1,0 +1,31 @@
+#pragma once
+// The converter's working state, shared by every command. The window holds one; the
+// command-line tool makes one per run; tests build them directly.
+#include <string>
+#include <vector>
+
+#include "convert/tolerances.h"
+#include "core/types.h"
+#include "image/bitmap.h"
+
+namespace korvanta {
+
+struct ConverterState {
+  bool imageLoaded = false;  // some file passed LoadBmpFile's checks since start-up
+  PixelFormat sourcePixelFormat = PixelFormat::None;
+  int lastGraphicsMode = kGraphics4;
+  PaletteSlots paletteSlots{-1, -1, -1, -1};
+  int stretchSize = 1;
+  ColorTolerances colorTolerances = kDefaultColorTolerances;
+  bool trseOutput = false;
+
+  Bitmap source;   // the source picture (ImageBMP)
+  Bitmap preview;  // the converted picture (ImageTVC)
+  // Full paths chosen in the last confirmed open dialog, in dialog order.
+  std::vector<std::string> selection;
+  // The colours listed in cmbColor0..cmbColor3 (each list holds the same items), in item
+  // order; empty while the lists have never been filled.
+  std::vector<TvcColor> paletteListColors;
+};
+
+}  // namespace korvanta

@@ -1,0 +1,37 @@
+#pragma once
+// Pictures enter the converter here: load, check format and size, convert the first one.
+#include <string>
+
+#include "convert/converter_state.h"
+#include "core/settings.h"
+#include "core/user_interface.h"
+
+namespace korvanta {
+
+// Loads fileName into state.source. fileIndex 0: the file of the open command, converted
+// (RefreshConversion, quick false) and reported with the status line; any other index: load
+// and check only. Warnings go through ui.ShowError; an unreadable file fails silently (the
+// ui hears of it through PictureUnreadable). On success settings.spriteName becomes the
+// file's title. The four command buttons follow the result (ui.CommandButtonsEnabled).
+bool LoadBmpFile(ConverterState& state, Settings& settings, UserInterface& ui,
+                 const std::string& fileName, int fileIndex);
+
+// The file name without folder and extension, cut to 20 characters (UTF-8 aware).
+std::string GetFileTitle(const std::string& path);
+// The part of a path after its last folder separator.
+std::string FileNameOf(const std::string& path);
+// The folder of a path with its trailing separator ("" when it has none).
+std::string FolderOf(const std::string& path);
+
+// The status line of a converted picture: "Betöltve: BMP 64x48 pixel, 24 bit[, 3 db]".
+std::string LoadStatusLine(int width, int height, PixelFormat format, std::size_t selectionCount);
+
+inline constexpr const char* kFormatWarning =
+    "Érvénytelen képformátum! Csak 24 bites TrueColor vagy 4 bites Indexed BMP fájl tölthető "
+    "be. Fájl:";
+inline constexpr const char* kSizeWarning =
+    "Túl nagy kép! Maximum 512x480 pixel méretű kép tölthető be. Fájl: ";
+inline constexpr const char* kTooManyColorsWarning =
+    "Több, mint 4 szín van a képen, így nem használható! Fájl:";
+
+}  // namespace korvanta

@@ -1,0 +1,96 @@
+#include "convert/packing.h"
+
+#include "convert/classify.h"
+#include "convert/conversion.h"
+#include "core/errors.h"
+#include "image/pixel_source.h"
+
+namespace korvanta {
+namespace {
+
+constexpr std::uint8_t kLeftPixelBits[16] = {0,   2,   8,   10,  32,  34,  40,  42,
+                                             128, 130, 136, 138, 160, 162, 168, 170};
+constexpr std::uint8_t kRightPixelBits[16] = {0,  1,  4,  5,  16, 17, 20, 21,
+                                              64, 65, 68, 69, 80, 81, 84, 85};
+
+}  // namespace
+
+int PixelsPerByte(int graphicsMode) {
+  switch (graphicsMode) {
+    case kGraphics2:
+      return 8;
+    case kGraphics4:
+      return 4;
+    default:
+      return 2;
+  }
+}
+
+int BytesPerRow(int width, int graphicsMode) {
+  const int perByte = PixelsPerByte(graphicsMode);
+  return (width + perByte - 1) / perByte;
+}
+
+std::uint8_t PixelBits(int position, int value, bool mask, int graphicsMode, int transparentColor) {
+  switch (graphicsMode) {
+    case kGraphics2: {
+      if (position < 1 || position > 8) return 0;
+      const auto bit = static_cast<std::uint8_t>(128 >> (position - 1));
+      return mask ? (value <= 5 ? bit : 0) : (value > 5 ? bit : 0);
+    }
+    case kGraphics4: {
+      if (position < 1 || position > 4) return 0;
+      const auto high = static_cast<std::uint8_t>(128 >> (position - 1));
+      const auto low = static_cast<std::uint8_t>(8 >> (position - 1));
+      if (mask) return value == 0 ? static_cast<std::uint8_t>(high | low) : 0;
+      switch (value) {
+        case 1:
+          return high;
+        case 2:
+          return low;
+        case 3:
+          return static_cast<std::uint8_t>(high | low);
+        default:
+          return 0;
+      }
+    }
+    case kGraphics16: {
+      if (position < 1 || position > 2) return 0;
+      if (value == transparentColor) return mask ? (position == 1 ? 170 : 85) : 0;
+      if (mask) return 0;
+      if (value < 0 || value > 15) throw ERangeError();
+      return position == 1 ? kLeftPixelBits[value] : kRightPixelBits[value];
+    }
+    default:
+      return 0;
+  }
+}
+
+PackingContext MakePackingContext(const ConverterState& state, const Settings& settings) {
+  return PackingContext{settings.graphicsMode, settings.transparentColor, state.paletteSlots,
+                        state.colorTolerances};
+}
+
+int PixelValue(const Bitmap& source, int x, int y, const PackingContext& context) {
+  if (source.Format() == PixelFormat::Indexed4) return ReadRawIndex(source, x, y);
+  const RgbPixel pixel = ReadRgbPixel(source, x, y);
+  if (context.graphicsMode == kGraphics4) return FindPaletteSlot(pixel, context.paletteSlots);
+  return ClassifyColor(pixel, context.tolerances);
+}
+
+void BuildRowBytes(const Bitmap& source, int y, const PackingContext& context,
+                   std::vector<std::uint8_t>& sprite, std::vector<std::uint8_t>& mask) {
+  const int perByte = PixelsPerByte(context.graphicsMode);
+  const int width = source.Width();
+  sprite.assign(static_cast<std::size_t>(BytesPerRow(width, context.graphicsMode)), 0);
+  mask.assign(sprite.size(), 0);
+  for (int x = 0; x < width; ++x) {
+    const int value = PixelValue(source, x, y, context);
+    const int position = x % perByte + 1;
+    const auto index = static_cast<std::size_t>(x / perByte);
+    sprite[index] |= PixelBits(position, value, false, context.graphicsMode, context.transparentColor);
+    mask[index] |= PixelBits(position, value, true, context.graphicsMode, context.transparentColor);
+  }
+}
+
+}  // namespace korvanta

@@ -1,0 +1,44 @@
+#pragma once
+// TVC video bytes: which bits a pixel contributes to the sprite and mask bytes in each
+// graphics mode, and the row byte builder that every writer uses.
+#include <cstdint>
+#include <vector>
+
+#include "convert/converter_state.h"
+#include "core/settings.h"
+#include "core/types.h"
+#include "image/bitmap.h"
+
+namespace korvanta {
+
+// 8, 4 or 2; 2 for any other mode index.
+int PixelsPerByte(int graphicsMode);
+// ceil(width / PixelsPerByte)
+int BytesPerRow(int width, int graphicsMode);
+
+// The pixel's bits in the sprite byte (mask false) or the mask byte (mask true) at position
+// 1..PixelsPerByte. value is a TvcColor in Graphics 2 and 16, a palette slot (0..3, 255 for
+// none, or a 4-bit source's index) in Graphics 4. transparentColor is the Graphics 16
+// transparent colour, -1 for none. Positions outside the byte and unknown modes give 0;
+// in Graphics 16 a value above 15 that is not transparent raises ERangeError.
+std::uint8_t PixelBits(int position, int value, bool mask, int graphicsMode, int transparentColor);
+
+// Everything a writer needs to turn source pixels into values and bits.
+struct PackingContext {
+  int graphicsMode = kGraphics4;
+  int transparentColor = 0;
+  PaletteSlots paletteSlots{-1, -1, -1, -1};
+  ColorTolerances tolerances = kDefaultColorTolerances;
+};
+PackingContext MakePackingContext(const ConverterState& state, const Settings& settings);
+
+// A pixel's value for PixelBits: for a 24-bit source FindPaletteSlot in Graphics 4 and
+// ClassifyColor otherwise; for a 4-bit source its raw colour-table index.
+int PixelValue(const Bitmap& source, int x, int y, const PackingContext& context);
+
+// The sprite and mask bytes of row y (BytesPerRow each): each row starts a new byte, the
+// positions of a partial last byte stay 0 in both.
+void BuildRowBytes(const Bitmap& source, int y, const PackingContext& context,
+                   std::vector<std::uint8_t>& sprite, std::vector<std::uint8_t>& mask);
+
+}  // namespace korvanta

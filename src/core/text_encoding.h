@@ -1,0 +1,12 @@
+#pragma once
+// Output text files are 8-bit Windows-1250 text; strings inside the program are UTF-8.
+#include <string>
+#include <string_view>
+
+namespace korvanta {
+
+// Every character that Windows-1250 cannot hold, and every malformed UTF-8 byte, becomes "?".
+std::string Utf8ToCp1250(std::string_view utf8);
+std::string Cp1250ToUtf8(std::string_view text);
+
+}  // namespace korvanta

@@ -1,0 +1,43 @@
+#pragma once
+// What the commands of the core need from their front end: the window answers with its
+// boxes and dialogs, the command-line tool with standard output and error, tests with scripts.
+#include <optional>
+#include <string>
+
+namespace korvanta {
+
+enum class SaveDialogKind {
+  Sprite,       // SaveDialog: "TVC Sprite mentése", "Include (*.inc)", asks before overwriting
+  BmpExport,    // BMPSaveDialog: "TVC Sprite exportálása BMP-be", asks before overwriting
+  ColorSample,  // ColorsSaveDialog: "TVC színek BMP mentése", default extension "bmp", no question
+};
+
+class UserInterface {
+ public:
+  virtual ~UserInterface() = default;
+
+  // One line on top of the information memo.
+  virtual void ShowStatus(const std::string& text) = 0;
+  // The warning box "Figyelmeztetés".
+  virtual void ShowError(const std::string& text) = 0;
+  // The question box "Kérdés"; true for Yes.
+  virtual bool AskYesNo(const std::string& text) = 0;
+  // The confirmation dialog "Megerősítés" with "&Igen" and "&Nem"; true for "&Igen".
+  virtual bool ConfirmSave(const std::string& text) = 0;
+  // The plain message dialog with the application title (the failure boxes).
+  virtual void ShowMessage(const std::string& text) = 0;
+  // A save dialog with the proposed file name; the chosen full path, or nothing when cancelled.
+  virtual std::optional<std::string> AskSaveFileName(SaveDialogKind kind,
+                                                     const std::string& proposedName) = 0;
+
+  // Hooks a front end may follow; the window mirrors them in its controls.
+  // A picture could not be read at all (the window says nothing; the CLI names the file).
+  virtual void PictureUnreadable(const std::string& /*path*/) {}
+  // The four buttons that need a loaded picture were enabled or disabled.
+  virtual void CommandButtonsEnabled(bool /*enabled*/) {}
+  // The conversion pass finished and the palette lists' items were refilled; quick is the
+  // flag of the refresh (the window then updates its lists, magnification and fit).
+  virtual void ConversionRefreshed(bool /*quick*/) {}
+};
+
+}  // namespace korvanta

@@ -1,0 +1,21 @@
+#pragma once
+// Z80 routines that draw Graphics 16 sprites with a transparent colour into video memory.
+#include <string>
+
+#include "convert/converter_state.h"
+#include "convert/packing.h"
+#include "core/file_output.h"
+#include "core/settings.h"
+#include "core/user_interface.h"
+
+namespace korvanta {
+
+// One routine for the source picture; context supplies the tolerances and transparent colour
+// (the routine is always Graphics 16).
+void WriteDrawCode(TextFile& textOut, const Bitmap& source, const std::string& name,
+                   const PackingContext& context);
+
+// The command behind "Sprite asm kód mentés - béta".
+void SaveDrawCode(ConverterState& state, Settings& settings, UserInterface& ui);
+
+}  // namespace korvanta

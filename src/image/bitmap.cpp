@@ -1,0 +1,82 @@
+#include "image/bitmap.h"
+
+#include <cstdlib>
+
+#include "core/errors.h"
+
+namespace korvanta {
+
+Bitmap::Bitmap(int width, int height, PixelFormat format, std::vector<RgbPixel> colorTable)
+    : width_(width), height_(height), format_(format), colorTable_(std::move(colorTable)) {
+  if (width < 0 || height < 0 ||
+      (format != PixelFormat::TrueColor24 && format != PixelFormat::Indexed4)) {
+    throw ERangeError();
+  }
+  const std::size_t bits = static_cast<std::size_t>(width) * (format == PixelFormat::TrueColor24 ? 24 : 4);
+  stride_ = ((bits + 31) / 32) * 4;
+  data_.assign(stride_ * static_cast<std::size_t>(height), 0);
+  if (format == PixelFormat::TrueColor24) colorTable_.clear();
+}
+
+const std::uint8_t* Bitmap::Row(int y) const {
+  if (y < 0 || y >= height_) throw ERangeError();
+  return data_.data() + stride_ * static_cast<std::size_t>(y);
+}
+
+std::uint8_t* Bitmap::Row(int y) {
+  if (y < 0 || y >= height_) throw ERangeError();
+  return data_.data() + stride_ * static_cast<std::size_t>(y);
+}
+
+void Bitmap::Clear() { *this = Bitmap(); }
+
+int Bitmap::NearestColorIndex(RgbPixel color) const {
+  int best = 0;
+  int bestDistance = -1;
+  for (std::size_t i = 0; i < colorTable_.size(); ++i) {
+    const RgbPixel& entry = colorTable_[i];
+    const int distance = std::abs(entry.blue - color.blue) + std::abs(entry.green - color.green) +
+                         std::abs(entry.red - color.red);
+    if (distance == 0) return static_cast<int>(i);
+    if (bestDistance < 0 || distance < bestDistance) {
+      bestDistance = distance;
+      best = static_cast<int>(i);
+    }
+  }
+  return best;
+}
+
+void Bitmap::SetIndex(int x, int y, int index) {
+  if (x < 0 || x >= width_ || index < 0 || index > 15) throw ERangeError();
+  std::uint8_t& byte = Row(y)[x / 2];
+  if (x % 2 == 0) byte = static_cast<std::uint8_t>((byte & 0x0F) | (index << 4));
+  else byte = static_cast<std::uint8_t>((byte & 0xF0) | index);
+}
+
+void Bitmap::SetPixel(int x, int y, RgbPixel color) {
+  if (x < 0 || x >= width_) throw ERangeError();
+  if (format_ == PixelFormat::TrueColor24) {
+    std::uint8_t* p = Row(y) + 3 * static_cast<std::size_t>(x);
+    p[0] = color.blue;
+    p[1] = color.green;
+    p[2] = color.red;
+  } else if (format_ == PixelFormat::Indexed4) {
+    SetIndex(x, y, NearestColorIndex(color) & 0x0F);
+  } else {
+    throw ERangeError();
+  }
+}
+
+RgbPixel Bitmap::DisplayColor(int x, int y) const {
+  if (x < 0 || x >= width_) throw ERangeError();
+  const std::uint8_t* row = Row(y);
+  if (format_ == PixelFormat::TrueColor24) {
+    const std::uint8_t* p = row + 3 * static_cast<std::size_t>(x);
+    return RgbPixel{p[0], p[1], p[2]};
+  }
+  const int index = (x % 2 == 0) ? (row[x / 2] >> 4) : (row[x / 2] & 0x0F);
+  if (static_cast<std::size_t>(index) < colorTable_.size()) return colorTable_[index];
+  return RgbPixel{};
+}
+
+}  // namespace korvanta

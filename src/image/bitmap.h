@@ -1,0 +1,57 @@
+#pragma once
+// The in-memory picture: rows from the top, each laid out like a BMP row (24-bit: blue,
+// green, red per pixel; 4-bit: two pixels a byte, the left one in the high nibble) and
+// padded to a multiple of 4 bytes; a 4-bit picture carries its colour table.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "core/types.h"
+
+namespace korvanta {
+
+class Bitmap {
+ public:
+  Bitmap() = default;
+  // Allocates width x height pixels set to zero bytes. Only TrueColor24 and Indexed4.
+  Bitmap(int width, int height, PixelFormat format, std::vector<RgbPixel> colorTable = {});
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  PixelFormat Format() const { return format_; }
+  bool Empty() const { return format_ == PixelFormat::None; }
+  std::size_t Stride() const { return stride_; }
+
+  // Row y, 0 being the top row; ERangeError outside 0..Height()-1.
+  const std::uint8_t* Row(int y) const;
+  std::uint8_t* Row(int y);
+
+  // Entries of the colour table in index order (empty for 24-bit).
+  const std::vector<RgbPixel>& ColorTable() const { return colorTable_; }
+
+  // Back to the empty picture.
+  void Clear();
+
+  // Sets one pixel to an RGB colour; a 4-bit picture stores its nearest colour-table entry
+  // (the exact one when the table holds it).
+  void SetPixel(int x, int y, RgbPixel color);
+  // Index of the colour-table entry nearest to color: the first exact match, else the
+  // smallest sum of absolute differences, ties to the lowest index. 0 for an empty table.
+  int NearestColorIndex(RgbPixel color) const;
+  // Stores a raw index into a 4-bit picture.
+  void SetIndex(int x, int y, int index);
+
+  // The pixel's colour as shown: 24-bit bytes, or the 4-bit index looked up in the table
+  // (black when the index lies outside the table).
+  RgbPixel DisplayColor(int x, int y) const;
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  PixelFormat format_ = PixelFormat::None;
+  std::size_t stride_ = 0;
+  std::vector<std::uint8_t> data_;
+  std::vector<RgbPixel> colorTable_;
+};
+
+}  // namespace korvanta
