@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+
+namespace korvanta::cli {
+namespace {
+
+struct CliResult {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+CliResult RunTool(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  const int status = RunCli(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+struct UsageCase {
+  std::vector<std::string> args;
+  std::string reason;  // part of the one-line reason
+};
+
+class UsageErrors : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageErrors, ExitTwoWithOneLineReasonThenUsage) {
+  const CliResult result = RunTool(GetParam().args);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_TRUE(result.out.empty());
+  const std::string firstLine = result.err.substr(0, result.err.find('\n'));
+  EXPECT_NE(firstLine.find(GetParam().reason), std::string::npos) << firstLine;
+  EXPECT_NE(result.err.find("usage: korvanta-cli"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, UsageErrors,
+    ::testing::Values(
+        UsageCase{{}, "no command"}, UsageCase{{"paint", "a.bmp"}, "unknown command 'paint'"},
+        UsageCase{{"save", "--shiny", "a.bmp"}, "unknown option '--shiny'"},
+        UsageCase{{"save", "a.bmp", "--mode"}, "--mode needs a value"},
+        UsageCase{{"save", "--mode", "8", "a.bmp"}, "--mode must be 2, 4 or 16"},
+        UsageCase{{"save", "--format", "hex", "a.bmp"}, "--format must be"},
+        UsageCase{{"save", "--tolerance", "black=171", "a.bmp"}, "black must lie in 0..170"},
+        UsageCase{{"save", "--tolerance", "white=79", "a.bmp"}, "white must lie in 80..255"},
+        UsageCase{{"save", "--tolerance", "purple=100", "a.bmp"}, "unknown tolerance name 'purple'"},
+        UsageCase{{"save", "--tolerance", "red", "a.bmp"}, "NAME=VALUE"},
+        UsageCase{{"save", "--transparent", "Fekete3", "a.bmp"}, "--transparent must be"},
+        UsageCase{{"save", "--transparent", "16", "a.bmp"}, "--transparent must be"},
+        UsageCase{{"save", "--preset", "4", "a.bmp"}, "--preset must be 1, 2 or 3"},
+        UsageCase{{"save", "--palette", "0,1,2", "a.bmp"}, "four values"},
+        UsageCase{{"save", "--palette", "0,1,2,4", "a.bmp"}, "0..3"},
+        UsageCase{{"save"}, "needs at least one picture"},
+        UsageCase{{"export-bmp", "a.bmp"}, "needs -o"},
+        UsageCase{{"export-bmp", "a.bmp", "b.bmp", "-o", "x.bmp"}, "one picture"},
+        UsageCase{{"tunnel", "a.bmp"}, "takes no picture"}));
+
+TEST(Cli, HelpAndVersionGoToStandardOutput) {
+  for (const auto& args : {std::vector<std::string>{"--help"}, {"save", "--help"}}) {
+    const CliResult help = RunTool(args);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("usage: korvanta-cli COMMAND"), std::string::npos);
+  }
+  const CliResult version = RunTool({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, std::string(kVersionText) + "\n");
+}
+
+TEST(Cli, OptionsReachTheSettings) {
+  const CliOptions options =
+      ParseArguments({"save", "--trse", "--mode", "16", "--transparent", "Fehér", "--tolerance",
+                      "dark-red=12", "--tolerance", "dark-red=13", "--palette", "1,0,2,3", "a.bmp"});
+  EXPECT_EQ(options.exportMode, 2);  // --trse implies the mask + sprite file type
+  EXPECT_EQ(options.graphicsMode, 2);
+  EXPECT_EQ(options.transparent, 15);
+  ASSERT_EQ(options.tolerances.size(), 2u);
+  EXPECT_EQ(options.tolerances.back(), std::make_pair(2, 13));
+  EXPECT_EQ(*options.palette, (std::array<int, 4>{1, 0, 2, 3}));
+  EXPECT_EQ(options.files, std::vector<std::string>{"a.bmp"});
+}
+
+}  // namespace
+}  // namespace korvanta::cli
