@@ -1,5 +1,6 @@
 #include "image/bitmap.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/errors.h"
@@ -12,7 +13,8 @@ Bitmap::Bitmap(int width, int height, PixelFormat format, std::vector<RgbPixel> 
       (format != PixelFormat::TrueColor24 && format != PixelFormat::Indexed4)) {
     throw ERangeError();
   }
-  const std::size_t bits = static_cast<std::size_t>(width) * (format == PixelFormat::TrueColor24 ? 24 : 4);
+  const std::size_t bits =
+      static_cast<std::size_t>(width) * (format == PixelFormat::TrueColor24 ? 24 : 4);
   stride_ = ((bits + 31) / 32) * 4;
   data_.assign(stride_ * static_cast<std::size_t>(height), 0);
   if (format == PixelFormat::TrueColor24) colorTable_.clear();
@@ -28,12 +30,18 @@ std::uint8_t* Bitmap::Row(int y) {
   return data_.data() + stride_ * static_cast<std::size_t>(y);
 }
 
-void Bitmap::Clear() { *this = Bitmap(); }
+void Bitmap::Clear() {
+  *this = Bitmap();
+}
 
 int Bitmap::NearestColorIndex(RgbPixel color) const {
   int best = 0;
   int bestDistance = -1;
-  for (std::size_t i = 0; i < colorTable_.size(); ++i) {
+  // A 4-bit pixel holds indexes 0..15 only; entries beyond them can never be stored.
+  const std::size_t usable = format_ == PixelFormat::Indexed4
+                                 ? std::min<std::size_t>(colorTable_.size(), 16)
+                                 : colorTable_.size();
+  for (std::size_t i = 0; i < usable; ++i) {
     const RgbPixel& entry = colorTable_[i];
     const int distance = std::abs(entry.blue - color.blue) + std::abs(entry.green - color.green) +
                          std::abs(entry.red - color.red);
@@ -49,8 +57,10 @@ int Bitmap::NearestColorIndex(RgbPixel color) const {
 void Bitmap::SetIndex(int x, int y, int index) {
   if (x < 0 || x >= width_ || index < 0 || index > 15) throw ERangeError();
   std::uint8_t& byte = Row(y)[x / 2];
-  if (x % 2 == 0) byte = static_cast<std::uint8_t>((byte & 0x0F) | (index << 4));
-  else byte = static_cast<std::uint8_t>((byte & 0xF0) | index);
+  if (x % 2 == 0)
+    byte = static_cast<std::uint8_t>((byte & 0x0F) | (index << 4));
+  else
+    byte = static_cast<std::uint8_t>((byte & 0xF0) | index);
 }
 
 void Bitmap::SetPixel(int x, int y, RgbPixel color) {
@@ -61,7 +71,7 @@ void Bitmap::SetPixel(int x, int y, RgbPixel color) {
     p[1] = color.green;
     p[2] = color.red;
   } else if (format_ == PixelFormat::Indexed4) {
-    SetIndex(x, y, NearestColorIndex(color) & 0x0F);
+    SetIndex(x, y, NearestColorIndex(color));
   } else {
     throw ERangeError();
   }

@@ -37,6 +37,7 @@ class Bitmap {
   void SetPixel(int x, int y, RgbPixel color);
   // Index of the colour-table entry nearest to color: the first exact match, else the
   // smallest sum of absolute differences, ties to the lowest index. 0 for an empty table.
+  // A 4-bit picture looks only at the first 16 entries, the ones its pixels can hold.
   int NearestColorIndex(RgbPixel color) const;
   // Stores a raw index into a 4-bit picture.
   void SetIndex(int x, int y, int index);

@@ -1,6 +1,96 @@
 #include "image/bmp_writer.h"
-#include <stdexcept>
+
+#include <limits>
+
+#include "core/errors.h"
+#include "core/file_output.h"
+
 namespace korvanta {
-std::vector<std::uint8_t> EncodeBmp(const Bitmap&) { throw std::logic_error("not built yet"); }
-void WriteBmpFile(const std::string&, const Bitmap&) { throw std::logic_error("not built yet"); }
+namespace {
+
+constexpr std::uint32_t kHeadersSize = 14 + 40;
+constexpr std::uint32_t kPixelsPerMetre = 2834;  // 72 dots per inch
+constexpr std::size_t kMinIndexedTable = 16;
+
+void Put16(std::vector<std::uint8_t>& out, std::uint32_t value) {
+  out.push_back(static_cast<std::uint8_t>(value));
+  out.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+
+void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+  Put16(out, value & 0xFFFF);
+  Put16(out, value >> 16);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap) {
+  const PixelFormat format = bitmap.Format();
+  if (format != PixelFormat::TrueColor24 && format != PixelFormat::Indexed4) throw ERangeError();
+  const bool indexed = format == PixelFormat::Indexed4;
+  const int width = bitmap.Width();
+  const int height = bitmap.Height();
+  if (width <= 0 || height <= 0) throw ERangeError();
+
+  // A 4-bit file without colours would make readers take 16 entries out of the pixel data,
+  // so an empty table goes out as 16 black entries.
+  std::vector<RgbPixel> table = bitmap.ColorTable();
+  if (indexed && table.empty()) table.resize(kMinIndexedTable);
+
+  const std::uint64_t stride = bitmap.Stride();
+  const std::uint64_t imageSize = stride * static_cast<std::uint64_t>(height);
+  const std::uint64_t dataOffset = kHeadersSize + 4 * static_cast<std::uint64_t>(table.size());
+  const std::uint64_t fileSize = dataOffset + imageSize;
+  if (fileSize > std::numeric_limits<std::uint32_t>::max()) throw ERangeError();
+
+  std::vector<std::uint8_t> out;
+  out.reserve(static_cast<std::size_t>(fileSize));
+  out.push_back('B');
+  out.push_back('M');
+  Put32(out, static_cast<std::uint32_t>(fileSize));
+  Put16(out, 0);
+  Put16(out, 0);
+  Put32(out, static_cast<std::uint32_t>(dataOffset));
+
+  Put32(out, 40);
+  Put32(out, static_cast<std::uint32_t>(width));
+  Put32(out, static_cast<std::uint32_t>(height));  // positive: rows go bottom-up
+  Put16(out, 1);
+  Put16(out, indexed ? 4 : 24);
+  Put32(out, 0);  // no compression
+  Put32(out, static_cast<std::uint32_t>(imageSize));
+  Put32(out, kPixelsPerMetre);
+  Put32(out, kPixelsPerMetre);
+  Put32(out, static_cast<std::uint32_t>(table.size()));
+  Put32(out, 0);
+
+  for (const RgbPixel& entry : table) {
+    out.push_back(entry.blue);
+    out.push_back(entry.green);
+    out.push_back(entry.red);
+    out.push_back(0);
+  }
+
+  // Only the pixel bytes come from the bitmap; padding, and the nibble after an odd last
+  // 4-bit pixel, are written as zero whatever the bitmap holds there.
+  const std::size_t rowBytes =
+      indexed ? (static_cast<std::size_t>(width) + 1) / 2 : 3 * static_cast<std::size_t>(width);
+  for (int y = height - 1; y >= 0; --y) {
+    const std::uint8_t* row = bitmap.Row(y);
+    const std::size_t start = out.size();
+    out.insert(out.end(), row, row + rowBytes);
+    if (indexed && width % 2 == 1) out.back() &= 0xF0;
+    out.resize(start + static_cast<std::size_t>(stride), 0);
+  }
+  return out;
+}
+
+void WriteBmpFile(const std::string& path, const Bitmap& bitmap) {
+  const std::vector<std::uint8_t> bytes = EncodeBmp(bitmap);
+  BinFile file;
+  file.Open(path);
+  for (const std::uint8_t byte : bytes) file.WriteByte(byte);
+  file.Close();
+}
+
 }  // namespace korvanta

@@ -1,0 +1,336 @@
+// The BMP reader on small files built in memory: pixel layout, row order, the header
+// variants it reads, the order of its checks, and damaged files.
+#include "image/bmp_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "image/alloc_counter.h"
+#include "image/bmp_builder.h"
+#include "image/pixel_source.h"
+
+namespace korvanta {
+namespace {
+
+using enum BmpStatus;
+using testing::BmpBuilder;
+
+const std::vector<RgbPixel> kFourColours = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+
+BmpReadResult Read(const BmpBuilder& builder) {
+  const std::vector<std::uint8_t> bytes = builder.Build();
+  return ReadBmp(bytes.data(), bytes.size());
+}
+
+BmpBuilder FourBit(int width, int height, std::vector<std::uint8_t> pixels) {
+  BmpBuilder b;
+  b.width = width;
+  b.height = height;
+  b.bitCount = 4;
+  b.table = kFourColours;
+  b.colorsUsed = 4;
+  b.pixels = std::move(pixels);
+  return b;
+}
+
+TEST(BmpReader, FourBitNibblesHighFirstAndIndexesBeyondTheTableReadGrey) {
+  // One row of 3 pixels: 0x4F then 0x6?, the low nibble of the last byte is not a pixel.
+  const BmpReadResult r = Read(FourBit(3, 1, {0x4F, 0x6A, 0, 0}));
+  ASSERT_EQ(r.status, Ok);
+  EXPECT_EQ(r.bitmap.Format(), PixelFormat::Indexed4);
+  EXPECT_EQ(ReadRawIndex(r.bitmap, 0, 0), 4);
+  EXPECT_EQ(ReadRawIndex(r.bitmap, 1, 0), 15);
+  EXPECT_EQ(ReadRawIndex(r.bitmap, 2, 0), 6);  // odd width: last pixel in the high nibble
+  EXPECT_EQ(r.bitmap.Row(0)[1] & 0x0F, 0);     // and the nibble after it is no pixel
+  ASSERT_EQ(r.bitmap.ColorTable(), kFourColours);
+
+  const SourcePalette palette = TakeSourcePalette(r.bitmap);
+  EXPECT_EQ(palette.count, 4);
+  const RgbPixel grey{145, 145, 145};
+  EXPECT_EQ(ReadSourcePixel(r.bitmap, palette, 2, 0), grey);  // index 6 of a 4-entry table
+  EXPECT_EQ(ReadIndexedPixel(palette, 4), grey);
+  EXPECT_EQ(ReadIndexedPixel(palette, 3), (RgbPixel{0, 0, 255}));
+}
+
+TEST(BmpReader, TrueColourBytesAreBlueGreenRed) {
+  BmpBuilder b;
+  b.width = 2;
+  b.pixels = {10, 20, 30, 1, 2, 3, 0, 0};
+  const BmpReadResult r = Read(b);
+  ASSERT_EQ(r.status, Ok);
+  EXPECT_EQ(ReadRgbPixel(r.bitmap, 0, 0), (RgbPixel{10, 20, 30}));
+  EXPECT_EQ(ReadRgbPixel(r.bitmap, 1, 0), (RgbPixel{1, 2, 3}));
+}
+
+// The same 3 x 2 picture stored bottom-up and top-down, in both accepted formats.
+TEST(BmpReader, TopDownAndBottomUpFilesGiveTheSameRows) {
+  BmpBuilder up;
+  up.width = 3;
+  up.height = 2;
+  up.pixels = {1, 1, 1, 2, 2, 2, 3, 3, 3, 0, 0, 0,   // bottom row
+               4, 4, 4, 5, 5, 5, 6, 6, 6, 0, 0, 0};  // top row
+  BmpBuilder down = up;
+  down.height = -2;
+  down.pixels = {4, 4, 4, 5, 5, 5, 6, 6, 6, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 0, 0, 0};
+
+  const BmpBuilder up4 = FourBit(3, 2, {0x01, 0x20, 0, 0, 0x32, 0x10, 0, 0});
+  BmpBuilder down4 = up4;
+  down4.height = -2;
+  down4.pixels = {0x32, 0x10, 0, 0, 0x01, 0x20, 0, 0};
+
+  for (const auto& [a, b] : {std::pair{up, down}, std::pair{up4, down4}}) {
+    const BmpReadResult ra = Read(a);
+    const BmpReadResult rb = Read(b);
+    ASSERT_EQ(ra.status, Ok);
+    ASSERT_EQ(rb.status, Ok);
+    EXPECT_EQ(rb.height, 2);
+    for (int y = 0; y < 2; ++y) {
+      for (int x = 0; x < 3; ++x)
+        EXPECT_EQ(ra.bitmap.DisplayColor(x, y), rb.bitmap.DisplayColor(x, y));
+    }
+    // Row 0 is the top of the picture.
+    EXPECT_EQ(ra.bitmap.DisplayColor(0, 0),
+              a.bitCount == 24 ? (RgbPixel{4, 4, 4}) : kFourColours[3]);
+  }
+}
+
+TEST(BmpReader, OlderAndNewerHeadersOfFourBitPictures) {
+  const std::vector<std::uint8_t> row = {0x01, 0x23, 0, 0};
+  struct Case {
+    const char* name;
+    std::uint32_t headerSize;
+    std::uint32_t colorsUsed;
+    std::size_t tableEntries;
+  };
+  const Case cases[] = {
+      {"OS/2 core header, 3-byte colours", 12, 0, 16},
+      {"OS/2 core header, table cut short by the pixels", 12, 0, 4},
+      {"OS/2 2.x short header", 16, 0, 16},
+      {"information header, table of 4", 40, 4, 4},
+      {"information header, 0 means 16", 40, 0, 16},
+      {"V4 header", 108, 4, 4},
+      {"V5 header", 124, 4, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BmpBuilder b = FourBit(4, 1, row);
+    b.headerSize = c.headerSize;
+    b.colorsUsed = c.colorsUsed;
+    b.table.resize(c.tableEntries, RgbPixel{9, 9, 9});
+    const BmpReadResult r = Read(b);
+    ASSERT_EQ(r.status, Ok);
+    EXPECT_EQ(r.bitmap.ColorTable().size(), c.tableEntries);
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(r.bitmap.DisplayColor(x, 0), kFourColours[x]);
+  }
+}
+
+TEST(BmpReader, LongColourTablesKeepTheirFirst256Entries) {
+  BmpBuilder b = FourBit(1, 1, {0x10, 0, 0, 0});
+  b.table.resize(300, RgbPixel{7, 7, 7});
+  b.colorsUsed = 300;
+  const BmpReadResult r = Read(b);
+  ASSERT_EQ(r.status, Ok);
+  EXPECT_EQ(r.bitmap.ColorTable().size(), 256u);
+  EXPECT_EQ(TakeSourcePalette(r.bitmap).count, 255);
+  EXPECT_EQ(r.bitmap.DisplayColor(0, 0), kFourColours[1]);
+}
+
+TEST(BmpReader, FormatIsCheckedBeforeSizeAndSizeBeforeThePixels) {
+  struct Case {
+    int width;
+    int height;
+    std::uint16_t bitCount;
+    BmpStatus expected;
+  };
+  const Case cases[] = {
+      {512, 480, 24, Ok},
+      {512, 480, 4, Ok},
+      {513, 10, 24, TooLarge},
+      {10, 481, 4, TooLarge},
+      {1000, 1000, 8, OtherFormat},
+      {3000000, 2000000, 24, TooLarge},
+      {3000000, 2000000, 1, OtherFormat},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " " +
+                 std::to_string(c.bitCount) + " bit");
+    BmpBuilder b;
+    b.width = c.width;
+    b.height = c.height;
+    b.bitCount = c.bitCount;
+    // Pixels only for the accepted size; the refused ones carry none at all.
+    if (c.expected == Ok) {
+      const std::size_t stride = ((static_cast<std::size_t>(c.width) * c.bitCount + 31) / 32) * 4;
+      b.pixels.assign(stride * static_cast<std::size_t>(c.height), 0);
+    }
+    const std::vector<std::uint8_t> bytes = b.Build();
+    testing::ResetAllocationPeak();
+    const BmpReadResult r = ReadBmp(bytes.data(), bytes.size());
+    EXPECT_EQ(r.status, c.expected);
+    EXPECT_EQ(r.width, c.width);
+    EXPECT_EQ(r.height, c.height);
+    if (c.expected != Ok) {
+      EXPECT_LT(testing::AllocationPeakSinceReset(), 1024u);
+    }
+  }
+}
+
+TEST(BmpReader, OtherPixelFormatsAndCompressions) {
+  struct Case {
+    std::uint16_t bitCount;
+    std::uint32_t compression;
+  };
+  const Case cases[] = {{1, 0},  {2, 0}, {8, 0}, {8, 1},  {16, 0}, {16, 3}, {32, 0}, {32, 3},
+                        {64, 0}, {0, 4}, {0, 5}, {24, 3}, {24, 1}, {4, 1},  {4, 3},  {24, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.bitCount) + " bit, compression " + std::to_string(c.compression));
+    BmpBuilder b;
+    b.width = 4;
+    b.bitCount = c.bitCount;
+    b.compression = c.compression;
+    b.pixels.assign(64, 0);
+    EXPECT_EQ(Read(b).status, OtherFormat);
+  }
+}
+
+// Damage, each case one change to a sound 4-bit 3 x 2 file.
+TEST(BmpReader, DamagedFilesAreUnreadable) {
+  struct Case {
+    const char* name;
+    void (*damage)(BmpBuilder&);
+  };
+  const Case cases[] = {
+      {"signature BA", [](BmpBuilder& b) { b.signature[1] = 'A'; }},
+      {"header size 8", [](BmpBuilder& b) { b.headerSize = 8; }},
+      {"header size 24", [](BmpBuilder& b) { b.headerSize = 24; }},
+      {"width 0", [](BmpBuilder& b) { b.width = 0; }},
+      {"negative width", [](BmpBuilder& b) { b.width = -3; }},
+      {"height 0", [](BmpBuilder& b) { b.height = 0; }},
+      {"lowest height", [](BmpBuilder& b) { b.height = INT32_MIN; }},
+      {"2 planes", [](BmpBuilder& b) { b.planes = 2; }},
+      {"bit count 3", [](BmpBuilder& b) { b.bitCount = 3; }},
+      {"bit count 0, no JPEG or PNG", [](BmpBuilder& b) { b.bitCount = 0; }},
+      {"unknown compression", [](BmpBuilder& b) { b.compression = 77; }},
+      {"top-down run-length data",
+       [](BmpBuilder& b) {
+         b.height = -2;
+         b.compression = 2;
+       }},
+      {"pixel rows cut short", [](BmpBuilder& b) { b.pixels.resize(5); }},
+      {"no pixel data", [](BmpBuilder& b) { b.pixels.clear(); }},
+      {"pixel data beyond the end", [](BmpBuilder& b) { b.dataOffset = 4000; }},
+      {"pixel data inside the header", [](BmpBuilder& b) { b.dataOffset = 20; }},
+      {"colour table beyond the end",
+       [](BmpBuilder& b) {
+         b.colorsUsed = 0x40000000;
+         b.dataOffset = 14 + 40 + 16;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BmpBuilder b = FourBit(3, 2, {0x12, 0x30, 0, 0, 0x21, 0x00, 0, 0});
+    ASSERT_EQ(Read(b).status, Ok);
+    c.damage(b);
+    const BmpReadResult r = Read(b);
+    EXPECT_EQ(r.status, Unreadable);
+    EXPECT_TRUE(r.bitmap.Empty());
+  }
+  // Every shorter file than the sound one minus the padding of its last row.
+  const std::vector<std::uint8_t> sound =
+      FourBit(3, 2, {0x12, 0x30, 0, 0, 0x21, 0x00, 0, 0}).Build();
+  for (std::size_t size = 0; size + 2 < sound.size(); ++size) {
+    EXPECT_EQ(ReadBmp(sound.data(), size).status, Unreadable) << size;
+  }
+  EXPECT_EQ(ReadBmp(nullptr, 0).status, Unreadable);
+}
+
+TEST(BmpReader, LastRowMayLackItsPadding) {
+  BmpBuilder b = FourBit(3, 2, {0x12, 0x30, 0, 0, 0x21, 0x00});
+  const BmpReadResult r = Read(b);
+  ASSERT_EQ(r.status, Ok);
+  EXPECT_EQ(ReadRawIndex(r.bitmap, 0, 0), 2);
+}
+
+// RLE4 streams of a 5 x 3 picture: expected rows from the top, one digit an index,
+// or Unreadable ("").
+TEST(BmpReader, RunLengthFourBitStreams) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> stream;
+    const char* rows;
+  };
+  const Case cases[] = {
+      {"runs and absolute runs, alternating nibbles",
+       {5, 0x12, 0, 0, 0, 3, 0x34, 0x50, 0, 0, 2, 0x66, 0, 0, 0, 1},
+       "66000 34500 12121"},
+      {"end of line leaves the rest of the row at 0",
+       {2, 0x11, 0, 0, 0, 0, 5, 0x22, 0, 1},
+       "22222 00000 11000"},
+      {"end of bitmap early", {1, 0x30, 0, 1}, "00000 00000 30000"},
+      {"delta skips right and up", {1, 0x10, 0, 2, 2, 1, 1, 0x20, 0, 1}, "00000 00020 10000"},
+      {"absolute run padded to a word", {0, 5, 0x12, 0x34, 0x50, 0x00, 0, 1}, "00000 00000 12345"},
+      {"every row finished without an end mark",
+       {5, 0x11, 0, 0, 5, 0x22, 0, 0, 5, 0x33, 0, 0},
+       "33333 22222 11111"},
+      {"a run into the nibble after an odd width is dropped", {6, 0x12, 0, 1}, "00000 00000 12121"},
+      {"run past the row end", {7, 0x12, 0, 1}, ""},
+      {"absolute run past the row end", {0, 7, 0x12, 0x34, 0x56, 0x70, 0, 1}, ""},
+      {"run past the end of a full row", {5, 0x11, 2, 0x22, 0, 1}, ""},
+      {"delta beyond the right edge", {0, 2, 6, 0, 0, 1}, ""},
+      {"delta above the top row", {0, 2, 0, 3, 0, 1}, ""},
+      {"run above the top row", {0, 0, 0, 0, 0, 0, 1, 0x10, 0, 1}, ""},
+      {"stream cut inside a row", {5, 0x11, 0, 0, 2}, ""},
+      {"stream cut inside an absolute run", {0, 5, 0x12}, ""},
+      {"stream cut inside a delta", {0, 2, 1}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BmpBuilder b = FourBit(5, 3, c.stream);
+    b.compression = 2;
+    b.table.resize(16);
+    b.colorsUsed = 16;
+    const BmpReadResult r = Read(b);
+    if (std::string(c.rows).empty()) {
+      EXPECT_EQ(r.status, Unreadable);
+      continue;
+    }
+    ASSERT_EQ(r.status, Ok);
+    std::string rows;
+    for (int y = 0; y < 3; ++y) {
+      if (y > 0) rows += ' ';
+      for (int x = 0; x < 5; ++x) rows += static_cast<char>('0' + ReadRawIndex(r.bitmap, x, y));
+    }
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(r.bitmap.Row(2)[2] & 0x0F, 0);  // the nibble after the last pixel stays 0
+  }
+}
+
+TEST(BmpReader, FilesAreReadLikeMemoryAndMissingOnesAreUnreadable) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                       ("korvanta-image-" + std::to_string(std::random_device{}()));
+  std::filesystem::create_directories(folder);
+  const std::string path = (folder / "pic.bmp").string();
+  const std::vector<std::uint8_t> bytes = FourBit(3, 1, {0x4F, 0x60, 0, 0}).Build();
+  {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+  }
+  const BmpReadResult r = ReadBmpFile(path);
+  ASSERT_EQ(r.status, Ok);
+  EXPECT_EQ(ReadRawIndex(r.bitmap, 1, 0), 15);
+  EXPECT_EQ(ReadBmpFile((folder / "missing.bmp").string()).status, Unreadable);
+  EXPECT_EQ(ReadBmpFile(folder.string()).status, Unreadable);
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace korvanta
