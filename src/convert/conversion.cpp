@@ -1,10 +1,295 @@
 #include "convert/conversion.h"
-#include <stdexcept>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "convert/classify_block.h"
+#include "convert/tvc_colors.h"
+#include "core/errors.h"
+#include "image/pixel_source.h"
+
 namespace korvanta {
-void ClearPreview(ConverterState&) { throw std::logic_error("not built yet"); }
-bool ConvertImage(ConverterState&, const Settings&) { throw std::logic_error("not built yet"); }
-void FillPaletteCombos(ConverterState&, Settings&) { throw std::logic_error("not built yet"); }
-bool CheckPaletteCombos(ConverterState&, const Settings&, UserInterface&) { throw std::logic_error("not built yet"); }
-int FindPaletteSlot(RgbPixel, const PaletteSlots&) { throw std::logic_error("not built yet"); }
-bool RefreshConversion(ConverterState&, Settings&, UserInterface&, bool) { throw std::logic_error("not built yet"); }
+namespace {
+
+constexpr RgbPixel kWhite{255, 255, 255};
+
+// A 24-bit row is read as an array of at most this many pixels.
+constexpr int kMaxRgbRowPixels = 4096;
+
+// The colour-table entry a 4-bit preview stores for a colour: the first exact match, else the
+// nearest by sum of absolute differences (ties to the lower index). Only the entries a nibble
+// can address take part.
+int PreviewIndexOf(const Bitmap& preview, RgbPixel color) {
+  const auto& table = preview.ColorTable();
+  const std::size_t usable = std::min<std::size_t>(table.size(), 16);
+  int best = 0;
+  int bestDistance = -1;
+  for (std::size_t i = 0; i < usable; ++i) {
+    const int distance = std::abs(table[i].blue - color.blue) +
+                         std::abs(table[i].green - color.green) +
+                         std::abs(table[i].red - color.red);
+    if (distance == 0) return static_cast<int>(i);
+    if (bestDistance < 0 || distance < bestDistance) {
+      bestDistance = distance;
+      best = static_cast<int>(i);
+    }
+  }
+  return best;
+}
+
+// Everything a pass needs besides the current row, set up once so that the pixel loop only
+// reads tables and allocates nothing.
+class Pass {
+ public:
+  Pass(ConverterState& state, const Settings& settings)
+      : source_(state.source),
+        preview_(state.preview),
+        slots_(state.paletteSlots),
+        mode_(settings.graphicsMode),
+        indexed_(state.source.Format() == PixelFormat::Indexed4),
+        classifier_(state.colorTolerances) {
+    std::fill(std::begin(slotOf_), std::end(slotOf_), -1);
+    for (std::size_t c = 0; c < 16; ++c) {
+      rgbBytes_[c][0] = TvcRgbTable[c].blue;
+      rgbBytes_[c][1] = TvcRgbTable[c].green;
+      rgbBytes_[c][2] = TvcRgbTable[c].red;
+      rgbBytes_[c][3] = 0;
+    }
+    if (indexed_) {
+      // Every nibble's colour as the pixel source reads it (at most 255 table entries,
+      // grey beyond them).
+      const SourcePalette palette = TakeSourcePalette(source_);
+      for (int n = 0; n < 16; ++n) indexedColors_[n] = ReadIndexedPixel(palette, n);
+      for (int c = 0; c < 16; ++c) previewIndex_[c] = PreviewIndexOf(preview_, TvcRgbTable[c]);
+    }
+  }
+
+  void ConvertRow(int y) {
+    const int width = source_.Width();
+    const int readable = indexed_ ? width : std::min(width, kMaxRgbRowPixels);
+    const std::uint8_t* in = source_.Row(y);
+    std::uint8_t* out = preview_.Row(y);
+    const std::uint8_t* inAbove = y > 0 ? source_.Row(y - 1) : nullptr;
+    const std::uint8_t* outAbove = y > 0 ? preview_.Row(y - 1) : nullptr;
+    for (int x0 = 0; x0 < readable; x0 += kPixelBlockSize) {
+      const int count = std::min(kPixelBlockSize, readable - x0);
+      if (inAbove && SameBytes(in, inAbove, x0, count)) {
+        CopyConverted(out, outAbove, x0, count);
+        continue;
+      }
+      Read(in, x0, count);
+      classifier_.Classify(block_, count, colors_);
+      if (mode_ == kGraphics2) {
+        // Colours 0..5 become black, the others white (a table: noise would defeat a branch).
+        static constexpr std::int16_t kTwoColours[16] = {0,  0,  0,  0,  0,  0,  15, 15,
+                                                         15, 15, 15, 15, 15, 15, 15, 15};
+        for (int i = 0; i < count; ++i) colors_[i] = kTwoColours[colors_[i]];
+      } else if (mode_ == kGraphics4) {
+        ApplyPalette(count);
+      }
+      Write(out, x0, count);
+    }
+    if (readable < width) throw ERangeError();
+  }
+
+ private:
+  // Pictures repeat themselves from row to row. Pixels equal to those above them convert to
+  // the same colours, in Graphics 4 too: the colours above are in the palette by now, and a
+  // palette that was full then is still the same.
+  bool SameBytes(const std::uint8_t* row, const std::uint8_t* above, int x0, int count) const {
+    if (indexed_) return std::memcmp(row + x0 / 2, above + x0 / 2, (count + 1) / 2) == 0;
+    const std::size_t at = 3 * static_cast<std::size_t>(x0);
+    return std::memcmp(row + at, above + at, 3 * static_cast<std::size_t>(count)) == 0;
+  }
+
+  // The bytes compared include the nibble after an odd row's last pixel, so whole bytes
+  // can be copied.
+  void CopyConverted(std::uint8_t* row, const std::uint8_t* above, int x0, int count) const {
+    if (indexed_) {
+      std::memcpy(row + x0 / 2, above + x0 / 2, static_cast<std::size_t>((count + 1) / 2));
+    } else {
+      const std::size_t at = 3 * static_cast<std::size_t>(x0);
+      std::memcpy(row + at, above + at, 3 * static_cast<std::size_t>(count));
+    }
+  }
+
+  void Read(const std::uint8_t* row, int x0, int count) {
+    if (indexed_) {
+      for (int i = 0; i < count; ++i) {
+        const int x = x0 + i;
+        const std::uint8_t byte = row[x / 2];
+        const RgbPixel& pixel = indexedColors_[(x % 2 == 0) ? (byte >> 4) : (byte & 0x0F)];
+        block_.red[i] = pixel.red;
+        block_.green[i] = pixel.green;
+        block_.blue[i] = pixel.blue;
+      }
+    } else {
+      const std::uint8_t* p = row + 3 * static_cast<std::size_t>(x0);
+      for (int i = 0; i < count; ++i, p += 3) {
+        block_.blue[i] = p[0];
+        block_.green[i] = p[1];
+        block_.red[i] = p[2];
+      }
+    }
+  }
+
+  // Colours take the free slots in the order they first appear; once the four slots are
+  // taken, every other colour is drawn in the nearest slot's colour.
+  void ApplyPalette(int count) {
+    int i = 0;
+    for (; i < count && filled_ < 4; ++i) {
+      const int c = colors_[i];
+      if (slotOf_[c] < 0) {
+        slots_[static_cast<std::size_t>(filled_)] = c;
+        slotOf_[c] = static_cast<std::int8_t>(filled_++);
+      }
+    }
+    if (i == count) return;
+    if (i == 0) {
+      MapBlockToFullPalette(block_, count, slots_, colors_);
+      return;
+    }
+    // The block in which the palette filled up: map its rest on its own.
+    PixelBlock rest;
+    const int n = count - i;
+    std::copy_n(block_.red + i, n, rest.red);
+    std::copy_n(block_.green + i, n, rest.green);
+    std::copy_n(block_.blue + i, n, rest.blue);
+    MapBlockToFullPalette(rest, n, slots_, colors_ + i);
+  }
+
+  void Write(std::uint8_t* row, int x0, int count) const {
+    if (indexed_) {
+      // Blocks start at even columns, so a block owns whole bytes except perhaps the last.
+      std::uint8_t* p = row + x0 / 2;
+      int i = 0;
+      for (; i + 1 < count; i += 2, ++p) {
+        *p = static_cast<std::uint8_t>((previewIndex_[colors_[i]] << 4) |
+                                       previewIndex_[colors_[i + 1]]);
+      }
+      if (i < count) *p = static_cast<std::uint8_t>((*p & 0x0F) | (previewIndex_[colors_[i]] << 4));
+    } else {
+      // Four bytes a pixel, the fourth overwritten by the next pixel; the last pixel of the
+      // block is written alone so that nothing beyond the block is touched.
+      std::uint8_t* p = row + 3 * static_cast<std::size_t>(x0);
+      for (int i = 0; i + 1 < count; ++i, p += 3) std::memcpy(p, rgbBytes_[colors_[i]], 4);
+      std::memcpy(p, rgbBytes_[colors_[count - 1]], 3);
+    }
+  }
+
+  const Bitmap& source_;
+  Bitmap& preview_;
+  PaletteSlots& slots_;
+  const int mode_;
+  const bool indexed_;
+  const BlockClassifier classifier_;
+  int filled_ = 0;
+  std::int8_t slotOf_[16];
+  RgbPixel indexedColors_[16];
+  int previewIndex_[16] = {};
+  // TvcRgbTable as blue, green, red and a spare byte, for whole-word stores.
+  std::uint8_t rgbBytes_[16][4];
+  PixelBlock block_;
+  std::int16_t colors_[kPixelBlockSize];
+};
+
+}  // namespace
+
+void ClearPreview(ConverterState& state) {
+  // Copy assignment keeps the preview's buffers when their size fits, so a pass over a picture
+  // of the same size allocates nothing.
+  state.preview = state.source;
+  Bitmap& preview = state.preview;
+  if (preview.Empty()) return;
+  const int width = preview.Width();
+  if (preview.Format() == PixelFormat::TrueColor24) {
+    for (int y = 0; y < preview.Height(); ++y) {
+      std::memset(preview.Row(y), 0xFF, 3 * static_cast<std::size_t>(width));
+    }
+    return;
+  }
+  const int white = PreviewIndexOf(preview, kWhite);
+  for (int y = 0; y < preview.Height(); ++y) {
+    std::uint8_t* row = preview.Row(y);
+    std::memset(row, white * 0x11, static_cast<std::size_t>(width / 2));
+    if (width % 2 != 0) {
+      row[width / 2] = static_cast<std::uint8_t>((row[width / 2] & 0x0F) | (white << 4));
+    }
+  }
+}
+
+bool ConvertImage(ConverterState& state, const Settings& settings) {
+  ClearPreview(state);
+  state.paletteSlots = {-1, -1, -1, -1};
+  if (state.source.Width() <= 0) {
+    state.preview.Clear();
+    return false;
+  }
+  Pass pass(state, settings);
+  for (int y = 0; y < state.source.Height(); ++y) pass.ConvertRow(y);
+  // Slots the picture left empty get white, yellow and cyan, without regard to the colours
+  // already in the palette.
+  for (int k = 1; k <= 3; ++k) {
+    if (state.paletteSlots[static_cast<std::size_t>(k)] == -1) {
+      state.paletteSlots[static_cast<std::size_t>(k)] = 16 - k;
+    }
+  }
+  return true;
+}
+
+void FillPaletteCombos(ConverterState& state, Settings& settings) {
+  if (settings.graphicsMode != kGraphics4 || state.paletteSlots[0] <= -1) return;
+  state.paletteListColors.clear();
+  for (const int color : state.paletteSlots) {
+    TvcColorName(color);  // an empty slot is a range error, as for the list's name lookup
+    state.paletteListColors.push_back(color);
+  }
+  settings.paletteSelection = {0, 1, 2, 3};
+}
+
+bool CheckPaletteCombos(ConverterState& state, const Settings& settings, UserInterface& ui) {
+  if (state.sourcePixelFormat != PixelFormat::TrueColor24 || settings.graphicsMode != kGraphics4) {
+    return true;
+  }
+  const auto& selected = settings.paletteSelection;
+  for (std::size_t a = 0; a < selected.size(); ++a) {
+    for (std::size_t b = a + 1; b < selected.size(); ++b) {
+      if (selected[a] == selected[b]) {
+        ui.ShowError(kDuplicatePaletteMessage);
+        return false;
+      }
+    }
+  }
+  PaletteSlots arranged{};
+  for (std::size_t k = 0; k < selected.size(); ++k) {
+    const int item = selected[k];
+    if (item < 0 || static_cast<std::size_t>(item) >= state.paletteListColors.size()) {
+      throw ERangeError();
+    }
+    arranged[k] = state.paletteListColors[static_cast<std::size_t>(item)];
+  }
+  state.paletteSlots = arranged;
+  return true;
+}
+
+int FindPaletteSlot(RgbPixel pixel, const PaletteSlots& paletteSlots) {
+  for (std::size_t i = 0; i < paletteSlots.size(); ++i) {
+    const RgbPixel& t = TvcRgb(paletteSlots[i]);
+    if (std::abs(pixel.blue - t.blue) < 50 && std::abs(pixel.green - t.green) < 50 &&
+        std::abs(pixel.red - t.red) < 50) {
+      return static_cast<int>(i);
+    }
+  }
+  return 255;
+}
+
+bool RefreshConversion(ConverterState& state, Settings& settings, UserInterface& ui, bool quick) {
+  if (!ConvertImage(state, settings)) return false;
+  FillPaletteCombos(state, settings);
+  ui.ConversionRefreshed(quick);
+  return true;
+}
+
 }  // namespace korvanta

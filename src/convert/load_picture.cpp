@@ -1,9 +1,111 @@
 #include "convert/load_picture.h"
-#include <stdexcept>
+
+#include "convert/conversion.h"
+#include "image/bmp_reader.h"
+
 namespace korvanta {
-bool LoadBmpFile(ConverterState&, Settings&, UserInterface&, const std::string&, int) { throw std::logic_error("not built yet"); }
-std::string GetFileTitle(const std::string&) { throw std::logic_error("not built yet"); }
-std::string FileNameOf(const std::string&) { throw std::logic_error("not built yet"); }
-std::string FolderOf(const std::string&) { throw std::logic_error("not built yet"); }
-std::string LoadStatusLine(int, int, PixelFormat, std::size_t) { throw std::logic_error("not built yet"); }
+namespace {
+
+// A colon ends the folder part only as a drive letter's ("C:hero.bmp"), so that names holding
+// a colon stay whole on systems where it is an ordinary character.
+bool IsDriveColon(const std::string& path, std::size_t i) {
+  if (i != 1 || path[1] != ':') return false;
+  const char letter = path[0];
+  return (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
+}
+
+// Index just past the last folder separator (0 when there is none).
+std::size_t NameStart(const std::string& path) {
+  for (std::size_t i = path.size(); i > 0; --i) {
+    const char c = path[i - 1];
+    if (c == '/' || c == '\\' || IsDriveColon(path, i - 1)) return i;
+  }
+  return 0;
+}
+
+// The first `limit` characters of UTF-8 text (a character is a lead byte with its
+// continuation bytes).
+std::string FirstCharacters(const std::string& text, std::size_t limit) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if ((byte & 0xC0) != 0x80) {
+      if (characters == limit) return text.substr(0, i);
+      ++characters;
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string FileNameOf(const std::string& path) {
+  return path.substr(NameStart(path));
+}
+
+std::string FolderOf(const std::string& path) {
+  return path.substr(0, NameStart(path));
+}
+
+std::string GetFileTitle(const std::string& path) {
+  std::string name = FileNameOf(path);
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos) name.erase(dot);
+  return FirstCharacters(name, kSpriteNameMaxLength);
+}
+
+std::string LoadStatusLine(int width, int height, PixelFormat format, std::size_t selectionCount) {
+  std::string line = "Betöltve: BMP " + std::to_string(width) + "x" + std::to_string(height) +
+                     " pixel, " + (format == PixelFormat::Indexed4 ? "4 bit" : "24 bit");
+  if (selectionCount > 1) line += ", " + std::to_string(selectionCount) + " db";
+  return line;
+}
+
+bool LoadBmpFile(ConverterState& state, Settings& settings, UserInterface& ui,
+                 const std::string& fileName, int fileIndex) {
+  bool ok = false;
+  ui.CommandButtonsEnabled(false);
+  try {
+    BmpReadResult read;
+    bool readable = true;
+    try {
+      read = ReadBmpFile(fileName);
+    } catch (...) {
+      readable = false;
+    }
+    const PixelFormat format = read.bitmap.Format();
+    if (!readable || read.status == BmpStatus::Unreadable) {
+      ui.PictureUnreadable(fileName);
+    } else if (read.status == BmpStatus::OtherFormat ||
+               (read.status == BmpStatus::Ok && format != PixelFormat::Indexed4 &&
+                format != PixelFormat::TrueColor24)) {
+      ui.ShowError(kFormatWarning + FileNameOf(fileName));
+    } else if (read.status == BmpStatus::TooLarge || read.bitmap.Width() > kMaxPictureWidth ||
+               read.bitmap.Height() > kMaxPictureHeight) {
+      ui.ShowError(kSizeWarning + FileNameOf(fileName));
+    } else {
+      state.source = std::move(read.bitmap);
+      ok = true;
+      state.imageLoaded = true;
+      state.sourcePixelFormat = format;
+      settings.spriteName = GetFileTitle(fileName);
+      if (fileIndex == 0) {
+        if (RefreshConversion(state, settings, ui, false)) {
+          ui.ShowStatus(LoadStatusLine(state.source.Width(), state.source.Height(), format,
+                                       state.selection.size()));
+        } else {
+          ok = false;
+          ui.ShowError(kTooManyColorsWarning + FileNameOf(fileName));
+        }
+      }
+    }
+  } catch (...) {
+    // Whatever goes wrong after the checks leaves the accepted picture usable; the load
+    // itself reports nothing more.
+  }
+  ui.CommandButtonsEnabled(ok);
+  if (!ok) state.source.Clear();
+  return ok;
+}
+
 }  // namespace korvanta

@@ -1,0 +1,336 @@
+#include "convert/conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "allocation_count.h"
+#include "convert/classify.h"
+#include "convert/tolerances.h"
+#include "convert/tvc_colors.h"
+#include "convert_test_support.h"
+#include "core/errors.h"
+#include "image/pixel_source.h"
+
+namespace korvanta {
+namespace {
+
+using test::RecordingUi;
+using test::Rgb;
+using test::RgbRow;
+using test::StateWith;
+
+constexpr RgbPixel kBlack = Rgb(0, 0, 0);
+constexpr RgbPixel kWhite = Rgb(255, 255, 255);
+constexpr RgbPixel kRed = Rgb(255, 0, 0);
+constexpr RgbPixel kGreen = Rgb(0, 255, 0);
+constexpr RgbPixel kBlue = Rgb(0, 0, 255);
+constexpr RgbPixel kYellow = Rgb(255, 255, 0);
+
+Settings InMode(int mode) {
+  Settings settings;
+  settings.graphicsMode = mode;
+  return settings;
+}
+
+std::vector<RgbPixel> PreviewRow(const ConverterState& state, int y = 0) {
+  std::vector<RgbPixel> row;
+  for (int x = 0; x < state.preview.Width(); ++x) row.push_back(state.preview.DisplayColor(x, y));
+  return row;
+}
+
+// The pass as the algorithm reads, pixel by pixel through the pixel source, for comparison
+// with the block-wise pass.
+void ReferencePass(ConverterState& state, const Settings& settings) {
+  state.preview = state.source;
+  for (int y = 0; y < state.preview.Height(); ++y) {
+    for (int x = 0; x < state.preview.Width(); ++x) state.preview.SetPixel(x, y, kWhite);
+  }
+  state.paletteSlots = {-1, -1, -1, -1};
+  const SourcePalette palette = TakeSourcePalette(state.source);
+  for (int y = 0; y < state.source.Height(); ++y) {
+    for (int x = 0; x < state.source.Width(); ++x) {
+      const RgbPixel pixel = ReadSourcePixel(state.source, palette, x, y);
+      int c = ClassifyColor(pixel, state.colorTolerances);
+      if (settings.graphicsMode == kGraphics2) {
+        c = c > 5 ? 15 : 0;
+      } else if (settings.graphicsMode == kGraphics4) {
+        bool placed = false;
+        for (auto& slot : state.paletteSlots) {
+          if (slot == -1 || slot == c) {
+            slot = c;
+            placed = true;
+            break;
+          }
+        }
+        if (!placed) {
+          int best = 0;
+          int bestDistance = 0;
+          for (int k = 0; k < 4; ++k) {
+            const RgbPixel t = TvcRgbTable[state.paletteSlots[k]];
+            const int d = std::abs(pixel.blue - t.blue) + std::abs(pixel.green - t.green) +
+                          std::abs(pixel.red - t.red);
+            if (k == 0 || d < bestDistance) {
+              best = k;
+              bestDistance = d;
+            }
+          }
+          c = state.paletteSlots[best];
+        }
+      }
+      state.preview.SetPixel(x, y, TvcRgbTable[c]);
+    }
+  }
+  for (int k = 1; k <= 3; ++k) {
+    if (state.paletteSlots[k] == -1) state.paletteSlots[k] = 16 - k;
+  }
+}
+
+TEST(ConvertImage, Graphics4PaletteFillsInOrderOfFirstAppearance) {
+  struct Case {
+    std::vector<RgbPixel> pixels;
+    PaletteSlots slots;
+    std::vector<RgbPixel> preview;
+  };
+  const Case cases[] = {
+      // Empty slots take white, yellow and cyan, even when white is already there.
+      {{kBlack, kWhite, kRed}, {0, 15, 10, 13}, {kBlack, kWhite, kRed}},
+      {{kWhite, kWhite}, {15, 15, 14, 13}, {kWhite, kWhite}},
+      // A fifth colour is drawn in the nearest slot: blue is 255 from black, 510 from the rest.
+      {{kBlack, kWhite, kRed, kGreen, kBlue},
+       {0, 15, 10, 12},
+       {kBlack, kWhite, kRed, kGreen, kBlack}},
+      // Yellow is 255 from white, red and green alike: the lowest of them wins.
+      {{kBlack, kWhite, kRed, kGreen, kYellow},
+       {0, 15, 10, 12},
+       {kBlack, kWhite, kRed, kGreen, kWhite}},
+      {{kGreen, kRed, kBlack, kWhite, kYellow},
+       {12, 10, 0, 15},
+       {kGreen, kRed, kBlack, kWhite, kGreen}},
+  };
+  for (const auto& c : cases) {
+    ConverterState state = StateWith(RgbRow(c.pixels));
+    ASSERT_TRUE(ConvertImage(state, InMode(kGraphics4)));
+    EXPECT_EQ(state.paletteSlots, c.slots);
+    EXPECT_EQ(PreviewRow(state), c.preview);
+  }
+}
+
+TEST(ConvertImage, Graphics2AndGraphics16) {
+  const std::vector<RgbPixel> pixels = {TvcRgbTable[6], TvcRgbTable[7], TvcRgbTable[5],
+                                        TvcRgbTable[1], TvcRgbTable[12]};
+  ConverterState state = StateWith(RgbRow(pixels));
+  state.paletteListColors = {0, 15, 10, 13};
+  Settings settings = InMode(kGraphics2);
+  RecordingUi ui;
+  ASSERT_TRUE(RefreshConversion(state, settings, ui, true));
+  EXPECT_EQ(PreviewRow(state), (std::vector<RgbPixel>{kWhite, kWhite, kBlack, kBlack, kWhite}));
+  EXPECT_EQ(state.paletteSlots, (PaletteSlots{-1, 15, 14, 13}));
+
+  settings.graphicsMode = kGraphics16;
+  ASSERT_TRUE(RefreshConversion(state, settings, ui, false));
+  EXPECT_EQ(PreviewRow(state), pixels);
+  EXPECT_EQ(state.paletteSlots, (PaletteSlots{-1, 15, 14, 13}));
+  // The lists keep what they showed; only Graphics 4 refills them.
+  EXPECT_EQ(state.paletteListColors, (std::vector<TvcColor>{0, 15, 10, 13}));
+  EXPECT_EQ(ui.refreshes, (std::vector<bool>{true, false}));
+}
+
+TEST(RefreshConversion, FillsThePaletteListsInGraphics4) {
+  ConverterState state = StateWith(RgbRow({kBlack, kWhite, kRed}));
+  Settings settings = InMode(kGraphics4);
+  RecordingUi ui;
+  ASSERT_TRUE(RefreshConversion(state, settings, ui, false));
+  EXPECT_EQ(state.paletteListColors, (std::vector<TvcColor>{0, 15, 10, 13}));
+  EXPECT_EQ(settings.paletteSelection, (std::array<int, 4>{0, 1, 2, 3}));
+  EXPECT_EQ(ui.refreshes, std::vector<bool>{false});
+}
+
+TEST(RefreshConversion, WithoutAPictureEmptiesThePreviewOnly) {
+  ConverterState state = StateWith(RgbRow({kRed, kBlue}));
+  Settings settings = InMode(kGraphics4);
+  RecordingUi ui;
+  ASSERT_TRUE(RefreshConversion(state, settings, ui, false));
+  const auto lists = state.paletteListColors;
+  state.source.Clear();
+  EXPECT_FALSE(RefreshConversion(state, settings, ui, true));
+  EXPECT_TRUE(state.preview.Empty());
+  EXPECT_EQ(state.paletteSlots, (PaletteSlots{-1, -1, -1, -1}));
+  EXPECT_EQ(state.paletteListColors, lists);
+  EXPECT_EQ(ui.refreshes, std::vector<bool>{false});
+}
+
+TEST(ConvertImage, IndexedPictureWithTheTvcColoursPreviewsLikeTrueColour) {
+  const std::vector<RgbPixel> tvc(TvcRgbTable.begin(), TvcRgbTable.end());
+  const auto index = [](int x, int y) { return (x * 7 + y * 3) % 16; };
+  for (const int mode : {kGraphics2, kGraphics4, kGraphics16}) {
+    ConverterState indexed = StateWith(test::IndexedPicture(9, 4, tvc, index));
+    ConverterState rgb =
+        StateWith(test::RgbPicture(9, 4, [&](int x, int y) { return TvcRgbTable[index(x, y)]; }));
+    ASSERT_TRUE(ConvertImage(indexed, InMode(mode)));
+    ASSERT_TRUE(ConvertImage(rgb, InMode(mode)));
+    EXPECT_EQ(indexed.preview.Format(), PixelFormat::Indexed4);
+    EXPECT_EQ(indexed.paletteSlots, rgb.paletteSlots);
+    for (int y = 0; y < 4; ++y) EXPECT_EQ(PreviewRow(indexed, y), PreviewRow(rgb, y)) << mode;
+  }
+}
+
+TEST(ConvertImage, IndexedPixelsBeyondTheTableReadAsGrey) {
+  // Four entries declared; index 6 reads as 145,145,145, which is grey, and the preview shows
+  // the table entry nearest to grey.
+  const std::vector<RgbPixel> table = {kBlack, Rgb(150, 140, 150), kRed, kWhite};
+  ConverterState state =
+      StateWith(test::IndexedPicture(3, 1, table, [](int x, int) { return x == 1 ? 6 : 3; }));
+  ASSERT_TRUE(ConvertImage(state, InMode(kGraphics16)));
+  EXPECT_EQ(ReadRawIndex(state.preview, 0, 0), 3);
+  EXPECT_EQ(ReadRawIndex(state.preview, 1, 0), 1);
+  EXPECT_EQ(ReadRawIndex(state.preview, 2, 0), 3);
+}
+
+// The block-wise pass against the pixel-by-pixel one, on pictures whose widths straddle the
+// blocks, whose fourth palette colour turns up at odd places, and whose rows often repeat the
+// row above wholly or in part.
+TEST(ConvertImage, MatchesThePixelByPixelPass) {
+  std::mt19937 random(7);
+  const int sizes[][2] = {{1, 1}, {3, 2}, {127, 3}, {129, 5}, {300, 4}, {257, 9}, {7, 12}};
+  for (const auto& size : sizes) {
+    for (const bool indexed : {false, true}) {
+      for (const int colours : {3, 6, 0}) {  // 0: noise
+        std::vector<RgbPixel> table(16);
+        for (auto& entry : table)
+          entry = RgbPixel{std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random())};
+        const auto pick = [&]() -> int {
+          // Later colours are rarer, so the palette fills at varying places.
+          const int n = colours == 0 ? 16 : colours;
+          int k = 0;
+          while (k + 1 < n && random() % 3 == 0) ++k;
+          return k;
+        };
+        Bitmap picture =
+            indexed
+                ? test::IndexedPicture(size[0], size[1], table, [&](int, int) { return pick(); })
+                : test::RgbPicture(size[0], size[1], [&](int, int) -> RgbPixel {
+                    if (colours == 0) {
+                      return RgbPixel{std::uint8_t(random()), std::uint8_t(random()),
+                                      std::uint8_t(random())};
+                    }
+                    return table[static_cast<std::size_t>(pick())];
+                  });
+        for (int y = 0; y < picture.Height(); ++y) {
+          std::uint8_t* row = picture.Row(y);
+          if (y > 0 && random() % 2) {
+            std::memcpy(row, picture.Row(y - 1), picture.Stride());
+            if (random() % 2) {
+              const int x = static_cast<int>(random() % static_cast<unsigned>(size[0]));
+              if (indexed) {
+                picture.SetIndex(x, y, static_cast<int>(random() % 16));
+              } else {
+                picture.SetPixel(x, y, Rgb(int(random() % 256), 0, 0));
+              }
+            }
+          }
+          // The nibble after an odd row's last pixel is no pixel and must survive the pass.
+          if (indexed && size[0] % 2) row[size[0] / 2] |= static_cast<std::uint8_t>(random() % 16);
+        }
+        for (const int mode : {kGraphics2, kGraphics4, kGraphics16}) {
+          ConverterState fast = StateWith(picture);
+          fast.colorTolerances = PresetColorTolerances(static_cast<int>(random() % 4));
+          ConverterState reference = fast;
+          ASSERT_TRUE(ConvertImage(fast, InMode(mode)));
+          ReferencePass(reference, InMode(mode));
+          ASSERT_EQ(fast.paletteSlots, reference.paletteSlots);
+          for (int y = 0; y < picture.Height(); ++y) {
+            ASSERT_EQ(
+                std::memcmp(fast.preview.Row(y), reference.preview.Row(y), fast.preview.Stride()),
+                0)
+                << size[0] << "x" << size[1] << " indexed " << indexed << " colours " << colours
+                << " mode " << mode << " row " << y;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(ConvertImage, TrueColourRowsAreReadAsArraysOf4096Pixels) {
+  ConverterState state = StateWith(Bitmap(4097, 1, PixelFormat::TrueColor24));
+  EXPECT_THROW(ConvertImage(state, InMode(kGraphics16)), ERangeError);
+  // The pixels before the limit were converted: black stays black, the rest stays white.
+  EXPECT_EQ(state.preview.DisplayColor(4095, 0), kBlack);
+  EXPECT_EQ(state.preview.DisplayColor(4096, 0), kWhite);
+}
+
+TEST(ConvertImage, AllocatesNothingPerPixel) {
+  const auto allocationsOfOnePass = [](int width, int height) {
+    ConverterState state = StateWith(test::RgbPicture(width, height, [](int x, int y) {
+      return RgbPixel{std::uint8_t(x * 37 + y), std::uint8_t(x ^ y), std::uint8_t(y * 11)};
+    }));
+    const std::size_t before = test::AllocationCount();
+    EXPECT_TRUE(ConvertImage(state, InMode(kGraphics4)));
+    const std::size_t first = test::AllocationCount() - before;
+    EXPECT_TRUE(ConvertImage(state, InMode(kGraphics4)));
+    // A pass over a picture of the same size reuses the preview's memory.
+    EXPECT_EQ(test::AllocationCount() - before, first);
+    return first;
+  };
+  EXPECT_EQ(allocationsOfOnePass(512, 480), allocationsOfOnePass(2, 2));
+}
+
+TEST(CheckPaletteCombos, AppliesTheListsArrangement) {
+  ConverterState state = StateWith(RgbRow({kBlack, kWhite, kRed}));
+  Settings settings = InMode(kGraphics4);
+  RecordingUi ui;
+  ASSERT_TRUE(RefreshConversion(state, settings, ui, false));
+
+  settings.paletteSelection = {1, 0, 2, 3};
+  EXPECT_TRUE(CheckPaletteCombos(state, settings, ui));
+  EXPECT_EQ(state.paletteSlots, (PaletteSlots{15, 0, 10, 13}));
+  EXPECT_TRUE(CheckPaletteCombos(state, settings, ui));
+  EXPECT_EQ(state.paletteSlots, (PaletteSlots{15, 0, 10, 13}));
+
+  settings.paletteSelection = {0, 0, 2, 3};
+  EXPECT_FALSE(CheckPaletteCombos(state, settings, ui));
+  EXPECT_EQ(state.paletteSlots, (PaletteSlots{15, 0, 10, 13}));
+  EXPECT_EQ(ui.errors, std::vector<std::string>{kDuplicatePaletteMessage});
+}
+
+TEST(CheckPaletteCombos, RefusesListsThatWereNeverFilled) {
+  ConverterState state = StateWith(RgbRow({kBlack}));
+  state.paletteSlots = {0, 15, 14, 13};
+  RecordingUi ui;
+  EXPECT_FALSE(CheckPaletteCombos(state, InMode(kGraphics4), ui));
+  EXPECT_EQ(ui.errors.size(), 1u);
+}
+
+TEST(CheckPaletteCombos, LeavesThePaletteAloneOutsideTrueColourGraphics4) {
+  const std::vector<RgbPixel> tvc(TvcRgbTable.begin(), TvcRgbTable.end());
+  ConverterState indexed = StateWith(test::IndexedPicture(2, 1, tvc, [](int, int) { return 1; }));
+  indexed.paletteSlots = {1, 15, 14, 13};
+  ConverterState rgb = StateWith(RgbRow({kBlack}));
+  RecordingUi ui;
+  EXPECT_TRUE(CheckPaletteCombos(indexed, InMode(kGraphics4), ui));  // selections all -1
+  EXPECT_TRUE(CheckPaletteCombos(rgb, InMode(kGraphics16), ui));
+  EXPECT_EQ(indexed.paletteSlots, (PaletteSlots{1, 15, 14, 13}));
+  EXPECT_TRUE(ui.errors.empty());
+}
+
+TEST(FindPaletteSlot, StrictlyWithinFiftyFirstSlotWins) {
+  const PaletteSlots slots = {0, 10, 15, 15};
+  EXPECT_EQ(FindPaletteSlot(Rgb(206, 0, 0), slots), 1);
+  EXPECT_EQ(FindPaletteSlot(Rgb(205, 0, 0), slots), 255);
+  EXPECT_EQ(FindPaletteSlot(Rgb(49, 49, 49), slots), 0);
+  EXPECT_EQ(FindPaletteSlot(Rgb(50, 0, 0), slots), 255);
+  EXPECT_EQ(FindPaletteSlot(Rgb(240, 250, 255), slots), 2);  // white twice: the lower slot
+}
+
+TEST(FindPaletteSlot, AnEmptySlotLookedAtIsARangeError) {
+  const PaletteSlots slots = {0, -1, -1, -1};
+  EXPECT_EQ(FindPaletteSlot(Rgb(10, 10, 10), slots), 0);
+  EXPECT_THROW(FindPaletteSlot(Rgb(200, 0, 0), slots), ERangeError);
+}
+
+}  // namespace
+}  // namespace korvanta

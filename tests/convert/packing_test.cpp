@@ -1,0 +1,97 @@
+#include "convert/packing.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "convert/tvc_colors.h"
+#include "convert_test_support.h"
+#include "core/errors.h"
+
+namespace korvanta {
+namespace {
+
+using test::Rgb;
+
+struct ByteCase {
+  const char* what;
+  int mode;
+  int transparent;
+  std::vector<int> values;  // positions 1, 2, ...
+  int sprite;
+  int mask;
+};
+
+TEST(PixelBits, WholeBytes) {
+  const ByteCase cases[] = {
+      {"G2", kGraphics2, 0, {6, 0, 15, 5, 7, 9, 1, 14}, 173, 82},
+      {"G4", kGraphics4, 0, {1, 2, 3, 0}, 166, 17},
+      {"G4 no slot", kGraphics4, 0, {1, 255, 1, 1}, 128 + 32 + 16, 0},
+      {"G16 black transparent", kGraphics16, 0, {9, 14}, 214, 0},
+      {"G16 transparent left", kGraphics16, 0, {0, 14}, 84, 170},
+      {"G16 white transparent", kGraphics16, 15, {15, 0}, 0, 170},
+      {"G16 nothing transparent", kGraphics16, -1, {0, 15}, 85, 0},
+  };
+  for (const auto& c : cases) {
+    int sprite = 0;
+    int mask = 0;
+    for (std::size_t i = 0; i < c.values.size(); ++i) {
+      const int position = static_cast<int>(i) + 1;
+      sprite += PixelBits(position, c.values[i], false, c.mode, c.transparent);
+      mask += PixelBits(position, c.values[i], true, c.mode, c.transparent);
+    }
+    EXPECT_EQ(sprite, c.sprite) << c.what;
+    EXPECT_EQ(mask, c.mask) << c.what;
+  }
+}
+
+TEST(PixelBits, OutsideTheByteGivesNothing) {
+  EXPECT_EQ(PixelBits(0, 15, false, kGraphics2, 0), 0);
+  EXPECT_EQ(PixelBits(9, 15, false, kGraphics2, 0), 0);
+  EXPECT_EQ(PixelBits(5, 3, false, kGraphics4, 0), 0);
+  EXPECT_EQ(PixelBits(5, 0, true, kGraphics4, 0), 0);
+  EXPECT_EQ(PixelBits(3, 15, false, kGraphics16, 0), 0);
+  EXPECT_EQ(PixelBits(1, 15, false, 3, 0), 0);
+  EXPECT_EQ(PixelBits(2, 255, false, kGraphics4, 0), 0);
+  EXPECT_EQ(PixelBits(2, 255, true, kGraphics4, 0), 0);
+  EXPECT_THROW(PixelBits(1, 16, false, kGraphics16, 0), ERangeError);
+}
+
+TEST(BuildRowBytes, PartialLastBytesAndPixelValues) {
+  std::vector<std::uint8_t> sprite, mask;
+
+  // Graphics 16, five pixels: three bytes, the fifth pixel alone in the odd bits of the last.
+  const Bitmap row16 = test::RgbRow(
+      {TvcRgbTable[9], TvcRgbTable[14], TvcRgbTable[0], TvcRgbTable[15], TvcRgbTable[11]});
+  PackingContext g16{kGraphics16, 0, {-1, -1, -1, -1}, kDefaultColorTolerances};
+  BuildRowBytes(row16, 0, g16, sprite, mask);
+  EXPECT_EQ(sprite, (std::vector<std::uint8_t>{214, 85, 138}));
+  EXPECT_EQ(mask, (std::vector<std::uint8_t>{0, 170, 0}));
+
+  // Graphics 2, nine pixels: the second byte holds only bit 7.
+  const Bitmap row2 = test::RgbPicture(9, 1, [](int, int) { return Rgb(255, 255, 255); });
+  PackingContext g2{kGraphics2, 0, {-1, -1, -1, -1}, kDefaultColorTolerances};
+  BuildRowBytes(row2, 0, g2, sprite, mask);
+  EXPECT_EQ(sprite, (std::vector<std::uint8_t>{255, 128}));
+  EXPECT_EQ(mask, (std::vector<std::uint8_t>{0, 0}));
+
+  // Graphics 4 from a 24-bit row: the slot within 50; 205,0,0 finds none (sprite and mask 0).
+  const Bitmap row4 = test::RgbRow(
+      {Rgb(206, 0, 0), Rgb(205, 0, 0), Rgb(0, 0, 0), Rgb(250, 250, 250), Rgb(0, 250, 250)});
+  PackingContext g4{kGraphics4, 0, {0, 10, 15, 13}, kDefaultColorTolerances};
+  BuildRowBytes(row4, 0, g4, sprite, mask);
+  EXPECT_EQ(sprite, (std::vector<std::uint8_t>{128 + 1, 128 + 8}));
+  EXPECT_EQ(mask, (std::vector<std::uint8_t>{32 + 2, 0}));
+
+  // A 4-bit row gives its raw indexes, whatever the colour table says.
+  std::vector<RgbPixel> table(16, Rgb(255, 255, 255));
+  const Bitmap indexed = test::IndexedPicture(3, 1, table, [](int x, int) { return x + 1; });
+  BuildRowBytes(indexed, 0, g4, sprite, mask);
+  EXPECT_EQ(sprite, (std::vector<std::uint8_t>{128 + 4 + 32 + 2}));
+  EXPECT_EQ(mask, (std::vector<std::uint8_t>{0}));  // the empty fourth place is not transparent
+  BuildRowBytes(indexed, 0, g16, sprite, mask);
+  EXPECT_EQ(sprite, (std::vector<std::uint8_t>{2 + 4, 10}));
+}
+
+}  // namespace
+}  // namespace korvanta
