@@ -1,0 +1,70 @@
+#include "export/asm_writer.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "export/sprite_names.h"
+
+namespace korvanta {
+namespace {
+
+std::string JoinBytes(const std::vector<std::uint8_t>& bytes) {
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i > 0) text += ',';
+    text += std::to_string(bytes[i]);
+  }
+  return text;
+}
+
+// One DB line per row; the first row carries firstLabel (already padded), the others blanks.
+void WriteRows(TextFile& out, const Bitmap& source, const PackingContext& context,
+               const std::string& firstLabel, bool maskBytes) {
+  const std::string blankLabel(kLabelColumnWidth, ' ');
+  std::vector<std::uint8_t> sprite;
+  std::vector<std::uint8_t> mask;
+  for (int y = 0; y < source.Height(); ++y) {
+    BuildRowBytes(source, y, context, sprite, mask);
+    const std::string& label = y == 0 ? firstLabel : blankLabel;
+    out.WriteLine(label + "DB " + JoinBytes(maskBytes ? mask : sprite));
+  }
+}
+
+}  // namespace
+
+std::string LabelColumn(const std::string& label) {
+  std::string column = PadRight(label, kLabelColumnWidth);
+  if (CharacterCount(label) >= kLabelColumnWidth) column += ' ';
+  return column;
+}
+
+void WriteAsmSprite(TextFile& out, const Bitmap& source, const PackingContext& context,
+                    const std::string& name, bool withSizeLine, bool singleSprite) {
+  const std::string width = std::to_string(source.Width());
+  const std::string height = std::to_string(source.Height());
+  const std::string rowBytes = std::to_string(BytesPerRow(source.Width(), context.graphicsMode));
+  if (singleSprite) {
+    out.WriteLine(";{" + name + " " + width + "x" + height + " pixel (" + rowBytes + "x" + height +
+                  " byte)");
+  }
+  std::string firstLabel = LabelColumn(name);
+  if (withSizeLine) {
+    out.WriteLine(firstLabel + "DB " + rowBytes + "," + height + " ;sprite width, height");
+    firstLabel = std::string(kLabelColumnWidth, ' ');
+  }
+  WriteRows(out, source, context, firstLabel, false);
+  if (singleSprite) out.WriteLine(";}");
+}
+
+void WriteAsmMask(TextFile& out, const Bitmap& source, const PackingContext& context,
+                  const std::string& name, bool singleSprite) {
+  out.WriteLine("");
+  if (singleSprite) {
+    out.WriteLine(";{" + name + "Mask (" + std::to_string(source.Width()) + "x" +
+                  std::to_string(source.Height()) + ")");
+  }
+  WriteRows(out, source, context, LabelColumn(name + "Mask"), true);
+  if (singleSprite) out.WriteLine(";}");
+}
+
+}  // namespace korvanta

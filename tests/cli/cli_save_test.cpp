@@ -1,0 +1,175 @@
+// korvanta-cli save and save --trse run as a program: the memo's lines on standard output,
+// warnings and failures on standard error, the exit status, and the same files as the core.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "export/export_test_support.h"
+#include "export/save_driver.h"
+
+namespace korvanta {
+namespace {
+
+using testing::Bytes;
+using testing::operator+;
+using testing::TempDir;
+
+std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+struct CliRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs korvanta-cli with args in the folder cwd.
+CliRun RunTool(const TempDir& dir, const std::vector<std::string>& args) {
+  std::string command = "cd " + Quote(dir.Path().string()) + " && " + Quote(KORVANTA_CLI_PATH);
+  for (const std::string& arg : args) command += " " + Quote(arg);
+  const std::string outPath =
+      (dir.Path().parent_path() / (dir.Path().filename().string() + ".out"));
+  const std::string errPath =
+      (dir.Path().parent_path() / (dir.Path().filename().string() + ".err"));
+  command += " >" + Quote(outPath) + " 2>" + Quote(errPath);
+  const int raw = std::system(command.c_str());
+  CliRun run;
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.out = testing::ReadText(outPath);
+  run.err = testing::ReadText(errPath);
+  std::filesystem::remove(outPath);
+  std::filesystem::remove(errPath);
+  return run;
+}
+
+class CliSave : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::WriteIndexedBmp(dir_, "a.bmp", {{0, 1, 2, 3, 0, 1}, {3, 3, 0, 0, 2, 2}});
+    testing::WriteIndexedBmp(dir_, "c.bmp", {{1, 0, 3}});
+    testing::WritePatternBmp(dir_, "b.bmp", 4, 4, 8);  // refused: 8 bits per pixel
+    std::filesystem::create_directory(core_.Path() / "out");
+  }
+
+  // The same save through the core, with the files written into core_/out.
+  void CoreSave(Settings settings, const std::vector<std::string>& names,
+                const std::optional<std::string>& typedName, bool forTrse) {
+    ConverterState state;
+    testing::ScriptedUi ui;
+    std::vector<std::string> paths;
+    for (const std::string& name : names) paths.push_back(dir_ / name);
+    settings.binaryOutputFolder = core_ / "out/";
+    ui.saveFileName = core_ / "out/core.inc";
+    ASSERT_TRUE(testing::OpenPictures(state, settings, ui, paths, typedName));
+    SaveSprites(state, settings, ui, forTrse);
+  }
+
+  Bytes CoreFile(const std::string& name) {
+    return testing::ReadBytes(core_.Path() / "out" / name);
+  }
+  Bytes CliFile(const std::string& name) { return testing::ReadBytes(dir_.Path() / name); }
+
+  TempDir dir_;
+  TempDir core_;
+};
+
+TEST_F(CliSave, BinaryWithMaskReportsEachFileAndTheRefusedPicture) {
+  const CliRun run =
+      RunTool(dir_, {"save", "--format", "bin", "--mask", "a.bmp", "b.bmp", "c.bmp"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out,
+            "Betöltve: BMP 6x2 pixel, 4 bit, 3 db\na mentése kész.\na-Mask.bin mentése kész.\n"
+            "c mentése kész.\nc-Mask.bin mentése kész.\n");
+  EXPECT_EQ(run.err, std::string(kFormatWarning) + "b.bmp\n");
+
+  Settings settings;
+  settings.exportMode = kExportBin;
+  settings.withMask = true;
+  CoreSave(settings, {"a.bmp", "b.bmp", "c.bmp"}, std::nullopt, false);
+  for (const char* name : {"a.bin", "a-Mask.bin", "c.bin", "c-Mask.bin"}) {
+    EXPECT_EQ(CliFile(name), CoreFile(name)) << name;
+    EXPECT_FALSE(CliFile(name).empty()) << name;
+  }
+}
+
+TEST_F(CliSave, TrseOneFileIntoTheOutputFolder) {
+  std::filesystem::create_directory(dir_.Path() / "sprites");
+  const CliRun run = RunTool(dir_, {"save", "--trse", "--one-file", "--mask", "--name", "All",
+                                    "a.bmp", "c.bmp", "-o", "sprites"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "Betöltve: BMP 6x2 pixel, 4 bit, 2 db\na mentése kész.\nc mentése kész.\n");
+  EXPECT_EQ(run.err, "");
+
+  Settings settings;
+  settings.exportMode = kExportMaskBin;
+  settings.withMask = true;
+  settings.saveToOneBinFile = true;
+  CoreSave(settings, {"a.bmp", "c.bmp"}, "All", true);
+  EXPECT_EQ(CliFile("sprites/All.bin"), CoreFile("All.bin"));
+  EXPECT_EQ(CliFile("sprites/All.bin").size(), 3u + 8 + 2);
+}
+
+TEST_F(CliSave, TrseTooWideFailsWithTheFailureTextOnErrorOutput) {
+  testing::WritePatternBmp(dir_, "wide.bmp", 511, 2);
+  const CliRun run = RunTool(dir_, {"save", "--trse", "--mode", "16", "wide.bmp"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "Betöltve: BMP 511x2 pixel, 4 bit\n");
+  EXPECT_EQ(run.err, "A TVC sprite mentése nem sikerült.\nEIntOverflow hiba! \nInteger overflow\n");
+  EXPECT_EQ(CliFile("wide.bin"), (Bytes{1}));
+}
+
+TEST_F(CliSave, OneFileNameWithAFolderIsRefused) {
+  const CliRun run =
+      RunTool(dir_, {"save", "--format", "bin", "--one-file", "--name", "../x", "a.bmp"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "Betöltve: BMP 6x2 pixel, 4 bit\n");
+  EXPECT_EQ(run.err, std::string(kUnsafeSpriteNameWarning) + "\n");
+  EXPECT_FALSE(std::filesystem::exists(dir_.Path().parent_path() / "x.bin"));
+  EXPECT_EQ(dir_.Files(), (std::vector<std::string>{"a.bmp", "b.bmp", "c.bmp"}));
+}
+
+TEST_F(CliSave, IncludeFileDefaultsToTheLabelInTheCurrentFolder) {
+  const CliRun run = RunTool(dir_, {"save", "--mask", "a.bmp", "c.bmp"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "Betöltve: BMP 6x2 pixel, 4 bit, 2 db\na.inc mentése kész.\n");
+  EXPECT_EQ(run.err, "");
+
+  Settings settings;
+  settings.withMask = true;
+  CoreSave(settings, {"a.bmp", "c.bmp"}, std::nullopt, false);
+  EXPECT_EQ(CliFile("a.inc"), CoreFile("core.inc"));
+}
+
+TEST_F(CliSave, HeroGoldenThroughTheCommandLine) {
+  const std::string golden = std::string(KORVANTA_TEST_DATA_DIR) + "/golden/hero_asm/";
+  std::vector<std::string> args = {"save"};
+  std::istringstream options(testing::ReadText(golden + "options.txt"));
+  for (std::string word; options >> word;) args.push_back(word);
+  args.insert(args.end(), {golden + "hero.bmp", "-o", dir_ / "Hero.inc"});
+  const CliRun run = RunTool(dir_, args);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "Betöltve: BMP 10x2 pixel, 4 bit\nHero.inc mentése kész.\n");
+  EXPECT_EQ(CliFile("Hero.inc"), testing::ReadBytes(golden + "Hero.inc"));
+}
+
+TEST_F(CliSave, UnreadablePictureIsNamedAndTheOthersAreSaved) {
+  testing::WriteBytes(dir_ / "junk.bmp", Bytes{'B', 'M', 1, 2, 3});
+  const CliRun run = RunTool(dir_, {"save", "--format", "maskbin", "a.bmp", "junk.bmp", "c.bmp"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "Betöltve: BMP 6x2 pixel, 4 bit, 3 db\na mentése kész.\nc mentése kész.\n");
+  EXPECT_NE(run.err.find("junk.bmp"), std::string::npos) << run.err;
+  EXPECT_EQ(CliFile("a.bin"), (Bytes{83, 64, 204, 12}));
+  EXPECT_EQ(CliFile("c.bin"), (Bytes{162}));
+}
+
+}  // namespace
+}  // namespace korvanta
