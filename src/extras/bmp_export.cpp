@@ -1,7 +1,60 @@
 #include "extras/bmp_export.h"
-#include <stdexcept>
+
+#include <exception>
+#include <optional>
+
+#include "convert/load_picture.h"
+#include "convert/tvc_colors.h"
+#include "core/errors.h"
+#include "export/sprite_names.h"
+#include "image/bmp_writer.h"
+
 namespace korvanta {
-void ExportBmp(ConverterState&, Settings&, UserInterface&) { throw std::logic_error("not built yet"); }
-Bitmap MakeColorSample() { throw std::logic_error("not built yet"); }
-void SaveColorSample(UserInterface&) { throw std::logic_error("not built yet"); }
+namespace {
+
+constexpr int kSwatchWidth = 20;
+constexpr int kSwatchHeight = 25;
+// Swatch colours by column, top row then bottom row: the dark colours on the left, the bright
+// ones on the right, so each bright colour sits beside its dark partner.
+constexpr int kTopRow[8] = {0, 1, 2, 3, 8, 9, 10, 11};
+constexpr int kBottomRow[8] = {4, 5, 6, 7, 12, 13, 14, 15};
+
+}  // namespace
+
+void ExportBmp(ConverterState& state, Settings& settings, UserInterface& ui) {
+  if (state.preview.Empty() || state.preview.Width() <= 0) return;
+  try {
+    const std::optional<std::string> path =
+        ui.AskSaveFileName(SaveDialogKind::BmpExport, GetSpriteName(settings.spriteName) + ".bmp");
+    if (!path) return;
+    WriteBmpFile(*path, state.preview);
+    ui.ShowStatus(FileNameOf(*path) + " exportálva");
+  } catch (const std::exception& error) {
+    ui.ShowMessage(FailureText("Az exportálás nem sikerült.", error));
+  }
+}
+
+Bitmap MakeColorSample() {
+  Bitmap sample(8 * kSwatchWidth, 2 * kSwatchHeight, PixelFormat::TrueColor24);
+  for (int y = 0; y < sample.Height(); ++y) {
+    const int* colors = y < kSwatchHeight ? kTopRow : kBottomRow;
+    for (int x = 0; x < sample.Width(); ++x) {
+      sample.SetPixel(x, y, TvcRgb(colors[x / kSwatchWidth]));
+    }
+  }
+  // The picture has always carried this one off-black line under its first swatch; files
+  // saved from it are expected to be identical, so it stays.
+  for (int x = 0; x < kSwatchWidth; ++x) {
+    sample.SetPixel(x, kSwatchHeight - 1, RgbPixel{0, 2, 0});
+  }
+  return sample;
+}
+
+void SaveColorSample(UserInterface& ui) {
+  const std::optional<std::string> path =
+      ui.AskSaveFileName(SaveDialogKind::ColorSample, "TVC-szinek.bmp");
+  if (!path) return;
+  WriteBmpFile(*path, MakeColorSample());
+}
+
 }  // namespace korvanta

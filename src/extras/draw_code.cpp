@@ -1,6 +1,124 @@
 #include "extras/draw_code.h"
-#include <stdexcept>
+
+#include <algorithm>
+#include <exception>
+#include <optional>
+
+#include "convert/classify.h"
+#include "convert/conversion.h"
+#include "convert/load_picture.h"
+#include "core/errors.h"
+#include "export/save_driver.h"
+#include "export/sprite_names.h"
+#include "image/pixel_source.h"
+
 namespace korvanta {
-void WriteDrawCode(TextFile&, const Bitmap&, const std::string&, const PackingContext&) { throw std::logic_error("not built yet"); }
-void SaveDrawCode(ConverterState&, Settings&, UserInterface&) { throw std::logic_error("not built yet"); }
+namespace {
+
+constexpr int kVideoRowStride = 64;
+constexpr int kLabelWidth = 20;
+
+class RoutineWriter {
+ public:
+  explicit RoutineWriter(TextFile& textOut) : textOut_(textOut) {}
+
+  void Line(const std::string& label, const std::string& text) {
+    textOut_.WriteLine(PadRight(label, kLabelWidth) + text);
+  }
+  void Line(const std::string& text) { Line(std::string(), text); }
+
+  // Keeps the screen bits under mask and lays the sprite bits over them.
+  void MaskedStore(int mask, int sprite) {
+    Line(" LD A," + std::to_string(mask));
+    Line(" AND (HL)");
+    Line(" OR " + std::to_string(sprite));
+    Line(" LD (HL),A");
+  }
+
+ private:
+  TextFile& textOut_;
+};
+
+// The TVC colour of a pixel: 24-bit pixels are classified, a 4-bit pixel's index is its colour.
+int PixelColor(const Bitmap& source, int x, int y, const PackingContext& context) {
+  if (source.Format() == PixelFormat::Indexed4) return ReadRawIndex(source, x, y);
+  return ClassifyColor(ReadRgbPixel(source, x, y), context.tolerances);
+}
+
+}  // namespace
+
+void WriteDrawCode(TextFile& textOut, const Bitmap& source, const std::string& name,
+                   const PackingContext& context) {
+  const int transparent = context.transparentColor;
+  const int width = source.Width();
+  const int bytesPerRow = BytesPerRow(width, kGraphics16);
+  const std::string label = "DRAW_" + name + "_SPR";
+  auto bits = [&](int position, int color, bool mask) {
+    return static_cast<int>(PixelBits(position, color, mask, kGraphics16, transparent));
+  };
+
+  RoutineWriter out(textOut);
+  out.Line(" ;{" + label);
+  out.Line(label, " LD HL,(SPRITE_VRAM_POS)");
+  out.Line(" LD DE," + std::to_string(kVideoRowStride - bytesPerRow));
+  for (int y = 0; y < source.Height(); ++y) {
+    int x = 0;
+    for (; x + 1 < width; x += 2) {
+      const int left = PixelColor(source, x, y, context);
+      const int right = PixelColor(source, x + 1, y, context);
+      const int sprite = bits(1, left, false) + bits(2, right, false);
+      const int mask = bits(1, left, true) + bits(2, right, true);
+      if (left != transparent && right != transparent) {
+        out.Line(" LD (HL)," + std::to_string(sprite));
+      } else if (left != transparent || right != transparent) {
+        out.MaskedStore(mask, sprite);
+      }
+      out.Line(" INC HL");
+    }
+    // The last pixel of an odd row owns only the left half of its video byte: the right half
+    // belongs to whatever lies beside the sprite and is kept. Stepping over this byte too keeps
+    // every row at the 64-byte stride that the LD DE value assumes.
+    if (x < width) {
+      const int left = PixelColor(source, x, y, context);
+      const int keptRightHalf = 85;
+      const int mask = keptRightHalf + bits(1, left, true);
+      if (mask != 255) out.MaskedStore(mask, bits(1, left, false));  // 255: nothing to draw
+      out.Line(" INC HL");
+    }
+    out.Line(" ADD HL,DE");
+  }
+  out.Line(" RET");
+  out.Line(" ;} end of " + label);
+}
+
+void SaveDrawCode(ConverterState& state, Settings& settings, UserInterface& ui) {
+  if (state.source.Empty()) {
+    ui.ShowError(kNoPictureWarning);
+    return;
+  }
+  if (!CheckPaletteCombos(state, settings, ui)) return;
+  try {
+    const std::optional<std::string> path =
+        ui.AskSaveFileName(SaveDialogKind::Sprite, GetSpriteName(settings.spriteName) + ".asm");
+    if (!path) return;
+    PackingContext context = MakePackingContext(state, settings);
+    context.graphicsMode = kGraphics16;
+    TextFile textOut;  // closes itself on the way out of a failure, keeping what was written
+    textOut.Open(*path);
+    // The picture already loaded is the first routine even when no selection was recorded.
+    const std::size_t count = std::max<std::size_t>(state.selection.size(), 1);
+    for (std::size_t i = 0; i < count; ++i) {
+      const int index = static_cast<int>(i);
+      if (i >= 1 && !LoadBmpFile(state, settings, ui, state.selection[i], index)) continue;
+      const std::string name =
+          i == 0 ? settings.spriteName : settings.spriteName + std::to_string(i);
+      WriteDrawCode(textOut, state.source, name, context);
+    }
+    textOut.Close();
+    ui.ShowStatus(FileNameOf(*path) + " mentése kész.");
+  } catch (const std::exception& error) {
+    ui.ShowMessage(FailureText("A TVC sprite kirakó assembly fájl mentése nem sikerült.", error));
+  }
+}
+
 }  // namespace korvanta

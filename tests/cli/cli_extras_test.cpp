@@ -1,0 +1,193 @@
+// korvanta-cli run end to end for the auxiliary outputs: export-bmp, draw-code, char-defs,
+// tunnel and colour-sample, including the golden cases of those commands.
+//
+// A golden case is a folder tests/golden/<command>_<what>/ holding the input pictures
+// (every .bmp except the expected file, in name order), options.txt (the options that follow
+// the command, on one line) and expected.<ext>, the file the command must write byte for byte.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/file_output.h"
+
+namespace korvanta {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Scratch {
+ public:
+  Scratch() {
+    static int counter = 0;
+    path_ = fs::temp_directory_path() /
+            ("korvanta-cli-extras-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~Scratch() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  std::string File(const std::string& name) const { return (path_ / name).string(); }
+  const fs::path& Path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+struct ToolRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the tool with the scratch folder as its working folder.
+ToolRun RunTool(const Scratch& scratch, const std::vector<std::string>& args) {
+  std::string command = "cd " + Quote(scratch.Path().string()) + " && " + Quote(KORVANTA_CLI_PATH);
+  for (const std::string& arg : args) command += " " + Quote(arg);
+  command += " > " + Quote(scratch.File("stdout.txt")) + " 2> " + Quote(scratch.File("stderr.txt"));
+  const int raw = std::system(command.c_str());
+  ToolRun run;
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.out = ReadWholeFile(scratch.File("stdout.txt"));
+  run.err = ReadWholeFile(scratch.File("stderr.txt"));
+  fs::remove(scratch.File("stdout.txt"));
+  fs::remove(scratch.File("stderr.txt"));
+  return run;
+}
+
+std::string Golden(const std::string& caseName, const std::string& file = "") {
+  return std::string(KORVANTA_TEST_DATA_DIR) + "/golden/" + caseName + (file.empty() ? "" : "/") +
+         file;
+}
+
+std::string LastLine(const std::string& text) {
+  std::string trimmed = text;
+  while (!trimmed.empty() && trimmed.back() == '\n') trimmed.pop_back();
+  return trimmed.substr(trimmed.rfind('\n') == std::string::npos ? 0 : trimmed.rfind('\n') + 1);
+}
+
+class ExtrasGoldenCase : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ExtrasGoldenCase, WritesTheExpectedFile) {
+  const std::string name = GetParam();
+  std::string command = name.substr(0, name.rfind('_'));
+  std::replace(command.begin(), command.end(), '_', '-');
+
+  std::vector<std::string> args = {command};
+  std::ifstream options(Golden(name, "options.txt"));
+  for (std::string option; options >> option;) args.push_back(option);
+  std::vector<std::string> pictures;
+  fs::path expected;
+  for (const auto& entry : fs::directory_iterator(Golden(name))) {
+    if (entry.path().stem() == "expected")
+      expected = entry.path();
+    else if (entry.path().extension() == ".bmp")
+      pictures.push_back(entry.path().string());
+  }
+  ASSERT_FALSE(expected.empty());
+  std::sort(pictures.begin(), pictures.end());
+  args.insert(args.end(), pictures.begin(), pictures.end());
+  const std::string outName = "out" + expected.extension().string();
+  args.insert(args.end(), {"-o", outName});
+
+  Scratch scratch;
+  const ToolRun run = RunTool(scratch, args);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(LastLine(run.out),
+            outName + (command == "export-bmp" ? " exportálva" : " mentése kész."));
+  EXPECT_EQ(ReadWholeFile(scratch.File(outName)), ReadWholeFile(expected.string()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExtrasGoldenCase,
+                         ::testing::Values("draw_code_ship", "char_defs_example", "export_bmp_g2",
+                                           "export_bmp_g4", "export_bmp_g16", "export_bmp_4bit"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
+
+TEST(CliExtras, TunnelAndColourSampleWriteTheirDefaultFilesInTheWorkingFolder) {
+  Scratch scratch;
+  const ToolRun tunnel = RunTool(scratch, {"tunnel"});
+  EXPECT_EQ(tunnel.status, 0) << tunnel.err;
+  EXPECT_EQ(tunnel.out, "");
+  const std::string tables = ReadWholeFile(scratch.File("TunnelData.asm"));
+  EXPECT_EQ(std::count(tables.begin(), tables.end(), '\n'), 64);
+  EXPECT_EQ(tables.rfind("Tunnel1 DB ", 0), 0u);
+
+  const ToolRun sample = RunTool(scratch, {"colour-sample"});
+  EXPECT_EQ(sample.status, 0) << sample.err;
+  EXPECT_EQ(sample.out, "");
+  EXPECT_EQ(fs::file_size(scratch.File("TVC-szinek.bmp")), 24054u);
+
+  EXPECT_EQ(RunTool(scratch, {"tunnel", "-o", "t2.asm"}).status, 0);
+  EXPECT_EQ(ReadWholeFile(scratch.File("t2.asm")), tables);
+  EXPECT_EQ(RunTool(scratch, {"colour-sample", "-o", "c2.bmp"}).status, 0);
+  EXPECT_EQ(ReadWholeFile(scratch.File("c2.bmp")), ReadWholeFile(scratch.File("TVC-szinek.bmp")));
+}
+
+TEST(CliExtras, DrawCodeIsGraphics16WhateverModeIsAskedAndNamesLaterPicturesByTitle) {
+  Scratch scratch;
+  fs::copy_file(Golden("draw_code_ship", "Ship.bmp"), scratch.File("enemy.bmp"));
+  const ToolRun run =
+      RunTool(scratch, {"draw-code", "--mode", "4", "--transparent", "Fekete",
+                        Golden("draw_code_ship", "Ship.bmp"), "enemy.bmp", "-o", "all.asm"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string ship = ReadWholeFile(Golden("draw_code_ship", "expected.asm"));
+  std::string enemy = ship;
+  for (std::size_t at; (at = enemy.find("DRAW_Ship_SPR     ")) != std::string::npos;) {
+    enemy.replace(at, 18, "DRAW_enemy1_SPR   ");
+  }
+  for (std::size_t at; (at = enemy.find("DRAW_Ship_SPR")) != std::string::npos;) {
+    enemy.replace(at, 13, "DRAW_enemy1_SPR");
+  }
+  EXPECT_EQ(ReadWholeFile(scratch.File("all.asm")), ship + enemy);
+}
+
+TEST(CliExtras, CharDefsSkipsAnUnreadablePictureAndFailsTheRun) {
+  Scratch scratch;
+  std::ofstream(scratch.File("broken.bmp")) << "BM but not really";
+  const std::string bars = Golden("char_defs_example", "Bars.bmp");
+  const ToolRun run =
+      RunTool(scratch, {"char-defs", "--mode", "16", bars, "broken.bmp", bars, "-o", "defs.inc"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("broken.bmp"), std::string::npos) << run.err;
+  const std::string one = ReadWholeFile(Golden("char_defs_example", "expected.inc"));
+  EXPECT_EQ(ReadWholeFile(scratch.File("defs.inc")), one + one);
+  EXPECT_EQ(LastLine(run.out), "defs.inc mentése kész.");
+}
+
+TEST(CliExtras, WriteFailuresEndWithStatusOne) {
+  Scratch scratch;
+  const std::string ship = Golden("draw_code_ship", "Ship.bmp");
+  const ToolRun exportRun = RunTool(scratch, {"export-bmp", ship, "-o", "missing/x.bmp"});
+  EXPECT_EQ(exportRun.status, 1);
+  EXPECT_NE(exportRun.err.find("Az exportálás nem sikerült.\nEInOutError hiba! \n"),
+            std::string::npos)
+      << exportRun.err;
+  const ToolRun drawRun = RunTool(scratch, {"draw-code", ship, "-o", "missing/x.asm"});
+  EXPECT_EQ(drawRun.status, 1);
+  EXPECT_NE(drawRun.err.find("A TVC sprite kirakó assembly fájl mentése nem sikerült."),
+            std::string::npos)
+      << drawRun.err;
+  EXPECT_EQ(RunTool(scratch, {"char-defs", ship, "-o", "missing/x.inc"}).status, 1);
+  EXPECT_EQ(RunTool(scratch, {"tunnel", "-o", "missing/t.asm"}).status, 1);
+  EXPECT_EQ(RunTool(scratch, {"colour-sample", "-o", "missing/c.bmp"}).status, 1);
+}
+
+}  // namespace
+}  // namespace korvanta

@@ -1,0 +1,109 @@
+#pragma once
+// Shared helpers of the auxiliary-output tests: a scratch folder, a scripted user interface and
+// small picture builders.
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "convert/tvc_colors.h"
+#include "core/file_output.h"
+#include "core/user_interface.h"
+#include "image/bitmap.h"
+
+namespace korvanta::testing_support {
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempDir {
+ public:
+  TempDir() {
+    static std::atomic<int> counter{0};
+    path_ = std::filesystem::temp_directory_path() /
+            ("korvanta-extras-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  std::string File(const std::string& name) const { return (path_ / name).string(); }
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Answers every question from a script and records what the command said.
+class ScriptedUi : public UserInterface {
+ public:
+  std::optional<std::string> saveAnswer;  // nothing: the dialog is cancelled
+  bool yesNoAnswer = true;
+
+  std::vector<std::string> statuses, errors, messages, questions;
+  std::vector<std::pair<SaveDialogKind, std::string>> dialogs;
+
+  void ShowStatus(const std::string& text) override { statuses.push_back(text); }
+  void ShowError(const std::string& text) override { errors.push_back(text); }
+  bool AskYesNo(const std::string& text) override {
+    questions.push_back(text);
+    return yesNoAnswer;
+  }
+  bool ConfirmSave(const std::string&) override { return true; }
+  void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  std::optional<std::string> AskSaveFileName(SaveDialogKind kind,
+                                             const std::string& proposedName) override {
+    dialogs.emplace_back(kind, proposedName);
+    return saveAnswer;
+  }
+};
+
+// A 24-bit picture whose pixels hold the RGB values of the given TVC colours, row by row.
+inline Bitmap TvcPicture24(int width, const std::vector<std::vector<int>>& rows) {
+  Bitmap picture(width, static_cast<int>(rows.size()), PixelFormat::TrueColor24);
+  for (int y = 0; y < picture.Height(); ++y) {
+    for (int x = 0; x < width; ++x) picture.SetPixel(x, y, TvcRgb(rows[y][x]));
+  }
+  return picture;
+}
+
+// A 4-bit picture of raw colour-table indices, with the sixteen TVC colours as its table.
+inline Bitmap TvcPicture4(int width, const std::vector<std::vector<int>>& rows) {
+  std::vector<RgbPixel> table(TvcRgbTable.begin(), TvcRgbTable.end());
+  Bitmap picture(width, static_cast<int>(rows.size()), PixelFormat::Indexed4, table);
+  for (int y = 0; y < picture.Height(); ++y) {
+    for (int x = 0; x < width; ++x) picture.SetIndex(x, y, rows[y][x]);
+  }
+  return picture;
+}
+
+// The lines of a CR LF text file, without their line ends; a missing final line end leaves
+// the last piece as a line of its own.
+inline std::vector<std::string> ReadLines(const std::string& path) {
+  const std::string text = ReadWholeFile(path);
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+inline std::string GoldenDir(const std::string& caseName) {
+  return std::string(KORVANTA_TEST_DATA_DIR) + "/golden/" + caseName;
+}
+
+}  // namespace korvanta::testing_support
