@@ -1,12 +1,32 @@
 #include <QApplication>
-#include <QWidget>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "app/Dialogs.h"
+#include "app/MainForm.h"
+
+// korvanta [FILE.bmp ...]: the files named on the command line are opened at start as if
+// chosen together in the open dialog.
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QApplication::setApplicationDisplayName("Korvanta");
-  QWidget window;
-  window.setWindowTitle("Korvanta v1.3 beta");
-  window.resize(804, 621);
-  window.show();
+  QApplication::setApplicationName(QString::fromUtf8(korvanta::app::kApplicationTitle));
+
+  // The window speaks Hungarian; so should the toolkit's own dialogs and buttons.
+  QTranslator toolkitTexts;
+  if (toolkitTexts.load(QLocale(QLocale::Hungarian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(&toolkitTexts);
+  }
+
+  korvanta::app::TfrmMain frmMain(std::make_unique<korvanta::app::QtDialogs>());
+  std::vector<std::string> files;
+  const QStringList arguments = QApplication::arguments();
+  for (qsizetype i = 1; i < arguments.size(); ++i) files.push_back(arguments[i].toStdString());
+  frmMain.OpenAtStart(std::move(files));
+  frmMain.show();
   return QApplication::exec();
 }

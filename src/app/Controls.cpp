@@ -1,0 +1,131 @@
+#include "app/Controls.h"
+
+#include <QAbstractItemView>
+#include <QButtonGroup>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QRadioButton>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
+#include <QStyledItemDelegate>
+
+namespace korvanta::app {
+
+CaptionButton::CaptionButton(const QString& caption, QWidget* parent)
+    : QPushButton(parent), label_(new QLabel(caption, this)) {
+  label_->setWordWrap(true);
+  label_->setAlignment(Qt::AlignCenter);
+  label_->setTextFormat(Qt::PlainText);
+  label_->setForegroundRole(QPalette::ButtonText);
+  label_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  setAccessibleName(caption);
+}
+
+QString CaptionButton::caption() const {
+  return label_->text();
+}
+
+void CaptionButton::resizeEvent(QResizeEvent* event) {
+  QPushButton::resizeEvent(event);
+  label_->setGeometry(rect().adjusted(3, 2, -3, -2));
+}
+
+RadioGroup::RadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
+    : QGroupBox(caption, parent), group_(new QButtonGroup(this)) {
+  for (int i = 0; i < items.size(); ++i) {
+    auto* button = new QRadioButton(items[i], this);
+    group_->addButton(button, i);
+    items_.push_back(button);
+  }
+  connect(group_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+    if (checked) emit itemIndexChanged(id);
+  });
+}
+
+int RadioGroup::itemIndex() const {
+  return group_->checkedId();
+}
+
+void RadioGroup::setItemIndex(int index) {
+  if (index < 0 || index >= count() || index == itemIndex()) return;
+  item(index)->setChecked(true);
+}
+
+void RadioGroup::resizeEvent(QResizeEvent* event) {
+  QGroupBox::resizeEvent(event);
+  ArrangeItems();
+}
+
+// The items share the height below the caption evenly, like the classic radio group.
+void RadioGroup::ArrangeItems() {
+  if (items_.empty()) return;
+  const int textHeight = QFontMetrics(font()).height();
+  const int n = count();
+  const int free = height() - textHeight - 5;
+  const int itemHeight = free / n;
+  const int topMargin = textHeight + 1 + (free % n) / 2;
+  for (int i = 0; i < n; ++i) {
+    item(i)->setGeometry(8, topMargin + i * itemHeight, width() - 10, itemHeight);
+  }
+}
+
+namespace {
+
+class ColorItemDelegate : public QStyledItemDelegate {
+ public:
+  explicit ColorItemDelegate(ColorComboBox* combo) : QStyledItemDelegate(combo), combo_(combo) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    if (combo_->drawItem()) {
+      painter->save();
+      combo_->drawItem()(*painter, index.row(), option.rect);
+      painter->restore();
+    }
+    if (option.state & QStyle::State_HasFocus) {
+      QStyleOptionFocusRect focus;
+      focus.QStyleOption::operator=(option);
+      combo_->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, option.widget);
+    }
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+    return {option.rect.width(), combo_->itemHeight()};
+  }
+
+ private:
+  ColorComboBox* combo_;
+};
+
+}  // namespace
+
+ColorComboBox::ColorComboBox(int itemHeight, QWidget* parent)
+    : QComboBox(parent), itemHeight_(itemHeight) {
+  setItemDelegate(new ColorItemDelegate(this));
+  setFixedHeight(itemHeight + 6);
+}
+
+void ColorComboBox::paintEvent(QPaintEvent*) {
+  QStylePainter painter(this);
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  option.currentText.clear();
+  option.currentIcon = QIcon();
+  painter.drawComplexControl(QStyle::CC_ComboBox, option);
+  const QRect field =
+      style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+  if (currentIndex() >= 0 && drawItem_) {
+    painter.save();
+    drawItem_(painter, currentIndex(), field);
+    painter.restore();
+  }
+  if (hasFocus()) {
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.rect = field;
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+  }
+}
+
+}  // namespace korvanta::app

@@ -1,0 +1,111 @@
+#include "app/Dialogs.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace korvanta::app {
+namespace {
+
+// The folder the file dialogs open in: the last one the user went to in any of them.
+QString& LastFolder() {
+  static QString folder;
+  return folder;
+}
+
+void RememberFolder(const QString& path) {
+  LastFolder() = QFileInfo(path).absolutePath();
+}
+
+void ShowBox(QWidget* owner, QMessageBox::Icon icon, const char* caption, const std::string& text) {
+  QMessageBox box(icon, QString::fromUtf8(caption), DisplayText(text), QMessageBox::Ok, owner);
+  box.exec();
+}
+
+}  // namespace
+
+QString DisplayText(const std::string& text) {
+  QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return shown;
+}
+
+SaveDialogSetup SaveDialogSetupFor(SaveDialogKind kind) {
+  switch (kind) {
+    case SaveDialogKind::BmpExport:
+      return {"TVC Sprite exportálása BMP-be", "sprite.bmp", "Include (*.bmp)", true, ""};
+    case SaveDialogKind::ColorSample:
+      return {"TVC színek BMP mentése", "TVC-szinek.bmp", "bitmap (*.bmp)", false, "bmp"};
+    case SaveDialogKind::Sprite:
+    default:
+      return {"TVC Sprite mentése", "sprite.inc", "Include (*.inc)", true, ""};
+  }
+}
+
+std::optional<std::vector<std::string>> QtDialogs::OpenFiles(QWidget* owner) {
+  QFileDialog dialog(owner, QString::fromUtf8(kOpenDialogTitle), LastFolder(),
+                     QString::fromUtf8(kOpenDialogFilter));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty()) return std::nullopt;
+  RememberFolder(chosen.front());
+  std::vector<std::string> paths;
+  paths.reserve(static_cast<std::size_t>(chosen.size()));
+  for (const QString& path : chosen) paths.push_back(QDir::toNativeSeparators(path).toStdString());
+  return paths;
+}
+
+std::optional<std::string> QtDialogs::SaveFile(QWidget* owner, SaveDialogKind kind,
+                                               const std::string& proposedName) {
+  const SaveDialogSetup setup = SaveDialogSetupFor(kind);
+  QFileDialog dialog(owner, QString::fromUtf8(setup.title), LastFolder(),
+                     QString::fromUtf8(setup.filter));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !setup.confirmOverwrite);
+  if (setup.defaultSuffix[0] != '\0')
+    dialog.setDefaultSuffix(QString::fromUtf8(setup.defaultSuffix));
+  dialog.selectFile(
+      QString::fromUtf8(proposedName.empty() ? setup.presetName : proposedName.c_str()));
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty()) return std::nullopt;
+  RememberFolder(chosen.front());
+  return QDir::toNativeSeparators(chosen.front()).toStdString();
+}
+
+void QtDialogs::Warning(QWidget* owner, const std::string& text) {
+  ShowBox(owner, QMessageBox::NoIcon, kWarningCaption, text);
+}
+
+bool QtDialogs::Question(QWidget* owner, const std::string& text) {
+  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kQuestionCaption), DisplayText(text),
+                  QMessageBox::Yes | QMessageBox::No, owner);
+  return box.exec() == QMessageBox::Yes;
+}
+
+bool QtDialogs::Confirm(QWidget* owner, const std::string& text) {
+  QMessageBox box(QMessageBox::Question, QString::fromUtf8(kConfirmCaption), DisplayText(text),
+                  QMessageBox::NoButton, owner);
+  QPushButton* yes = box.addButton(QString::fromUtf8(kConfirmYes), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(QString::fromUtf8(kConfirmNo), QMessageBox::NoRole);
+  box.setDefaultButton(yes);
+  box.setEscapeButton(no);
+  box.exec();
+  return box.clickedButton() == yes;
+}
+
+void QtDialogs::Message(QWidget* owner, const std::string& text) {
+  ShowBox(owner, QMessageBox::NoIcon, kApplicationTitle, text);
+}
+
+void QtDialogs::ErrorBox(QWidget* owner, const std::string& text) {
+  ShowBox(owner, QMessageBox::Critical, kApplicationTitle, text);
+}
+
+}  // namespace korvanta::app

@@ -1,0 +1,213 @@
+#pragma once
+// TfrmMain: the one window of Korvanta. It holds the controls, the converter state and the
+// option values, keeps the values in step with the controls, and runs the core's commands,
+// which speak to the user through the UserInterface this window implements.
+#include <QWidget>
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Controls.h"
+#include "app/Dialogs.h"
+#include "convert/converter_state.h"
+#include "core/settings.h"
+#include "core/user_interface.h"
+#include "image/bitmap.h"
+#include "preview/picture_view.h"
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QScrollArea;
+class QSlider;
+
+namespace korvanta::app {
+
+class TfrmMain : public QWidget, public UserInterface {
+  Q_OBJECT
+
+ public:
+  explicit TfrmMain(std::unique_ptr<Dialogs> dialogs, QWidget* parent = nullptr);
+  ~TfrmMain() override;
+
+  // The top row of buttons.
+  QPushButton* btnOpenImage;
+  QPushButton* btnTest;
+  QPushButton* btnSaveDefChar;
+  CaptionButton* btnSaveTRSEGameEnginSprite;
+  CaptionButton* btnSave;
+  QPushButton* btnBMPExport;
+
+  // The picture area.
+  preview::PictureView* ImageBMP;
+  QPlainTextEdit* mmoInfo;
+  QWidget* pnlPalette;
+  QLabel* lblPalette;
+  QLabel* lblSzin0;
+  QLabel* lblSzin1;
+  QLabel* lblSzin2;
+  QLabel* lblSzin3;
+  ColorComboBox* cmbColor0;
+  ColorComboBox* cmbColor1;
+  ColorComboBox* cmbColor2;
+  ColorComboBox* cmbColor3;
+  QScrollArea* ScrollBox;
+  preview::PictureView* ImageTVC;
+  QWidget* pnlColorTolerances;
+  QLabel* lblFooter;
+
+  // The colour-correction panel, in the index order of colorTolerances.
+  std::array<QSlider*, 14> toleranceSliders;
+  std::array<QLabel*, 14> toleranceLabels;
+  QSlider* trbBlackTolerance;
+  QSlider* trbDarkBlueTolerance;
+  QSlider* trbDarkRedTolerance;
+  QSlider* trbDarkMagentaTolerance;
+  QSlider* trbDarkGreenTolerance;
+  QSlider* trbDarkCyanTolerance;
+  QSlider* trbDarkYellowTolerance;
+  QSlider* trbBlueTolerance;
+  QSlider* trbRedTolerance;
+  QSlider* trbMagentaTolerance;
+  QSlider* trbGreenTolerance;
+  QSlider* trbCyanTolerance;
+  QSlider* trbYellowTolerance;
+  QSlider* trbWhiteTolerance;
+  QPushButton* btnColorTolerancePreset1;
+  QPushButton* btnColorTolerancePreset2;
+  QPushButton* btnColorTolerancePreset3;
+  CaptionButton* btnColorToleranceReset;
+
+  // The settings panel.
+  QWidget* pnlSettings;
+  QCheckBox* chbFitToScreen;
+  QLabel* lblStretchSize;
+  QSlider* trbStretchSize;
+  QCheckBox* chbGraphics16WidePixels;
+  RadioGroup* rgbGraphicsMode;
+  RadioGroup* rgbExportMode;
+  QCheckBox* chbSaveToOneBinFile;
+  QLabel* lblSpriteName;
+  QLineEdit* edtSpriteName;
+  QCheckBox* chbSaveWidthAndHeight;
+  QCheckBox* chbWithMask;
+  QLabel* lblTransparentColor;
+  ColorComboBox* cmbTransparentColor;
+  QPushButton* btnSaveAsmSprite;
+  QLabel* lblImageCountLabel;
+  QLabel* lblImageCount;
+  preview::PictureView* imgTVCColorsTemplateBMP;
+  QMenu* ColorsPopupMenu;
+  QAction* mniSaveTVCColorTemplateBMP;
+
+  // The converter's working state and the option values the commands read.
+  ConverterState state;
+  Settings settings;
+
+  // Event handlers. Each one that is connected to a control runs under HandleEvent.
+  void FormActivate();
+  void FormResize();
+  void btnOpenImageClick();
+  void btnSaveClick();
+  void btnSaveTRSEGameEnginSpriteClick();
+  void btnBMPExportClick();
+  void btnSaveAsmSpriteClick();
+  void btnSaveDefCharClick();
+  void btnTestClick();
+  void mniSaveTVCColorTemplateBMPClick();
+  void rgbGraphicsModeClick();
+  void rgbExportModeClick();
+  void chbWithMaskClick();
+  void chbGraphics16WidePixelsClick();
+  void chbFitToScreenClick();
+  void trbStretchSizeChange();
+  void ColorComboDrawItem(ColorComboBox& list, QPainter& painter, int index, const QRect& rect);
+  void cmbTransparentColorDrawItem(QPainter& painter, int index, const QRect& rect);
+  void trbBlackToleranceChange();
+  void trbDarkBlueToleranceChange();
+  void trbDarkRedToleranceChange();
+  void trbDarkMagentaToleranceChange();
+  void trbDarkGreenToleranceChange();
+  void trbDarkCyanToleranceChange();
+  void trbDarkYellowToleranceChange();
+  void trbBlueToleranceChange();
+  void trbRedToleranceChange();
+  void trbMagentaToleranceChange();
+  void trbGreenToleranceChange();
+  void trbCyanToleranceChange();
+  void trbYellowToleranceChange();
+  void trbWhiteToleranceChange();
+  void btnColorTolerancePresetClick(QObject* sender);
+  void btnColorToleranceResetClick();
+  void SetTolerancePreset(bool apply);
+  void ApplyTolerances();
+  void UpdatePreviewSize();
+
+  // The open command once files are chosen (the open dialog, or files named at start).
+  void OpenPictures(const std::vector<std::string>& paths);
+  // Files to open once the window has been activated.
+  void OpenAtStart(std::vector<std::string> paths) { openAtStart_ = std::move(paths); }
+
+  // UserInterface.
+  void ShowStatus(const std::string& text) override;
+  void ShowError(const std::string& text) override;
+  bool AskYesNo(const std::string& text) override;
+  bool ConfirmSave(const std::string& text) override;
+  void ShowMessage(const std::string& text) override;
+  std::optional<std::string> AskSaveFileName(SaveDialogKind kind,
+                                             const std::string& proposedName) override;
+  void CommandButtonsEnabled(bool enabled) override;
+  void ConversionRefreshed(bool quick) override;
+
+  // The settings from the controls, and the fields the core may change back into them.
+  void ReadSettings();
+  void ShowSettings();
+
+  Dialogs& dialogs() { return *dialogs_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  struct Anchored {
+    QWidget* widget;
+    Qt::Edges edges;
+    QRect rect;       // the geometry last set by the program ...
+    QSize reference;  // ... while the window's client area had this size
+  };
+
+  void CreateTopRow();
+  void CreatePictureArea();
+  void CreateColorTolerances();
+  void CreateSettingsPanel();
+  void SetTabOrder();
+  void ConnectHandlers();
+
+  // Runs an event handler; an error that escapes it goes to the general error box.
+  template <typename Handler>
+  void HandleEvent(Handler&& handler);
+
+  void Anchor(QWidget* widget, Qt::Edges edges);
+  void SetAnchoredGeometry(QWidget* widget, const QRect& rect);
+  void ApplyAnchors();
+
+  void ToleranceChange(int index);
+  bool RunRefresh(bool quick);
+  void FillPaletteLists();
+  void SourcePictureChanged();
+  void LayoutScrollBox();
+  int WidePixelFactor() const;
+
+  std::unique_ptr<Dialogs> dialogs_;
+  std::vector<Anchored> anchors_;
+  Bitmap colorSample_;
+  bool activated_ = false;
+  std::vector<std::string> openAtStart_;
+};
+
+}  // namespace korvanta::app

@@ -1,0 +1,83 @@
+#include "preview/picture_view.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace korvanta::preview {
+
+QImage RenderArea(const Bitmap& bitmap, QSize shownSize, QRect area) {
+  const int sourceWidth = bitmap.Width();
+  const int sourceHeight = bitmap.Height();
+  area &= QRect(QPoint(0, 0), shownSize);
+  if (bitmap.Empty() || sourceWidth <= 0 || sourceHeight <= 0 || area.isEmpty()) return {};
+
+  const qint64 shownWidth = shownSize.width();
+  const qint64 shownHeight = shownSize.height();
+  QImage image(area.size(), QImage::Format_RGB32);
+
+  // Which source column each view column shows; the same for every row.
+  std::vector<int> column(static_cast<std::size_t>(area.width()));
+  for (int i = 0; i < area.width(); ++i) {
+    column[static_cast<std::size_t>(i)] =
+        static_cast<int>(static_cast<qint64>(area.x() + i) * sourceWidth / shownWidth);
+  }
+  // A 4-bit picture's indexes through its colour table; an index beyond the table is black.
+  QRgb table[16];
+  const auto& colorTable = bitmap.ColorTable();
+  for (std::size_t i = 0; i < 16; ++i) {
+    table[i] = i < colorTable.size()
+                   ? qRgb(colorTable[i].red, colorTable[i].green, colorTable[i].blue)
+                   : qRgb(0, 0, 0);
+  }
+  const bool trueColor = bitmap.Format() == PixelFormat::TrueColor24;
+  const int width = area.width();
+  const int* columns = column.data();
+  const std::size_t lineBytes = static_cast<std::size_t>(width) * sizeof(QRgb);
+
+  int previousRow = -1;
+  for (int j = 0; j < area.height(); ++j) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(j));
+    const int y = static_cast<int>(static_cast<qint64>(area.y() + j) * sourceHeight / shownHeight);
+    if (y == previousRow) {
+      // A magnified row repeats the line above it.
+      std::memcpy(line, image.constScanLine(j - 1), lineBytes);
+      continue;
+    }
+    previousRow = y;
+    const std::uint8_t* row = bitmap.Row(y);
+    if (trueColor) {
+      for (int i = 0; i < width; ++i) {
+        const std::uint8_t* p = row + 3 * static_cast<std::size_t>(columns[i]);
+        line[i] = qRgb(p[2], p[1], p[0]);
+      }
+    } else {
+      for (int i = 0; i < width; ++i) {
+        const int x = columns[i];
+        const std::uint8_t byte = row[x / 2];
+        line[i] = table[(x % 2 == 0) ? (byte >> 4) : (byte & 0x0F)];
+      }
+    }
+  }
+  return image;
+}
+
+PictureView::PictureView(QWidget* parent) : QWidget(parent) {}
+
+void PictureView::setBitmap(const Bitmap* bitmap) {
+  bitmap_ = bitmap;
+  update();
+}
+
+void PictureView::paintEvent(QPaintEvent* event) {
+  if (bitmap_ == nullptr) return;
+  const QRect area = event->rect() & rect();
+  const QImage image = RenderArea(*bitmap_, size(), area);
+  if (image.isNull()) return;
+  QPainter painter(this);
+  painter.drawImage(area.topLeft(), image);
+}
+
+}  // namespace korvanta::preview

@@ -1,0 +1,201 @@
+#pragma once
+// Shared by the window tests: dialogs answered from a script, a temporary folder, test
+// pictures, and a window that counts its conversion refreshes.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/Dialogs.h"
+#include "app/MainForm.h"
+#include "image/bitmap.h"
+#include "image/bmp_writer.h"
+
+namespace korvanta::app::testing {
+
+struct ShownBox {
+  std::string kind;  // "Warning", "Question", "Confirm", "Message", "ErrorBox"
+  std::string text;
+};
+
+// Every dialog answers from its queue; an empty queue cancels (open and save dialogs) or
+// answers yes (questions and confirmations).
+class ScriptedDialogs : public Dialogs {
+ public:
+  std::deque<std::optional<std::vector<std::string>>> openAnswers;
+  std::deque<std::optional<std::string>> saveAnswers;
+  std::deque<bool> yesNoAnswers;
+  std::vector<ShownBox> boxes;
+  std::vector<std::pair<SaveDialogKind, std::string>> saveRequests;
+
+  std::optional<std::vector<std::string>> OpenFiles(QWidget*) override {
+    if (openAnswers.empty()) return std::nullopt;
+    auto answer = openAnswers.front();
+    openAnswers.pop_front();
+    return answer;
+  }
+  std::optional<std::string> SaveFile(QWidget*, SaveDialogKind kind,
+                                      const std::string& proposedName) override {
+    saveRequests.emplace_back(kind, proposedName);
+    if (saveAnswers.empty()) return std::nullopt;
+    auto answer = saveAnswers.front();
+    saveAnswers.pop_front();
+    return answer;
+  }
+  void Warning(QWidget*, const std::string& text) override { boxes.push_back({"Warning", text}); }
+  bool Question(QWidget*, const std::string& text) override {
+    boxes.push_back({"Question", text});
+    return NextYesNo();
+  }
+  bool Confirm(QWidget*, const std::string& text) override {
+    boxes.push_back({"Confirm", text});
+    return NextYesNo();
+  }
+  void Message(QWidget*, const std::string& text) override { boxes.push_back({"Message", text}); }
+  void ErrorBox(QWidget*, const std::string& text) override { boxes.push_back({"ErrorBox", text}); }
+
+ private:
+  bool NextYesNo() {
+    if (yesNoAnswers.empty()) return true;
+    const bool answer = yesNoAnswers.front();
+    yesNoAnswers.pop_front();
+    return answer;
+  }
+};
+
+// The window, counting the conversion refreshes it hears of (quick and full apart).
+class CountingForm : public TfrmMain {
+ public:
+  using TfrmMain::TfrmMain;
+  int quickRefreshes = 0;
+  int fullRefreshes = 0;
+  void ConversionRefreshed(bool quick) override {
+    ++(quick ? quickRefreshes : fullRefreshes);
+    TfrmMain::ConversionRefreshed(quick);
+  }
+  void ResetCounts() { quickRefreshes = fullRefreshes = 0; }
+};
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::random_device random;
+    path_ = std::filesystem::temp_directory_path() /
+            ("korvanta-app-" + std::to_string(random()) + "-" + std::to_string(random()));
+    std::filesystem::create_directories(path_);
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  std::string File(const std::string& name) const { return (path_ / name).string(); }
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline RgbPixel Rgb(int red, int green, int blue) {
+  return RgbPixel{static_cast<std::uint8_t>(blue), static_cast<std::uint8_t>(green),
+                  static_cast<std::uint8_t>(red)};
+}
+
+// A 24-bit picture whose pixel (x, y) is color(x, y), written as a BMP file.
+inline std::string WritePicture(const std::string& path, int width, int height,
+                                const std::function<RgbPixel(int, int)>& color) {
+  Bitmap bitmap(width, height, PixelFormat::TrueColor24);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) bitmap.SetPixel(x, y, color(x, y));
+  }
+  WriteBmpFile(path, bitmap);
+  return path;
+}
+
+inline std::string WriteWhitePicture(const std::string& path, int width, int height) {
+  return WritePicture(path, width, height, [](int, int) { return Rgb(255, 255, 255); });
+}
+
+// An 8-bit picture, a format the converter refuses.
+inline std::string WriteEightBitPicture(const std::string& path, int width, int height) {
+  const std::uint32_t stride = (static_cast<std::uint32_t>(width) + 3) / 4 * 4;
+  const std::uint32_t offset = 14 + 40 + 256 * 4;
+  const std::uint32_t size = offset + stride * static_cast<std::uint32_t>(height);
+  std::vector<std::uint8_t> bytes;
+  auto put = [&bytes](std::uint32_t value, int count) {
+    for (int i = 0; i < count; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+  };
+  bytes.push_back('B');
+  bytes.push_back('M');
+  put(size, 4);
+  put(0, 4);
+  put(offset, 4);
+  put(40, 4);
+  put(static_cast<std::uint32_t>(width), 4);
+  put(static_cast<std::uint32_t>(height), 4);
+  put(1, 2);
+  put(8, 2);
+  put(0, 4);
+  put(stride * static_cast<std::uint32_t>(height), 4);
+  put(2834, 4);
+  put(2834, 4);
+  put(256, 4);
+  put(0, 4);
+  for (int i = 0; i < 256; ++i) put(static_cast<std::uint32_t>(i * 0x010101), 4);
+  bytes.resize(size, 0);
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(size));
+  return path;
+}
+
+inline std::vector<std::uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A shown window with scripted dialogs.
+class FormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto scripted = std::make_unique<ScriptedDialogs>();
+    dialogs = scripted.get();
+    form = std::make_unique<CountingForm>(std::move(scripted));
+    form->show();
+    QCoreApplication::processEvents();
+  }
+  void TearDown() override { form.reset(); }
+
+  // The open command with these files chosen in the dialog.
+  void Open(const std::vector<std::string>& paths) {
+    dialogs->openAnswers.emplace_back(paths);
+    form->btnOpenImage->click();
+  }
+
+  std::vector<std::string> MemoLines() const {
+    std::vector<std::string> lines;
+    for (QTextBlock block = form->mmoInfo->document()->firstBlock(); block.isValid();
+         block = block.next()) {
+      lines.push_back(block.text().toStdString());
+    }
+    return lines;
+  }
+
+  TempFolder folder;
+  ScriptedDialogs* dialogs = nullptr;
+  std::unique_ptr<CountingForm> form;
+};
+
+}  // namespace korvanta::app::testing

@@ -1,0 +1,375 @@
+// The window from start-up through opening pictures: defaults, option rules, colour lists,
+// the status memo, and the colour-correction sliders and presets.
+#include <QCheckBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QStyleOptionViewItem>
+
+#include "app_test_support.h"
+#include "convert/load_picture.h"
+#include "convert/tolerances.h"
+
+namespace korvanta::app::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+std::vector<int> SliderValues(const TfrmMain& form) {
+  std::vector<int> values;
+  for (const QSlider* slider : form.toleranceSliders) values.push_back(slider->value());
+  return values;
+}
+
+TEST_F(FormTest, StartsWithTheDefaultsInForce) {
+  EXPECT_EQ(form->windowTitle().toStdString(), "Korvanta v1.3 beta");
+  EXPECT_EQ(form->size(), QSize(804, 621));
+  // The design positions of dark red, dark magenta and dark yellow give way to the defaults.
+  EXPECT_THAT(SliderValues(*form),
+              ElementsAre(80, 167, 147, 55, 170, 75, 160, 140, 174, 170, 170, 150, 160, 200));
+  EXPECT_EQ(form->state.colorTolerances, kDefaultColorTolerances);
+  EXPECT_EQ(form->trbDarkRedTolerance->toolTip(), "147");
+  EXPECT_EQ(form->trbStretchSize->value(), 1);
+  EXPECT_TRUE(form->trbStretchSize->isEnabled());
+  EXPECT_EQ(form->state.stretchSize, 1);
+  EXPECT_FALSE(form->state.imageLoaded);
+  EXPECT_EQ(form->state.lastGraphicsMode, kGraphics4);
+  EXPECT_EQ(form->rgbGraphicsMode->itemIndex(), kGraphics4);
+  EXPECT_EQ(form->rgbExportMode->itemIndex(), kExportAsm);
+  EXPECT_EQ(form->edtSpriteName->text(), "Sprite");
+  EXPECT_EQ(form->lblImageCount->text(), "0");
+
+  ASSERT_EQ(form->cmbTransparentColor->count(), 16);
+  EXPECT_EQ(form->cmbTransparentColor->currentIndex(), 0);
+  EXPECT_EQ(form->cmbTransparentColor->itemText(0), "Fekete");
+  EXPECT_EQ(form->cmbTransparentColor->itemText(15), "Fehér");
+
+  for (QWidget* hidden :
+       {static_cast<QWidget*>(form->lblTransparentColor),
+        static_cast<QWidget*>(form->cmbTransparentColor),
+        static_cast<QWidget*>(form->btnSaveAsmSprite),
+        static_cast<QWidget*>(form->chbGraphics16WidePixels),
+        static_cast<QWidget*>(form->pnlPalette), static_cast<QWidget*>(form->chbSaveToOneBinFile),
+        static_cast<QWidget*>(form->btnTest), static_cast<QWidget*>(form->btnSaveDefChar)}) {
+    EXPECT_TRUE(hidden->isHidden()) << hidden->objectName().toStdString();
+  }
+  for (QWidget* disabled :
+       {static_cast<QWidget*>(form->btnSave),
+        static_cast<QWidget*>(form->btnSaveTRSEGameEnginSprite),
+        static_cast<QWidget*>(form->btnBMPExport), static_cast<QWidget*>(form->btnSaveDefChar)}) {
+    EXPECT_FALSE(disabled->isEnabled()) << disabled->objectName().toStdString();
+  }
+
+  // The start-up hints replace the design's.
+  EXPECT_EQ(form->rgbExportMode->toolTip().split('\n').size(), 3);
+  EXPECT_TRUE(form->rgbExportMode->toolTip().startsWith(
+      "Asm forrás - sprite adatok assembly DB sorokban, text fájlként exportálva\nbináris - "));
+  EXPECT_EQ(form->chbSaveWidthAndHeight->toolTip(),
+            "A kimentett sprite adatok a szélesség,\nmagasság bájtokkal kezdődnek,\nhogy "
+            "univerzális sprite-kirakót lehessen írni rá");
+
+  const std::vector<std::string> memo = MemoLines();
+  ASSERT_EQ(memo.size(), 48u);
+  EXPECT_EQ(memo[0], "Leírás");
+  EXPECT_EQ(memo[1], "");
+  EXPECT_EQ(memo[2], "A program 24 bites truecolor vagy 4 ");  // trailing blank kept
+  EXPECT_EQ(memo[20], "4 bites indexed BMP esetén a BMP-");
+  EXPECT_EQ(memo[47], "kép ugyanazt a 4 színt használja.");
+  EXPECT_EQ(form->mmoInfo->geometry(), QRect(16, 80, 257, 529));
+  EXPECT_EQ(form->ScrollBox->geometry(), QRect(352, 80, 256, 240));
+}
+
+TEST_F(FormTest, ControlsCarryTheirNamesAndTabOrder) {
+  for (const char* name : {"btnOpenImage", "mmoInfo", "ScrollBox", "ImageTVC", "pnlSettings",
+                           "trbWhiteTolerance", "lblDarkMAgentaColorTolerance", "lblSzin3",
+                           "cmbColor2", "imgTVCColorsTemplateBMP", "rgbExportMode"}) {
+    EXPECT_NE(form->findChild<QWidget*>(name), nullptr) << name;
+  }
+  // The order in which Tab visits the named controls (others may lie between them).
+  const std::vector<QWidget*> expected = {form->btnOpenImage,
+                                          form->btnSave,
+                                          form->btnBMPExport,
+                                          form->cmbColor0,
+                                          form->cmbColor3,
+                                          form->btnColorToleranceReset,
+                                          form->trbDarkRedTolerance,
+                                          form->trbBlackTolerance,
+                                          form->trbRedTolerance,
+                                          form->trbWhiteTolerance,
+                                          form->btnColorTolerancePreset3,
+                                          form->mmoInfo,
+                                          form->ScrollBox,
+                                          form->chbFitToScreen,
+                                          form->trbStretchSize,
+                                          form->chbGraphics16WidePixels,
+                                          form->edtSpriteName,
+                                          form->chbWithMask,
+                                          form->cmbTransparentColor,
+                                          form->btnSaveAsmSprite,
+                                          form->btnSaveTRSEGameEnginSprite};
+  std::size_t next = 0;
+  QWidget* widget = form->btnOpenImage;
+  for (int steps = 0; steps < 200 && next < expected.size(); ++steps) {
+    if (widget == expected[next]) ++next;
+    widget = widget->nextInFocusChain();
+  }
+  EXPECT_EQ(next, expected.size())
+      << "first control out of order: "
+      << expected[std::min(next, expected.size() - 1)]->objectName().toStdString();
+}
+
+struct OptionCase {
+  int graphicsMode;
+  bool mask;
+  int exportMode;
+  bool transparentShown;  // lblTransparentColor, cmbTransparentColor, btnSaveAsmSprite
+  bool widePixelsShown;
+  bool oneFileShown;
+};
+
+TEST_F(FormTest, OptionsShowAndHideByModeMaskAndFileType) {
+  const OptionCase cases[] = {
+      {kGraphics2, false, kExportAsm, false, false, false},
+      {kGraphics2, true, kExportBin, false, false, true},
+      {kGraphics4, true, kExportMaskBin, false, false, true},
+      {kGraphics16, false, kExportAsm, false, true, false},
+      {kGraphics16, true, kExportBin, true, true, true},
+      {kGraphics4, true, kExportAsm, false, false, false},
+      {kGraphics16, true, kExportMaskBin, true, true, true},
+      {kGraphics16, false, kExportBin, false, true, true},
+  };
+  // One window through all cases: the rules must hold whatever came before.
+  for (const OptionCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "mode " << c.graphicsMode << " mask " << c.mask
+                                      << " file type " << c.exportMode);
+    form->chbWithMask->setChecked(c.mask);
+    form->rgbGraphicsMode->item(c.graphicsMode)->click();
+    form->rgbExportMode->item(c.exportMode)->click();
+    EXPECT_EQ(!form->lblTransparentColor->isHidden(), c.transparentShown);
+    EXPECT_EQ(!form->cmbTransparentColor->isHidden(), c.transparentShown);
+    EXPECT_EQ(!form->btnSaveAsmSprite->isHidden(), c.transparentShown);
+    EXPECT_EQ(!form->chbGraphics16WidePixels->isHidden(), c.widePixelsShown);
+    EXPECT_EQ(!form->chbSaveToOneBinFile->isHidden(), c.oneFileShown);
+    EXPECT_EQ(form->state.lastGraphicsMode, c.graphicsMode);
+    EXPECT_EQ(form->settings.graphicsMode, c.graphicsMode);
+    EXPECT_EQ(form->settings.exportMode, c.exportMode);
+    EXPECT_EQ(form->settings.withMask, c.mask);
+  }
+}
+
+TEST_F(FormTest, HidingTheOneFileOptionKeepsItsCheck) {
+  form->rgbExportMode->item(kExportBin)->click();
+  form->chbSaveToOneBinFile->setChecked(true);
+  form->rgbExportMode->item(kExportAsm)->click();
+  EXPECT_TRUE(form->chbSaveToOneBinFile->isHidden());
+  EXPECT_TRUE(form->chbSaveToOneBinFile->isChecked());
+  EXPECT_TRUE(form->settings.saveToOneBinFile);
+}
+
+TEST_F(FormTest, SameGraphicsModeAgainConvertsNothing) {
+  Open({WriteWhitePicture(folder.File("white.bmp"), 8, 8)});
+  form->ResetCounts();
+  form->rgbGraphicsMode->item(kGraphics4)->click();
+  form->rgbGraphicsModeClick();  // as if the toolkit reported a click on the selected item
+  EXPECT_EQ(form->fullRefreshes + form->quickRefreshes, 0);
+  form->rgbGraphicsMode->item(kGraphics16)->click();
+  EXPECT_EQ(form->fullRefreshes, 1);
+  EXPECT_TRUE(form->pnlPalette->isHidden());
+  form->chbGraphics16WidePixels->click();
+  EXPECT_EQ(form->fullRefreshes, 2);
+}
+
+// The colour of the middle of a painted list item or closed box.
+QColor MiddleColor(const QImage& image, const QRect& rect) {
+  return image.pixelColor(rect.center());
+}
+
+TEST_F(FormTest, ColourListsPaintSolidBarsOfTheNamedColour) {
+  struct Case {
+    const char* name;
+    QColor expected;
+  };
+  const Case cases[] = {{"Fekete", Qt::black},
+                        {"Piros", QColor(255, 0, 0)},
+                        {"Sötétzöld", QColor(0, 146, 0)},
+                        {"Fehér", QColor(255, 255, 255)},
+                        {"piros", Qt::black},
+                        {"nem szín", Qt::black}};
+  ColorComboBox* list = form->cmbColor1;
+  list->clear();
+  for (const Case& c : cases) list->addItem(QString::fromUtf8(c.name));
+
+  // The items of the open list, through the list's item painter.
+  for (int i = 0; i < list->count(); ++i) {
+    QImage image(60, 20, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    QPainter painter(&image);
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 60, 20);
+    option.state = QStyle::State_Selected | QStyle::State_Enabled;  // selection is ignored
+    list->itemDelegate()->paint(&painter, option, list->model()->index(i, 0));
+    painter.end();
+    EXPECT_EQ(MiddleColor(image, option.rect), cases[i].expected) << cases[i].name;
+    EXPECT_EQ(image.pixelColor(1, 1), cases[i].expected) << "the whole rectangle is filled";
+  }
+  EXPECT_EQ(
+      list->itemDelegate()->sizeHint(QStyleOptionViewItem(), list->model()->index(0, 0)).height(),
+      20);
+
+  // The closed box shows the selected item's bar; the transparent colour list starts black.
+  const QRect field(list->width() / 2 - 2, list->height() / 2 - 2, 4, 4);
+  for (int i : {1, 2}) {
+    list->setCurrentIndex(i);
+    EXPECT_EQ(MiddleColor(list->grab().toImage(), field), cases[i].expected) << cases[i].name;
+  }
+  ColorComboBox* transparent = form->cmbTransparentColor;
+  EXPECT_EQ(MiddleColor(transparent->grab().toImage(), field), QColor(Qt::black));
+  transparent->setCurrentIndex(14);
+  EXPECT_EQ(MiddleColor(transparent->grab().toImage(), field), QColor(255, 255, 0));
+  EXPECT_EQ(form->settings.transparentColor, 14);
+}
+
+TEST_F(FormTest, OpeningOnePictureReportsItAndEnablesTheCommands) {
+  Open({WritePicture(folder.File("hero.bmp"), 64, 48,
+                     [](int x, int) { return x < 32 ? Rgb(0, 0, 0) : Rgb(255, 0, 0); })});
+  EXPECT_TRUE(dialogs->boxes.empty());
+  EXPECT_THAT(MemoLines(), ElementsAre("Betöltve: BMP 64x48 pixel, 24 bit"));
+  EXPECT_EQ(form->mmoInfo->geometry(), QRect(16, 328, 257, 278));
+  EXPECT_EQ(form->lblImageCount->text(), "1");
+  EXPECT_EQ(form->edtSpriteName->text(), "hero");
+  EXPECT_EQ(form->settings.spriteName, "hero");
+  for (QWidget* enabled :
+       {static_cast<QWidget*>(form->btnSave),
+        static_cast<QWidget*>(form->btnSaveTRSEGameEnginSprite),
+        static_cast<QWidget*>(form->btnBMPExport), static_cast<QWidget*>(form->btnSaveDefChar)}) {
+    EXPECT_TRUE(enabled->isEnabled()) << enabled->objectName().toStdString();
+  }
+  EXPECT_TRUE(form->btnSaveDefChar->isHidden());
+  EXPECT_TRUE(form->state.imageLoaded);
+  EXPECT_EQ(form->ImageBMP->size(), QSize(64, 48));
+  EXPECT_EQ(form->ImageTVC->size(), QSize(64, 48));
+  EXPECT_EQ(form->fullRefreshes, 1);
+
+  // Graphics 4: the palette in order of appearance, each list selecting its own slot.
+  EXPECT_FALSE(form->pnlPalette->isHidden());
+  ColorComboBox* lists[4] = {form->cmbColor0, form->cmbColor1, form->cmbColor2, form->cmbColor3};
+  for (int k = 0; k < 4; ++k) {
+    ASSERT_EQ(lists[k]->count(), 4);
+    EXPECT_EQ(lists[k]->currentIndex(), k);
+    EXPECT_EQ(lists[k]->itemText(0), "Fekete");
+    EXPECT_EQ(lists[k]->itemText(1), "Piros");
+  }
+  EXPECT_EQ(form->settings.paletteSelection, (std::array<int, 4>{0, 1, 2, 3}));
+}
+
+TEST_F(FormTest, ThreePicturesAddACountedStatusLineOnTop) {
+  Open({WriteWhitePicture(folder.File("first.bmp"), 10, 10)});
+  Open({WriteWhitePicture(folder.File("a.bmp"), 32, 32),
+        WriteWhitePicture(folder.File("b.bmp"), 8, 8),
+        WriteWhitePicture(folder.File("c.bmp"), 8, 8)});
+  EXPECT_THAT(MemoLines(), ElementsAre("Betöltve: BMP 32x32 pixel, 24 bit, 3 db",
+                                       "Betöltve: BMP 10x10 pixel, 24 bit"));
+  EXPECT_EQ(form->lblImageCount->text(), "3");
+  EXPECT_EQ(form->edtSpriteName->text(), "a");
+  EXPECT_EQ(form->state.selection.size(), 3u);
+}
+
+TEST_F(FormTest, ARefusedPictureAfterAGoodOneKeepsThePreview) {
+  Open({WriteWhitePicture(folder.File("good.bmp"), 20, 10)});
+  form->edtSpriteName->setText("typed");
+  Open({WriteEightBitPicture(folder.File("eight.bmp"), 1000, 1000)});
+  ASSERT_EQ(dialogs->boxes.size(), 1u);
+  EXPECT_EQ(dialogs->boxes[0].kind, "Warning");
+  EXPECT_EQ(dialogs->boxes[0].text, std::string(kFormatWarning) + "eight.bmp");
+  EXPECT_FALSE(form->btnSave->isEnabled());
+  EXPECT_FALSE(form->btnBMPExport->isEnabled());
+  EXPECT_EQ(form->ImageBMP->size(), QSize(0, 0));    // the source picture is emptied
+  EXPECT_EQ(form->ImageTVC->size(), QSize(20, 10));  // the last conversion stays on show
+  EXPECT_EQ(form->state.preview.Width(), 20);
+  EXPECT_EQ(form->edtSpriteName->text(), "typed");
+  EXPECT_THAT(MemoLines(), ElementsAre("Betöltve: BMP 20x10 pixel, 24 bit"));
+  EXPECT_TRUE(form->state.imageLoaded);
+
+  // A damaged file says nothing; a cancelled dialog changes nothing.
+  const std::string damaged = folder.File("damaged.bmp");
+  std::ofstream(damaged) << "BM not really a picture";
+  Open({damaged});
+  EXPECT_EQ(dialogs->boxes.size(), 1u);
+  form->btnOpenImage->click();  // no answer queued: cancelled
+  EXPECT_EQ(form->lblImageCount->text(), "1");
+  EXPECT_EQ(form->state.selection, std::vector<std::string>{damaged});
+}
+
+TEST_F(FormTest, FirstStatusLineMovesTheMemoEvenInAGrownWindow) {
+  form->resize(804, 700);
+  EXPECT_EQ(form->mmoInfo->geometry(), QRect(16, 80, 257, 608));
+  Open({WriteWhitePicture(folder.File("w.bmp"), 4, 4)});
+  EXPECT_EQ(form->mmoInfo->geometry(), QRect(16, 328, 257, 278));
+  form->resize(900, 800);  // anchored left, top and bottom: it grows from its new place
+  EXPECT_EQ(form->mmoInfo->geometry(), QRect(16, 328, 257, 378));
+}
+
+TEST_F(FormTest, EachSliderStepConvertsOnce) {
+  Open({WriteWhitePicture(folder.File("w.bmp"), 16, 16)});
+  form->trbRedTolerance->setValue(150);
+  form->ResetCounts();
+  for (int i = 0; i < 3; ++i)
+    form->trbRedTolerance->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(form->quickRefreshes, 3);
+  EXPECT_EQ(form->fullRefreshes, 0);
+  EXPECT_EQ(form->state.colorTolerances[8], 153);
+  EXPECT_EQ(form->trbRedTolerance->toolTip(), "153");
+
+  form->trbRedTolerance->setValue(153);  // the position it already has
+  EXPECT_EQ(form->quickRefreshes, 3);
+
+  // Page steps: 10 for black, 2 for the others; a position beyond the range stops at its end.
+  form->trbBlackTolerance->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  form->trbDarkRedTolerance->triggerAction(QAbstractSlider::SliderPageStepSub);
+  form->trbWhiteTolerance->setValue(300);
+  EXPECT_EQ(form->state.colorTolerances[0], 90);
+  EXPECT_EQ(form->state.colorTolerances[2], 145);
+  EXPECT_EQ(form->state.colorTolerances[13], 255);
+  EXPECT_EQ(form->quickRefreshes, 6);
+}
+
+TEST_F(FormTest, SliderWithoutPictureStoresTheValueOnly) {
+  form->trbCyanTolerance->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  EXPECT_EQ(form->state.colorTolerances[11], 149);
+  EXPECT_EQ(form->quickRefreshes + form->fullRefreshes, 0);
+  EXPECT_TRUE(dialogs->boxes.empty());
+}
+
+TEST_F(FormTest, PresetsStartFromTheDefaultsAndConvertOnce) {
+  Open({WriteWhitePicture(folder.File("w.bmp"), 16, 16)});
+  form->ResetCounts();
+  form->btnColorTolerancePreset1->click();
+  EXPECT_EQ(form->trbDarkRedTolerance->value(), 50);
+  EXPECT_EQ(form->trbDarkYellowTolerance->value(), 70);
+  form->btnColorTolerancePreset2->click();
+  EXPECT_THAT(SliderValues(*form),
+              ElementsAre(80, 167, 147, 55, 150, 75, 174, 140, 170, 170, 170, 150, 160, 200));
+  EXPECT_EQ(form->trbDarkYellowTolerance->toolTip(), "174");
+  EXPECT_EQ(form->fullRefreshes, 2);
+  form->btnColorTolerancePreset2->click();  // nothing moves, still one conversion
+  EXPECT_EQ(form->fullRefreshes, 3);
+  form->btnColorTolerancePreset3->click();
+  EXPECT_THAT(SliderValues(*form),
+              ElementsAre(80, 167, 177, 55, 170, 75, 180, 140, 174, 170, 170, 150, 174, 200));
+  form->trbGreenTolerance->setValue(60);
+  form->ResetCounts();
+  form->btnColorToleranceReset->click();
+  EXPECT_EQ(form->state.colorTolerances, kDefaultColorTolerances);
+  EXPECT_THAT(SliderValues(*form),
+              ElementsAre(80, 167, 147, 55, 170, 75, 160, 140, 174, 170, 170, 150, 160, 200));
+  EXPECT_EQ(form->fullRefreshes, 1);
+  EXPECT_EQ(form->quickRefreshes, 0);
+}
+
+}  // namespace
+}  // namespace korvanta::app::testing

@@ -1,0 +1,143 @@
+// The preview: how large it is shown (magnified, widened, fitted, following the window) and
+// how the visible part of a magnified picture is painted.
+#include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+
+#include "app_test_support.h"
+#include "preview/picture_view.h"
+
+namespace korvanta::app::testing {
+namespace {
+
+struct SizeCase {
+  int graphicsMode;
+  bool widePixels;
+  int magnification;
+  QSize expected;
+};
+
+TEST_F(FormTest, PreviewSizeFollowsMagnificationAndWidePixels) {
+  Open({WriteWhitePicture(folder.File("p.bmp"), 100, 50)});
+  const SizeCase cases[] = {
+      {kGraphics4, true, 3, {300, 150}},   {kGraphics16, true, 3, {600, 150}},
+      {kGraphics16, false, 3, {300, 150}}, {kGraphics2, true, 1, {100, 50}},
+      {kGraphics16, true, 1, {200, 50}},   {kGraphics16, true, 32, {6400, 1600}},
+  };
+  for (const SizeCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "mode " << c.graphicsMode << " wide " << c.widePixels
+                                      << " x" << c.magnification);
+    form->rgbGraphicsMode->item(c.graphicsMode)->click();
+    form->chbGraphics16WidePixels->setChecked(c.widePixels);
+    form->trbStretchSize->setValue(c.magnification);
+    EXPECT_EQ(form->state.stretchSize, c.magnification);
+    EXPECT_EQ(form->ImageTVC->size(), c.expected);
+  }
+}
+
+TEST_F(FormTest, FitToWindowStretchesThePreviewOverTheScrollBox) {
+  Open({WriteWhitePicture(folder.File("p.bmp"), 100, 50)});
+  form->trbStretchSize->setValue(3);
+  form->chbFitToScreen->click();
+  EXPECT_EQ(form->ScrollBox->geometry(), QRect(352, 80, 256, 240));  // 328-80-8 by 616-352-8
+  EXPECT_EQ(form->ImageTVC->size(), QSize(256, 240));
+  EXPECT_EQ(form->state.stretchSize, 1);
+  EXPECT_FALSE(form->trbStretchSize->isEnabled());
+  EXPECT_EQ(form->trbStretchSize->value(), 3);
+
+  // A colour slider step keeps the fitted size; so do a new conversion and a larger window.
+  form->trbRedTolerance->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(form->ImageTVC->size(), QSize(256, 240));
+  form->rgbGraphicsMode->item(kGraphics16)->click();
+  EXPECT_FALSE(form->trbStretchSize->isEnabled());
+  form->resize(1000, 800);
+  EXPECT_EQ(form->ScrollBox->geometry(), QRect(352, 80, 452, 419));
+  EXPECT_EQ(form->ImageTVC->size(), QSize(452, 419));
+  EXPECT_EQ(form->pnlSettings->pos(), QPoint(812, 80));
+  EXPECT_EQ(form->pnlColorTolerances->pos(), QPoint(280, 507));
+  EXPECT_EQ(form->btnBMPExport->pos(), QPoint(820, 8));
+
+  form->chbFitToScreen->click();
+  EXPECT_TRUE(form->trbStretchSize->isEnabled());
+  EXPECT_EQ(form->state.stretchSize, 3);
+  EXPECT_EQ(form->ImageTVC->size(), QSize(600, 150));  // Graphics 16, wide pixels
+}
+
+TEST_F(FormTest, WithoutPictureAResizeEmptiesThePreviewControl) {
+  form->trbStretchSize->setValue(4);
+  EXPECT_EQ(form->state.stretchSize, 4);
+  form->resize(900, 700);
+  EXPECT_EQ(form->ImageTVC->size(), QSize(0, 0));
+  EXPECT_EQ(form->ScrollBox->size(), QSize(352, 319));
+}
+
+TEST_F(FormTest, LargestMagnificationScrollsToThePicturesLastPixel) {
+  Open({WritePicture(folder.File("big.bmp"), 512, 480, [](int x, int y) {
+    return x == 511 && y == 479 ? Rgb(255, 0, 0) : Rgb(0, 0, 0);
+  })});
+  form->rgbGraphicsMode->item(kGraphics16)->click();
+  form->trbStretchSize->setValue(32);
+  ASSERT_EQ(form->ImageTVC->size(), QSize(32768, 15360));
+  form->ScrollBox->horizontalScrollBar()->setValue(
+      form->ScrollBox->horizontalScrollBar()->maximum());
+  form->ScrollBox->verticalScrollBar()->setValue(form->ScrollBox->verticalScrollBar()->maximum());
+  const QImage shown = form->ScrollBox->viewport()->grab().toImage();
+  const QPoint corner(shown.width() - 1, shown.height() - 1);
+  EXPECT_EQ(shown.pixelColor(corner), QColor(255, 0, 0));
+  EXPECT_EQ(shown.pixelColor(corner - QPoint(64, 0)), QColor(0, 0, 0));
+}
+
+Bitmap Stripes(int width, int height) {
+  Bitmap bitmap(width, height, PixelFormat::TrueColor24);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      bitmap.SetPixel(x, y, Rgb(x * 10, y * 10, 7));
+    }
+  }
+  return bitmap;
+}
+
+TEST(RenderArea, MagnifiesByNearestNeighbour) {
+  const Bitmap bitmap = Stripes(3, 2);
+  const QImage image = preview::RenderArea(bitmap, QSize(9, 6), QRect(0, 0, 9, 6));
+  ASSERT_EQ(image.size(), QSize(9, 6));
+  for (int y = 0; y < 6; ++y) {
+    for (int x = 0; x < 9; ++x) {
+      EXPECT_EQ(image.pixelColor(x, y), QColor((x / 3) * 10, (y / 3) * 10, 7)) << x << "," << y;
+    }
+  }
+}
+
+TEST(RenderArea, ShrinkingDropsColumnsAndRows) {
+  const Bitmap bitmap = Stripes(10, 4);
+  const QImage image = preview::RenderArea(bitmap, QSize(5, 2), QRect(0, 0, 5, 2));
+  for (int x = 0; x < 5; ++x) EXPECT_EQ(image.pixelColor(x, 1), QColor(x * 20, 20, 7));
+}
+
+TEST(RenderArea, PaintsOnlyTheAskedPartOfAHugeView) {
+  const Bitmap bitmap = Stripes(512, 480);
+  const QSize shown(32768, 15360);  // x32 with wide pixels
+  const QImage image = preview::RenderArea(bitmap, shown, QRect(32700, 15300, 200, 200));
+  ASSERT_EQ(image.size(), QSize(68, 60));  // clipped to the view
+  EXPECT_EQ(image.pixelColor(0, 0), QColor((32700 / 64) * 10 % 256, (15300 / 32) * 10 % 256, 7));
+  EXPECT_EQ(image.pixelColor(67, 59), QColor(511 * 10 % 256, 479 * 10 % 256, 7));
+  EXPECT_TRUE(preview::RenderArea(bitmap, shown, QRect(40000, 0, 10, 10)).isNull());
+  EXPECT_TRUE(preview::RenderArea(Bitmap(), shown, QRect(0, 0, 10, 10)).isNull());
+}
+
+TEST(RenderArea, FourBitPixelsGoThroughTheColourTable) {
+  Bitmap bitmap(3, 1, PixelFormat::Indexed4, {Rgb(1, 2, 3), Rgb(200, 100, 50)});
+  bitmap.SetIndex(0, 0, 1);
+  bitmap.SetIndex(1, 0, 0);
+  bitmap.SetIndex(2, 0, 9);  // beyond the table
+  const QImage image = preview::RenderArea(bitmap, QSize(3, 1), QRect(0, 0, 3, 1));
+  EXPECT_EQ(image.pixelColor(0, 0), QColor(200, 100, 50));
+  EXPECT_EQ(image.pixelColor(1, 0), QColor(1, 2, 3));
+  EXPECT_EQ(image.pixelColor(2, 0), QColor(0, 0, 0));
+}
+
+}  // namespace
+}  // namespace korvanta::app::testing

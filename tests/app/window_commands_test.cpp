@@ -1,0 +1,185 @@
+// The window's commands: what they pass to the core from the controls, what they bring back
+// into the controls, and how an error that no command handles is reported.
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "app_test_support.h"
+#include "convert/conversion.h"
+#include "convert/load_picture.h"
+#include "export/save_driver.h"
+
+namespace korvanta::app::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+// Answers every question yes and forgets every line: the core driven without a window.
+class QuietUi : public UserInterface {
+ public:
+  void ShowStatus(const std::string&) override {}
+  void ShowError(const std::string&) override {}
+  bool AskYesNo(const std::string&) override { return true; }
+  bool ConfirmSave(const std::string&) override { return true; }
+  void ShowMessage(const std::string&) override {}
+  std::optional<std::string> AskSaveFileName(SaveDialogKind, const std::string&) override {
+    return std::nullopt;
+  }
+};
+
+// Black, white, red and cyan in turn: the Graphics 4 palette Fekete, Fehér, Piros, Cián.
+std::string WriteFourColours(const std::string& path) {
+  return WritePicture(path, 8, 2, [](int x, int) {
+    const RgbPixel colours[4] = {Rgb(0, 0, 0), Rgb(255, 255, 255), Rgb(255, 0, 0),
+                                 Rgb(0, 255, 255)};
+    return colours[x % 4];
+  });
+}
+
+TEST_F(FormTest, SavedBytesFollowThePaletteListsArrangement) {
+  const std::string picture = WriteFourColours(folder.File("four.bmp"));
+  Open({picture});
+  form->rgbExportMode->item(kExportBin)->click();
+  ASSERT_EQ(form->cmbColor0->itemText(1), "Fehér");
+
+  form->btnSave->click();
+  const std::vector<std::uint8_t> asFound = ReadBytes(folder.File("four.bin"));
+  ASSERT_FALSE(asFound.empty());
+
+  // Swap slots 0 and 1 in the lists, as the user would before saving.
+  form->cmbColor0->setCurrentIndex(1);
+  form->cmbColor1->setCurrentIndex(0);
+  form->btnSave->click();
+  const std::vector<std::uint8_t> swapped = ReadBytes(folder.File("four.bin"));
+  EXPECT_NE(swapped, asFound);
+
+  // The same arrangement given to the core directly writes the same bytes.
+  TempFolder direct;
+  ConverterState state;
+  Settings settings;
+  QuietUi ui;
+  settings.exportMode = kExportBin;
+  state.selection = {picture};
+  ASSERT_TRUE(LoadBmpFile(state, settings, ui, picture, 0));
+  settings.paletteSelection = {1, 0, 2, 3};
+  settings.binaryOutputFolder = direct.Path().string() + "/";
+  SaveSprites(state, settings, ui, false);
+  EXPECT_EQ(swapped, ReadBytes(direct.File("four.bin")));
+
+  // Two lists on the same entry: the warning, and nothing written.
+  std::filesystem::remove(folder.File("four.bin"));
+  form->cmbColor1->setCurrentIndex(1);
+  form->btnSave->click();
+  ASSERT_FALSE(dialogs->boxes.empty());
+  EXPECT_EQ(dialogs->boxes.back().kind, "Warning");
+  EXPECT_EQ(dialogs->boxes.back().text, kDuplicatePaletteMessage);
+  EXPECT_FALSE(std::filesystem::exists(folder.File("four.bin")));
+}
+
+TEST_F(FormTest, TrseSaveSwitchesTheFileTypeVisibly) {
+  Open({WriteWhitePicture(folder.File("ship.bmp"), 8, 8)});
+  dialogs->yesNoAnswers = {false};
+  form->btnSaveTRSEGameEnginSprite->click();
+  EXPECT_EQ(form->rgbExportMode->itemIndex(), kExportMaskBin);
+  EXPECT_TRUE(form->rgbExportMode->item(kExportMaskBin)->isChecked());
+  EXPECT_EQ(form->rgbExportMode->item(kExportMaskBin)->text(), "maszk + sprite (.bin)");
+  EXPECT_FALSE(form->chbSaveToOneBinFile->isHidden());
+  ASSERT_FALSE(dialogs->boxes.empty());
+  EXPECT_EQ(dialogs->boxes.back().kind, "Confirm");
+  EXPECT_FALSE(std::filesystem::exists(folder.File("ship.bin")));
+
+  form->btnSaveTRSEGameEnginSprite->click();  // confirmed this time
+  const std::vector<std::uint8_t> bytes = ReadBytes(folder.File("ship.bin"));
+  ASSERT_GE(bytes.size(), 3u);
+  EXPECT_THAT(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 3), ElementsAre(1, 2, 8));
+  EXPECT_EQ(MemoLines().front(), "ship mentése kész.");
+}
+
+TEST_F(FormTest, AssemblerSaveUsesTheTypedNameAndShowsTheLastTitleAfterwards) {
+  Open({WriteWhitePicture(folder.File("alpha.bmp"), 8, 4),
+        WriteWhitePicture(folder.File("beta.bmp"), 8, 4)});
+  form->edtSpriteName->setText("Hero Ship");
+  dialogs->saveAnswers = {folder.File("out.inc")};
+  form->btnSave->click();
+  ASSERT_EQ(dialogs->saveRequests.size(), 1u);
+  EXPECT_EQ(dialogs->saveRequests[0].first, SaveDialogKind::Sprite);
+  EXPECT_EQ(dialogs->saveRequests[0].second, "Hero_Ship.inc");
+  EXPECT_TRUE(std::filesystem::exists(folder.File("out.inc")));
+  EXPECT_EQ(MemoLines().front(), "out.inc mentése kész.");
+  // The second picture's load put its title into the field.
+  EXPECT_EQ(form->edtSpriteName->text(), "beta");
+  EXPECT_EQ(form->settings.spriteName, "beta");
+}
+
+TEST_F(FormTest, BmpExportAndColourSampleGoThroughTheirDialogs) {
+  Open({WriteWhitePicture(folder.File("pic.bmp"), 33, 7)});
+  dialogs->saveAnswers = {folder.File("export.bmp")};
+  form->btnBMPExport->click();
+  ASSERT_EQ(dialogs->saveRequests.size(), 1u);
+  EXPECT_EQ(dialogs->saveRequests[0].first, SaveDialogKind::BmpExport);
+  EXPECT_EQ(dialogs->saveRequests[0].second, "pic.bmp");
+  EXPECT_EQ(MemoLines().front(), "export.bmp exportálva");
+  EXPECT_EQ(ReadBytes(folder.File("export.bmp")).size(), 54u + 100u * 7u);
+
+  dialogs->saveAnswers = {folder.File("colours.bmp")};
+  form->mniSaveTVCColorTemplateBMP->trigger();
+  ASSERT_EQ(dialogs->saveRequests.size(), 2u);
+  EXPECT_EQ(dialogs->saveRequests[1].first, SaveDialogKind::ColorSample);
+  EXPECT_EQ(dialogs->saveRequests[1].second, "TVC-szinek.bmp");
+  EXPECT_EQ(ReadBytes(folder.File("colours.bmp")).size(), 24054u);
+  EXPECT_EQ(form->imgTVCColorsTemplateBMP->bitmap()->Width(), 160);
+}
+
+TEST_F(FormTest, DrawCodeAndTheHiddenButtonsReachTheirCommands) {
+  Open({WriteWhitePicture(folder.File("ship.bmp"), 8, 8)});
+  form->rgbGraphicsMode->item(kGraphics16)->click();
+  form->chbWithMask->click();
+  ASSERT_FALSE(form->btnSaveAsmSprite->isHidden());
+  dialogs->saveAnswers = {folder.File("draw.asm")};
+  form->btnSaveAsmSprite->click();
+  EXPECT_EQ(dialogs->saveRequests.back().second, "ship.asm");
+  EXPECT_TRUE(std::filesystem::exists(folder.File("draw.asm")));
+  EXPECT_EQ(MemoLines().front(), "draw.asm mentése kész.");
+
+  dialogs->saveAnswers = {folder.File("chars.inc")};
+  form->btnSaveDefChar->click();
+  ASSERT_FALSE(dialogs->boxes.empty());
+  EXPECT_EQ(dialogs->boxes.back().kind, "Question");
+  EXPECT_TRUE(std::filesystem::exists(folder.File("chars.inc")));
+
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(folder.Path().string())));
+  form->btnTest->click();
+  QDir::setCurrent(previous);
+  EXPECT_TRUE(std::filesystem::exists(folder.File("TunnelData.asm")));
+  EXPECT_EQ(dialogs->boxes.size(), 1u);
+}
+
+TEST_F(FormTest, AnUnhandledErrorEndsInTheErrorBoxAndTheWindowGoesOn) {
+  // The colour sample command has no error handler of its own.
+  dialogs->saveAnswers = {folder.File("no-such-folder/colours.bmp")};
+  form->mniSaveTVCColorTemplateBMP->trigger();
+  ASSERT_EQ(dialogs->boxes.size(), 1u);
+  EXPECT_EQ(dialogs->boxes[0].kind, "ErrorBox");
+  ASSERT_FALSE(dialogs->boxes[0].text.empty());
+  EXPECT_LE(static_cast<unsigned char>(dialogs->boxes[0].text.back()), '.');
+
+  // Nor has the tunnel command, which writes into the current folder.
+  const QString previous = QDir::currentPath();
+  {
+    TempFolder gone;
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(gone.Path().string())));
+  }
+  form->btnTest->click();
+  QDir::setCurrent(previous);
+  ASSERT_EQ(dialogs->boxes.size(), 2u);
+  EXPECT_EQ(dialogs->boxes[1].kind, "ErrorBox");
+
+  Open({WriteWhitePicture(folder.File("after.bmp"), 4, 4)});
+  EXPECT_THAT(MemoLines(), ElementsAre("Betöltve: BMP 4x4 pixel, 24 bit"));
+}
+
+}  // namespace
+}  // namespace korvanta::app::testing
