@@ -21,7 +21,7 @@
 namespace korvanta::cli {
 namespace {
 
-const std::vector<std::string> kCommands = {"save",  "export-bmp", "draw-code",    "char-defs",
+const std::vector<std::string> kCommands = {"save",   "export-bmp",    "draw-code", "char-defs",
                                             "tunnel", "colour-sample", "info"};
 
 std::optional<int> ParseInt(const std::string& text) {
@@ -56,7 +56,8 @@ std::string FirstCharacters(const std::string& text, int count) {
 std::string UsageText() {
   return "usage: korvanta-cli COMMAND [OPTIONS] [FILE...]\n"
          "commands:\n"
-         "  save FILE...              save the pictures as sprite data (as \"TVC sprite(ok) mentése\")\n"
+         "  save FILE...              save the pictures as sprite data (as \"TVC sprite(ok) "
+         "mentése\")\n"
          "  save --trse FILE...       the same in the TRSE game engine layout\n"
          "  export-bmp FILE -o OUT    write the converted picture as BMP\n"
          "  draw-code FILE... -o OUT  Z80 drawing routines (Graphics 16, --transparent)\n"
@@ -95,16 +96,24 @@ CliOptions ParseArguments(const std::vector<std::string>& args) {
       options.version = true;
     } else if (arg == "--mode") {
       const std::string v = value(arg);
-      if (v == "2") options.graphicsMode = kGraphics2;
-      else if (v == "4") options.graphicsMode = kGraphics4;
-      else if (v == "16") options.graphicsMode = kGraphics16;
-      else throw UsageError{"--mode must be 2, 4 or 16, not '" + v + "'"};
+      if (v == "2")
+        options.graphicsMode = kGraphics2;
+      else if (v == "4")
+        options.graphicsMode = kGraphics4;
+      else if (v == "16")
+        options.graphicsMode = kGraphics16;
+      else
+        throw UsageError{"--mode must be 2, 4 or 16, not '" + v + "'"};
     } else if (arg == "--format") {
       const std::string v = value(arg);
-      if (v == "inc") options.exportMode = kExportAsm;
-      else if (v == "bin") options.exportMode = kExportBin;
-      else if (v == "maskbin") options.exportMode = kExportMaskBin;
-      else throw UsageError{"--format must be inc, bin or maskbin, not '" + v + "'"};
+      if (v == "inc")
+        options.exportMode = kExportAsm;
+      else if (v == "bin")
+        options.exportMode = kExportBin;
+      else if (v == "maskbin")
+        options.exportMode = kExportMaskBin;
+      else
+        throw UsageError{"--format must be inc, bin or maskbin, not '" + v + "'"};
     } else if (arg == "--trse") {
       options.trse = true;
     } else if (arg == "--mask") {
@@ -136,7 +145,8 @@ CliOptions ParseArguments(const std::vector<std::string>& args) {
     } else if (arg == "--tolerance") {
       const std::string v = value(arg);
       const auto eq = v.find('=');
-      if (eq == std::string::npos) throw UsageError{"--tolerance needs NAME=VALUE, not '" + v + "'"};
+      if (eq == std::string::npos)
+        throw UsageError{"--tolerance needs NAME=VALUE, not '" + v + "'"};
       const std::string name = v.substr(0, eq);
       const int index = ToleranceIndexByCliName(name);
       if (index < 0) throw UsageError{"unknown tolerance name '" + name + "'"};
@@ -188,23 +198,30 @@ CliOptions ParseArguments(const std::vector<std::string>& args) {
   if (c != "tunnel" && c != "colour-sample" && options.files.empty()) {
     throw UsageError{c + " needs at least one picture"};
   }
-  if (c == "export-bmp" && options.files.size() != 1) throw UsageError{"export-bmp takes one picture"};
+  if (c == "export-bmp" && options.files.size() != 1)
+    throw UsageError{"export-bmp takes one picture"};
   if ((c == "export-bmp" || c == "draw-code" || c == "char-defs") && !options.output) {
     throw UsageError{c + " needs -o OUT"};
   }
   return options;
 }
 
-void CliUserInterface::ShowStatus(const std::string& text) { out_ << text << '\n'; }
+void CliUserInterface::ShowStatus(const std::string& text) {
+  out_ << text << '\n';
+}
 
 void CliUserInterface::ShowError(const std::string& text) {
   err_ << Lines(text) << '\n';
   failed_ = true;
 }
 
-bool CliUserInterface::AskYesNo(const std::string&) { return true; }
+bool CliUserInterface::AskYesNo(const std::string&) {
+  return true;
+}
 
-bool CliUserInterface::ConfirmSave(const std::string&) { return true; }
+bool CliUserInterface::ConfirmSave(const std::string&) {
+  return true;
+}
 
 void CliUserInterface::ShowMessage(const std::string& text) {
   err_ << Lines(text) << '\n';
@@ -293,10 +310,14 @@ int Execute(const CliOptions& options, std::ostream& out, std::ostream& err) {
       run.settings.binaryOutputFolder = folder;
     }
     if (OpenPictures(options, run, ui)) {
-      if (c == "save") SaveSprites(run.state, run.settings, ui, options.trse);
-      else if (c == "export-bmp") ExportBmp(run.state, run.settings, ui);
-      else if (c == "draw-code") SaveDrawCode(run.state, run.settings, ui);
-      else if (c == "char-defs") SaveCharDefs(run.state, run.settings, ui);
+      if (c == "save")
+        SaveSprites(run.state, run.settings, ui, options.trse);
+      else if (c == "export-bmp")
+        ExportBmp(run.state, run.settings, ui);
+      else if (c == "draw-code")
+        SaveDrawCode(run.state, run.settings, ui);
+      else if (c == "char-defs")
+        SaveCharDefs(run.state, run.settings, ui);
     }
   }
   return ui.Failed() ? 1 : 0;

@@ -88,7 +88,8 @@ void BuildRowBytes(const Bitmap& source, int y, const PackingContext& context,
     const int value = PixelValue(source, x, y, context);
     const int position = x % perByte + 1;
     const auto index = static_cast<std::size_t>(x / perByte);
-    sprite[index] |= PixelBits(position, value, false, context.graphicsMode, context.transparentColor);
+    sprite[index] |=
+        PixelBits(position, value, false, context.graphicsMode, context.transparentColor);
     mask[index] |= PixelBits(position, value, true, context.graphicsMode, context.transparentColor);
   }
 }

@@ -15,12 +15,12 @@ struct ToleranceInfo {
   int left, top;                // slider position in pnlColorTolerances
   int minimum, maximum;         // inclusive range
   int defaultValue;
-  int pageStep;                 // 10 for black, 2 for the others
+  int pageStep;  // 10 for black, 2 for the others
 };
 
 extern const std::array<ToleranceInfo, 14> kToleranceInfo;
 
-inline constexpr ColorTolerances kDefaultColorTolerances = {80,  167, 147, 55,  170, 75, 160,
+inline constexpr ColorTolerances kDefaultColorTolerances = {80,  167, 147, 55,  170, 75,  160,
                                                             140, 174, 170, 170, 150, 160, 200};
 
 // The defaults with the preset's own values (tag 1, 2 or 3); any other tag gives the defaults.

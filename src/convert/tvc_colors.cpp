@@ -13,15 +13,15 @@ constexpr RgbPixel Rgb(int r, int g, int b) {
 }  // namespace
 
 const std::array<RgbPixel, 16> TvcRgbTable = {
-    Rgb(0, 0, 0),       Rgb(0, 0, 146),   Rgb(146, 0, 0),     Rgb(146, 0, 146),
-    Rgb(0, 146, 0),     Rgb(0, 146, 146), Rgb(146, 146, 0),   Rgb(146, 146, 146),
-    Rgb(0, 0, 0),       Rgb(0, 0, 255),   Rgb(255, 0, 0),     Rgb(255, 0, 255),
-    Rgb(0, 255, 0),     Rgb(0, 255, 255), Rgb(255, 255, 0),   Rgb(255, 255, 255)};
+    Rgb(0, 0, 0),   Rgb(0, 0, 146),   Rgb(146, 0, 0),   Rgb(146, 0, 146),
+    Rgb(0, 146, 0), Rgb(0, 146, 146), Rgb(146, 146, 0), Rgb(146, 146, 146),
+    Rgb(0, 0, 0),   Rgb(0, 0, 255),   Rgb(255, 0, 0),   Rgb(255, 0, 255),
+    Rgb(0, 255, 0), Rgb(0, 255, 255), Rgb(255, 255, 0), Rgb(255, 255, 255)};
 
 const std::array<std::string_view, 16> TvcColorNames = {
-    "Fekete", "Sötétkék", "Sötétpiros", "Sötétlila", "Sötétzöld", "Sötétcián",
-    "Sötétsárga", "Szürke", "Fekete2", "Kék", "Piros", "Lila",
-    "Zöld", "Cián", "Sárga", "Fehér"};
+    "Fekete",     "Sötétkék", "Sötétpiros", "Sötétlila", "Sötétzöld", "Sötétcián",
+    "Sötétsárga", "Szürke",   "Fekete2",    "Kék",       "Piros",     "Lila",
+    "Zöld",       "Cián",     "Sárga",      "Fehér"};
 
 const RgbPixel& TvcRgb(int color) {
   if (color < 0 || color > 15) throw ERangeError();

@@ -18,12 +18,6 @@ std::FILE* OpenForWriting(const std::string& path) {
   return file;
 }
 
-void Put(std::FILE* file, const void* data, std::size_t size) {
-  if (file == nullptr) throw EInOutError("File not open");
-  errno = 0;
-  if (std::fwrite(data, 1, size, file) != size) throw EInOutError(IoErrorMessage(errno));
-}
-
 // Closes and reports the failure of the final flush, which is where a full disk shows.
 void CloseChecked(std::FILE*& file) {
   if (file == nullptr) return;
@@ -66,43 +60,31 @@ std::string IoErrorMessage(int errnoValue) {
   }
 }
 
-TextFile::~TextFile() {
+OutputFile::~OutputFile() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
-void TextFile::Open(const std::string& path) {
+void OutputFile::Open(const std::string& path) {
   if (file_ != nullptr) {
     std::fclose(file_);
     file_ = nullptr;
   }
   file_ = OpenForWriting(path);
-  path_ = path;
 }
+
+void OutputFile::Put(const void* data, std::size_t size) {
+  if (file_ == nullptr) throw EInOutError("File not open");
+  errno = 0;
+  if (std::fwrite(data, 1, size, file_) != size) throw EInOutError(IoErrorMessage(errno));
+}
+
+void OutputFile::Close() { CloseChecked(file_); }
 
 void TextFile::WriteLine(std::string_view utf8Text) {
   std::string line = Utf8ToCp1250(utf8Text);
   line += "\r\n";
-  Put(file_, line.data(), line.size());
+  Put(line.data(), line.size());
 }
-
-void TextFile::Close() { CloseChecked(file_); }
-
-BinFile::~BinFile() {
-  if (file_ != nullptr) std::fclose(file_);
-}
-
-void BinFile::Open(const std::string& path) {
-  if (file_ != nullptr) {
-    std::fclose(file_);
-    file_ = nullptr;
-  }
-  file_ = OpenForWriting(path);
-  path_ = path;
-}
-
-void BinFile::WriteByte(std::uint8_t value) { Put(file_, &value, 1); }
-
-void BinFile::Close() { CloseChecked(file_); }
 
 std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -8,40 +8,36 @@
 
 namespace korvanta {
 
-// Text lines ended by CR LF, encoded as Windows-1250.
-class TextFile {
+// An output file created (or emptied) on Open and closed on Close or destruction; the
+// system's failures become EInOutError.
+class OutputFile {
  public:
-  TextFile() = default;
-  ~TextFile();  // closes without raising
-  TextFile(const TextFile&) = delete;
-  TextFile& operator=(const TextFile&) = delete;
+  OutputFile() = default;
+  ~OutputFile();  // closes without raising
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
 
-  void Open(const std::string& path);  // created, or emptied when it exists
-  void WriteLine(std::string_view utf8Text);
-  void Close();  // raises when the last buffered lines cannot be written
+  void Open(const std::string& path);
+  void Close();  // raises when the last buffered bytes cannot be written
   bool IsOpen() const { return file_ != nullptr; }
+
+ protected:
+  void Put(const void* data, std::size_t size);
 
  private:
   std::FILE* file_ = nullptr;
-  std::string path_;
+};
+
+// Text lines ended by CR LF, encoded as Windows-1250.
+class TextFile : public OutputFile {
+ public:
+  void WriteLine(std::string_view utf8Text);
 };
 
 // Binary output, a byte at a time.
-class BinFile {
+class BinFile : public OutputFile {
  public:
-  BinFile() = default;
-  ~BinFile();
-  BinFile(const BinFile&) = delete;
-  BinFile& operator=(const BinFile&) = delete;
-
-  void Open(const std::string& path);
-  void WriteByte(std::uint8_t value);
-  void Close();
-  bool IsOpen() const { return file_ != nullptr; }
-
- private:
-  std::FILE* file_ = nullptr;
-  std::string path_;
+  void WriteByte(std::uint8_t value) { Put(&value, 1); }
 };
 
 // The EInOutError message for an errno value.

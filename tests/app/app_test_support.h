@@ -22,6 +22,7 @@
 #include "app/MainForm.h"
 #include "image/bitmap.h"
 #include "image/bmp_writer.h"
+#include "support/temp_folder.h"
 
 namespace korvanta::app::testing {
 
@@ -88,26 +89,7 @@ class CountingForm : public TfrmMain {
   void ResetCounts() { quickRefreshes = fullRefreshes = 0; }
 };
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::random_device random;
-    path_ = std::filesystem::temp_directory_path() /
-            ("korvanta-app-" + std::to_string(random()) + "-" + std::to_string(random()));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using TempFolder = korvanta::testing_support::TempFolder;
 
 inline RgbPixel Rgb(int red, int green, int blue) {
   return RgbPixel{static_cast<std::uint8_t>(blue), static_cast<std::uint8_t>(green),

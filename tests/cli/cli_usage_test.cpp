@@ -47,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"save", "--format", "hex", "a.bmp"}, "--format must be"},
         UsageCase{{"save", "--tolerance", "black=171", "a.bmp"}, "black must lie in 0..170"},
         UsageCase{{"save", "--tolerance", "white=79", "a.bmp"}, "white must lie in 80..255"},
-        UsageCase{{"save", "--tolerance", "purple=100", "a.bmp"}, "unknown tolerance name 'purple'"},
+        UsageCase{{"save", "--tolerance", "purple=100", "a.bmp"},
+                  "unknown tolerance name 'purple'"},
         UsageCase{{"save", "--tolerance", "red", "a.bmp"}, "NAME=VALUE"},
         UsageCase{{"save", "--transparent", "Fekete3", "a.bmp"}, "--transparent must be"},
         UsageCase{{"save", "--transparent", "16", "a.bmp"}, "--transparent must be"},
@@ -71,9 +72,9 @@ TEST(Cli, HelpAndVersionGoToStandardOutput) {
 }
 
 TEST(Cli, OptionsReachTheSettings) {
-  const CliOptions options =
-      ParseArguments({"save", "--trse", "--mode", "16", "--transparent", "Fehér", "--tolerance",
-                      "dark-red=12", "--tolerance", "dark-red=13", "--palette", "1,0,2,3", "a.bmp"});
+  const CliOptions options = ParseArguments({"save", "--trse", "--mode", "16", "--transparent",
+                                             "Fehér", "--tolerance", "dark-red=12", "--tolerance",
+                                             "dark-red=13", "--palette", "1,0,2,3", "a.bmp"});
   EXPECT_EQ(options.exportMode, 2);  // --trse implies the mask + sprite file type
   EXPECT_EQ(options.graphicsMode, 2);
   EXPECT_EQ(options.transparent, 15);

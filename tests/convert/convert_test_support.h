@@ -17,6 +17,7 @@
 #include "core/types.h"
 #include "core/user_interface.h"
 #include "image/bitmap.h"
+#include "support/temp_folder.h"
 
 namespace korvanta::test {
 
@@ -123,32 +124,6 @@ inline std::vector<std::uint8_t> BmpBytes(int width, int height, int bits,
   return out;
 }
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempFolder {
- public:
-  TempFolder() {
-    static std::atomic<int> counter{0};
-    path_ = std::filesystem::temp_directory_path() /
-            ("korvanta-convert-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
-    const std::filesystem::path file = path_ / name;
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    return file.string();
-  }
-
- private:
-  std::filesystem::path path_;
-};
+using TempFolder = korvanta::testing_support::TempFolder;
 
 }  // namespace korvanta::test

@@ -14,32 +14,11 @@
 #include "core/file_output.h"
 #include "core/user_interface.h"
 #include "image/bitmap.h"
+#include "support/temp_folder.h"
 
 namespace korvanta::testing_support {
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempDir {
- public:
-  TempDir() {
-    static std::atomic<int> counter{0};
-    path_ = std::filesystem::temp_directory_path() /
-            ("korvanta-extras-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using TempDir = korvanta::testing_support::TempFolder;
 
 // Answers every question from a script and records what the command said.
 class ScriptedUi : public UserInterface {

@@ -133,8 +133,7 @@ std::vector<std::uint8_t> Slurp(const fs::path& path) {
 // file stream's buffer and the like, far below any picture of real size.
 std::size_t PictureBudget(const BmpReadResult& r) {
   if (r.status == OtherFormat || r.status == TooLarge) return 0;
-  if (r.width <= 0 || r.width > kMaxPictureWidth || r.height <= 0 ||
-      r.height > kMaxPictureHeight) {
+  if (r.width <= 0 || r.width > kMaxPictureWidth || r.height <= 0 || r.height > kMaxPictureHeight) {
     return 0;
   }
   const std::size_t stride = (3 * static_cast<std::size_t>(r.width) + 3) / 4 * 4;

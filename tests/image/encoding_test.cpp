@@ -17,7 +17,9 @@ TEST(TextEncoding, HungarianLettersRoundTripThroughWindows1250) {
 
 TEST(TextEncoding, UnencodableAndMalformedInputBecomesQuestionMarks) {
   EXPECT_EQ(Utf8ToCp1250("日本"), "??");
-  EXPECT_EQ(Utf8ToCp1250("a\xff" "b"), "a?b");
+  EXPECT_EQ(Utf8ToCp1250("a\xff"
+                         "b"),
+            "a?b");
   EXPECT_EQ(Utf8ToCp1250("a\xc3"), "a?");  // cut short at the end
 }
 
