@@ -15,58 +15,20 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_tool.h"
 #include "core/file_output.h"
+#include "support/temp_folder.h"
 
 namespace korvanta {
 namespace {
 
 namespace fs = std::filesystem;
 
-class Scratch {
- public:
-  Scratch() {
-    static int counter = 0;
-    path_ = fs::temp_directory_path() /
-            ("korvanta-cli-extras-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-  const fs::path& Path() const { return path_; }
+using Scratch = testing_support::TempFolder;
+using testing_support::ToolRun;
 
- private:
-  fs::path path_;
-};
-
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-struct ToolRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-// Runs the tool with the scratch folder as its working folder.
 ToolRun RunTool(const Scratch& scratch, const std::vector<std::string>& args) {
-  std::string command = "cd " + Quote(scratch.Path().string()) + " && " + Quote(KORVANTA_CLI_PATH);
-  for (const std::string& arg : args) command += " " + Quote(arg);
-  command += " > " + Quote(scratch.File("stdout.txt")) + " 2> " + Quote(scratch.File("stderr.txt"));
-  const int raw = std::system(command.c_str());
-  ToolRun run;
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.out = ReadWholeFile(scratch.File("stdout.txt"));
-  run.err = ReadWholeFile(scratch.File("stderr.txt"));
-  fs::remove(scratch.File("stdout.txt"));
-  fs::remove(scratch.File("stderr.txt"));
-  return run;
+  return testing_support::RunCliTool(scratch.Path(), args);
 }
 
 std::string Golden(const std::string& caseName, const std::string& file = "") {

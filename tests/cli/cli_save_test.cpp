@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_tool.h"
 #include "export/export_test_support.h"
 #include "export/save_driver.h"
 
@@ -20,35 +21,10 @@ using testing::Bytes;
 using testing::operator+;
 using testing::TempDir;
 
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
+using CliRun = testing_support::ToolRun;
 
-struct CliRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-// Runs korvanta-cli with args in the folder cwd.
 CliRun RunTool(const TempDir& dir, const std::vector<std::string>& args) {
-  std::string command = "cd " + Quote(dir.Path().string()) + " && " + Quote(KORVANTA_CLI_PATH);
-  for (const std::string& arg : args) command += " " + Quote(arg);
-  const std::string outPath =
-      (dir.Path().parent_path() / (dir.Path().filename().string() + ".out"));
-  const std::string errPath =
-      (dir.Path().parent_path() / (dir.Path().filename().string() + ".err"));
-  command += " >" + Quote(outPath) + " 2>" + Quote(errPath);
-  const int raw = std::system(command.c_str());
-  CliRun run;
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.out = testing::ReadText(outPath);
-  run.err = testing::ReadText(errPath);
-  std::filesystem::remove(outPath);
-  std::filesystem::remove(errPath);
-  return run;
+  return testing_support::RunCliTool(dir.Path(), args);
 }
 
 class CliSave : public ::testing::Test {
