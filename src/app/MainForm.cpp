@@ -715,6 +715,16 @@ class AfterCommand {
 
 }  // namespace
 
+void TfrmMain::RunPictureCommand(const std::function<void()>& command) {
+  ReadSettings();
+  // Commands load further pictures and rename the sprite: show what they left, even on failure.
+  const AfterCommand after([this] {
+    ShowSettings();
+    SourcePictureChanged();
+  });
+  command();
+}
+
 void TfrmMain::SourcePictureChanged() {
   const int width = std::min(state.source.Width(), 600);
   const int height = std::min(state.source.Height(), 600);
@@ -730,38 +740,25 @@ void TfrmMain::btnOpenImageClick() {
 
 void TfrmMain::OpenPictures(const std::vector<std::string>& paths) {
   if (paths.empty()) return;
-  ReadSettings();
-  const AfterCommand after([this] {
-    ShowSettings();
-    SourcePictureChanged();
+  RunPictureCommand([&] {
+    try {
+      state.selection = paths;
+      lblImageCount->setText(QString::number(paths.size()));
+      lblImageCount->adjustSize();
+      LoadBmpFile(state, settings, *this, paths.front(), 0);
+    } catch (const std::exception& error) {
+      ShowMessage(FailureText(kOpenFailedSentence, error));
+    }
   });
-  try {
-    state.selection = paths;
-    lblImageCount->setText(QString::number(paths.size()));
-    lblImageCount->adjustSize();
-    LoadBmpFile(state, settings, *this, paths.front(), 0);
-  } catch (const std::exception& error) {
-    ShowMessage(FailureText(kOpenFailedSentence, error));
-  }
 }
 
 void TfrmMain::btnSaveClick() {
-  ReadSettings();
-  const AfterCommand after([this] {
-    ShowSettings();
-    SourcePictureChanged();
-  });
-  SaveSprites(state, settings, *this, false);
+  RunPictureCommand([this] { SaveSprites(state, settings, *this, false); });
 }
 
 void TfrmMain::btnSaveTRSEGameEnginSpriteClick() {
   rgbExportMode->setItemIndex(kExportMaskBin);
-  ReadSettings();
-  const AfterCommand after([this] {
-    ShowSettings();
-    SourcePictureChanged();
-  });
-  SaveSprites(state, settings, *this, true);
+  RunPictureCommand([this] { SaveSprites(state, settings, *this, true); });
 }
 
 void TfrmMain::btnBMPExportClick() {
@@ -771,21 +768,11 @@ void TfrmMain::btnBMPExportClick() {
 }
 
 void TfrmMain::btnSaveAsmSpriteClick() {
-  ReadSettings();
-  const AfterCommand after([this] {
-    ShowSettings();
-    SourcePictureChanged();
-  });
-  SaveDrawCode(state, settings, *this);
+  RunPictureCommand([this] { SaveDrawCode(state, settings, *this); });
 }
 
 void TfrmMain::btnSaveDefCharClick() {
-  ReadSettings();
-  const AfterCommand after([this] {
-    ShowSettings();
-    SourcePictureChanged();
-  });
-  SaveCharDefs(state, settings, *this);
+  RunPictureCommand([this] { SaveCharDefs(state, settings, *this); });
 }
 
 void TfrmMain::btnTestClick() {

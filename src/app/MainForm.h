@@ -4,6 +4,7 @@
 // which speak to the user through the UserInterface this window implements.
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -200,6 +201,8 @@ class TfrmMain : public QWidget, public UserInterface {
   bool RunRefresh(bool quick);
   void FillPaletteLists();
   void SourcePictureChanged();
+  // Reads the controls into the settings, runs a core command, then mirrors what it changed.
+  void RunPictureCommand(const std::function<void()>& command);
   void LayoutScrollBox();
   int WidePixelFactor() const;
 
