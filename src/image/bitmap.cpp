@@ -89,4 +89,21 @@ RgbPixel Bitmap::DisplayColor(int x, int y) const {
   return RgbPixel{};
 }
 
+std::uint8_t Bitmap::Alpha(int x, int y) const {
+  if (x < 0 || x >= width_ || y < 0 || y >= height_) throw ERangeError();
+  if (alpha_.empty()) return 255;
+  return alpha_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                static_cast<std::size_t>(x)];
+}
+
+void Bitmap::SetAlpha(int x, int y, std::uint8_t alpha) {
+  if (x < 0 || x >= width_ || y < 0 || y >= height_) throw ERangeError();
+  if (alpha_.empty()) {
+    if (alpha == 255) return;
+    alpha_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 255);
+  }
+  alpha_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+         static_cast<std::size_t>(x)] = alpha;
+}
+
 }  // namespace korvanta

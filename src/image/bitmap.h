@@ -46,6 +46,15 @@ class Bitmap {
   // (black when the index lies outside the table).
   RgbPixel DisplayColor(int x, int y) const;
 
+  // Alpha, for pictures whose format carries it (PNG, GIF, 32-bit BMP). A picture without an
+  // alpha plane is opaque everywhere; SetAlpha creates the plane (all 255) on first use.
+  bool HasAlpha() const { return !alpha_.empty(); }
+  std::uint8_t Alpha(int x, int y) const;
+  void SetAlpha(int x, int y, std::uint8_t alpha);
+  // Below half coverage a pixel counts as transparent: it takes the colour the mask treats
+  // as transparent in the current graphics mode.
+  bool IsTransparent(int x, int y) const { return HasAlpha() && Alpha(x, y) < 128; }
+
  private:
   int width_ = 0;
   int height_ = 0;
@@ -53,6 +62,7 @@ class Bitmap {
   std::size_t stride_ = 0;
   std::vector<std::uint8_t> data_;
   std::vector<RgbPixel> colorTable_;
+  std::vector<std::uint8_t> alpha_;  // width x height, row 0 at the top; empty when opaque
 };
 
 }  // namespace korvanta

@@ -1,0 +1,36 @@
+#pragma once
+// One entry point for every picture file the program reads: BMP, PNG and GIF, told apart by
+// their first bytes, never by the file name.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "image/bitmap.h"
+
+namespace korvanta {
+
+enum class PictureStatus {
+  Ok,           // frames holds the picture (one frame, or one per frame of an animated GIF)
+  Unreadable,   // not a picture we know, cut short, damaged
+  OtherFormat,  // a valid file of a kind we do not decode (JPEG or PNG inside a BMP)
+  TooLarge,     // wider than 512 or taller than 480 (decided before any pixel memory)
+};
+
+struct PictureReadResult {
+  PictureStatus status = PictureStatus::Unreadable;
+  int width = 0;  // as declared, when the headers could be read
+  int height = 0;
+  std::string container;  // "BMP", "PNG", "GIF"
+  // How the file stores its pixels, for the status line: "4 bit", "24 bit", "8 bit RGBA",
+  // "1 bit grey", "8 bit indexed", ...
+  std::string depth;
+  // Indexed4 for a 4-bit BMP (its pixels are colour-table indices); TrueColor24, with an
+  // alpha plane where the file has transparency, for everything else.
+  std::vector<Bitmap> frames;
+};
+
+PictureReadResult ReadPicture(const std::uint8_t* data, std::size_t size);
+PictureReadResult ReadPictureFile(const std::string& path);
+
+}  // namespace korvanta
