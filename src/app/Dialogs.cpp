@@ -1,6 +1,7 @@
 #include "app/Dialogs.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -56,7 +57,10 @@ std::optional<std::vector<std::string>> QtDialogs::OpenFiles(QWidget* owner) {
   RememberFolder(chosen.front());
   std::vector<std::string> paths;
   paths.reserve(static_cast<std::size_t>(chosen.size()));
-  for (const QString& path : chosen) paths.push_back(QDir::toNativeSeparators(path).toStdString());
+  // The core opens files by the bytes of their names, which need not be UTF-8.
+  for (const QString& path : chosen) {
+    paths.push_back(QFile::encodeName(QDir::toNativeSeparators(path)).toStdString());
+  }
   return paths;
 }
 
@@ -71,12 +75,12 @@ std::optional<std::string> QtDialogs::SaveFile(QWidget* owner, SaveDialogKind ki
   if (setup.defaultSuffix[0] != '\0')
     dialog.setDefaultSuffix(QString::fromUtf8(setup.defaultSuffix));
   dialog.selectFile(
-      QString::fromUtf8(proposedName.empty() ? setup.presetName : proposedName.c_str()));
+      QFile::decodeName(proposedName.empty() ? setup.presetName : proposedName.c_str()));
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty()) return std::nullopt;
   RememberFolder(chosen.front());
-  return QDir::toNativeSeparators(chosen.front()).toStdString();
+  return QFile::encodeName(QDir::toNativeSeparators(chosen.front())).toStdString();
 }
 
 void QtDialogs::Warning(QWidget* owner, const std::string& text) {

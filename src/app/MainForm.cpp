@@ -97,6 +97,7 @@ constexpr const char* kSaveWidthAndHeightHint =
     "A kimentett sprite adatok a szélesség,\rmagasság bájtokkal kezdődnek,\rhogy univerzális "
     "sprite-kirakót lehessen írni rá";
 constexpr const char* kOpenFailedSentence = "A bmp fájl betöltés nem sikerült.";
+constexpr const char* kUnreadablePictureWarning = "A fájl nem olvasható be képként: ";
 
 // The window's size as designed, which the anchored controls' positions refer to.
 constexpr int kDesignWidth = 804;
@@ -780,7 +781,7 @@ void TfrmMain::btnTestClick() {
 }
 
 void TfrmMain::mniSaveTVCColorTemplateBMPClick() {
-  SaveColorSample(*this);
+  SaveColorSample(state, *this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1010,6 +1011,17 @@ void TfrmMain::CommandButtonsEnabled(bool enabled) {
         static_cast<QWidget*>(btnBMPExport), static_cast<QWidget*>(btnSaveDefChar)}) {
     button->setEnabled(enabled);
   }
+}
+
+void TfrmMain::PictureUnreadable(const std::string& path) {
+  ShowError(kUnreadablePictureWarning + FileNameOf(path));
+}
+
+// At once, so that an event handled while a picture is being opened already finds the new
+// name in the field.
+void TfrmMain::SpriteNameChanged(const std::string& name) {
+  const QSignalBlocker block(edtSpriteName);
+  edtSpriteName->setText(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
 }
 
 void TfrmMain::ConversionRefreshed(bool quick) {

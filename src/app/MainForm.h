@@ -162,6 +162,8 @@ class TfrmMain : public QWidget, public UserInterface {
   std::optional<std::string> AskSaveFileName(SaveDialogKind kind,
                                              const std::string& proposedName) override;
   void CommandButtonsEnabled(bool enabled) override;
+  void PictureUnreadable(const std::string& path) override;
+  void SpriteNameChanged(const std::string& name) override;
   void ConversionRefreshed(bool quick) override;
 
   // The settings from the controls, and the fields the core may change back into them.

@@ -24,8 +24,8 @@ int main(int argc, char** argv) {
 
   korvanta::app::TfrmMain frmMain(std::make_unique<korvanta::app::QtDialogs>());
   std::vector<std::string> files;
-  const QStringList arguments = QApplication::arguments();
-  for (qsizetype i = 1; i < arguments.size(); ++i) files.push_back(arguments[i].toStdString());
+  // File names as the system gave them: they need not be UTF-8.
+  for (int i = 1; i < argc; ++i) files.emplace_back(argv[i]);
   frmMain.OpenAtStart(std::move(files));
   frmMain.show();
   return QApplication::exec();

@@ -281,7 +281,7 @@ int Execute(const CliOptions& options, std::ostream& out, std::ostream& err) {
   if (c == "tunnel") {
     WriteTunnelTables(options.output.value_or(kTunnelFileName));
   } else if (c == "colour-sample") {
-    SaveColorSample(ui);
+    SaveColorSample(run.state, ui);
   } else if (c == "info") {
     for (const std::string& file : options.files) {
       Run one = run;

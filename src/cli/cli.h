@@ -51,6 +51,7 @@ class CliUserInterface : public UserInterface {
   std::optional<std::string> AskSaveFileName(SaveDialogKind kind,
                                              const std::string& proposedName) override;
   void PictureUnreadable(const std::string& path) override;
+  bool UsesProposedFileNames() const override { return !output_.has_value(); }
 
   bool Failed() const { return failed_; }
   void MarkFailed() { failed_ = true; }

@@ -1,7 +1,11 @@
 #include "convert/load_picture.h"
 
+#include <cstdlib>
+
 #include "convert/conversion.h"
+#include "convert/tvc_colors.h"
 #include "image/bmp_reader.h"
+#include "image/pixel_source.h"
 
 namespace korvanta {
 namespace {
@@ -38,6 +42,39 @@ std::string FirstCharacters(const std::string& text, std::size_t limit) {
 }
 
 }  // namespace
+
+void SetSpriteName(Settings& settings, UserInterface& ui, const std::string& name) {
+  settings.spriteName = name;
+  ui.SpriteNameChanged(name);
+}
+
+bool ColorTableInTvcOrder(const Bitmap& picture) {
+  if (picture.Format() != PixelFormat::Indexed4) return true;
+  bool used[16] = {};
+  for (int y = 0; y < picture.Height(); ++y) {
+    for (int x = 0; x < picture.Width(); ++x) used[ReadRawIndex(picture, x, y)] = true;
+  }
+  // Each entry as the preview reads it (grey for an index beyond the table).
+  const SourcePalette palette = TakeSourcePalette(picture);
+  for (int index = 0; index < 16; ++index) {
+    if (!used[index]) continue;
+    const RgbPixel entry = ReadIndexedPixel(palette, index);
+    int nearest = 0;
+    int nearestDistance = -1;
+    for (int c = 0; c < 16; ++c) {
+      const RgbPixel& tvc = TvcRgb(c);
+      const int distance = std::abs(entry.red - tvc.red) + std::abs(entry.green - tvc.green) +
+                           std::abs(entry.blue - tvc.blue);
+      if (nearestDistance < 0 || distance < nearestDistance) {
+        nearest = c;
+        nearestDistance = distance;
+      }
+    }
+    const auto blackAsOne = [](int c) { return c == 8 ? 0 : c; };
+    if (blackAsOne(nearest) != blackAsOne(index)) return false;
+  }
+  return true;
+}
 
 std::string FileNameOf(const std::string& path) {
   return path.substr(NameStart(path));
@@ -88,15 +125,20 @@ bool LoadBmpFile(ConverterState& state, Settings& settings, UserInterface& ui,
       ok = true;
       state.imageLoaded = true;
       state.sourcePixelFormat = format;
-      settings.spriteName = GetFileTitle(fileName);
+      SetSpriteName(settings, ui, GetFileTitle(fileName));
+      const bool tableOrderWarning =
+          format == PixelFormat::Indexed4 && !ColorTableInTvcOrder(state.source);
       if (fileIndex == 0) {
         if (RefreshConversion(state, settings, ui, false)) {
           ui.ShowStatus(LoadStatusLine(state.source.Width(), state.source.Height(), format,
                                        state.selection.size()));
+          if (tableOrderWarning) ui.ShowStatus(kColorTableOrderWarning);
         } else {
           ok = false;
           ui.ShowError(kTooManyColorsWarning + FileNameOf(fileName));
         }
+      } else if (tableOrderWarning) {
+        ui.ShowStatus(kColorTableOrderWarning);
       }
     }
   } catch (...) {

@@ -16,6 +16,30 @@ namespace korvanta {
 bool LoadBmpFile(ConverterState& state, Settings& settings, UserInterface& ui,
                  const std::string& fileName, int fileIndex);
 
+// settings.spriteName := name, and the front end hears of it.
+void SetSpriteName(Settings& settings, UserInterface& ui, const std::string& name);
+
+// Commands that load several pictures name the sprite after each; this gives the field back
+// the text the user typed when the command ends, however it ends.
+class KeepSpriteName {
+ public:
+  KeepSpriteName(Settings& settings, UserInterface& ui)
+      : settings_(settings), ui_(ui), typed_(settings.spriteName) {}
+  ~KeepSpriteName() { SetSpriteName(settings_, ui_, typed_); }
+  KeepSpriteName(const KeepSpriteName&) = delete;
+  KeepSpriteName& operator=(const KeepSpriteName&) = delete;
+
+ private:
+  Settings& settings_;
+  UserInterface& ui_;
+  std::string typed_;
+};
+
+// False when some colour-table entry that a pixel of the 4-bit picture uses is not nearest to
+// the TVC colour of its own index (0 and 8, both black, count as one): the saved indices then
+// differ from the colours the preview shows.
+bool ColorTableInTvcOrder(const Bitmap& picture);
+
 // The file name without folder and extension, cut to 20 characters (UTF-8 aware).
 std::string GetFileTitle(const std::string& path);
 // The part of a path after its last folder separator.
@@ -31,6 +55,9 @@ inline constexpr const char* kFormatWarning =
     "be. Fájl:";
 inline constexpr const char* kSizeWarning =
     "Túl nagy kép! Maximum 512x480 pixel méretű kép tölthető be. Fájl: ";
+inline constexpr const char* kColorTableOrderWarning =
+    "Figyelem: a 4 bites kép színtáblája nem a TVC színeit tartalmazza a TVC sorrendjében; a "
+    "mentés a színindexeket használja, ezért a mentett színek eltérhetnek az előnézettől.";
 inline constexpr const char* kTooManyColorsWarning =
     "Több, mint 4 szín van a képen, így nem használható! Fájl:";
 

@@ -33,6 +33,12 @@ class UserInterface {
   // Hooks a front end may follow; the window mirrors them in its controls.
   // A picture could not be read at all (the window says nothing; the CLI names the file).
   virtual void PictureUnreadable(const std::string& /*path*/) {}
+  // False where an explicit output was given, so that names the program proposes are never
+  // used as file names (the command line's -o).
+  virtual bool UsesProposedFileNames() const { return true; }
+  // The sprite name was set by the core (a load names it after the picture; a save of several
+  // pictures gives back what the user typed). The window shows it in its field at once.
+  virtual void SpriteNameChanged(const std::string& /*name*/) {}
   // The four buttons that need a loaded picture were enabled or disabled.
   virtual void CommandButtonsEnabled(bool /*enabled*/) {}
   // The conversion pass finished and the palette lists' items were refilled; quick is the

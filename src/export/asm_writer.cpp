@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "export/labels.h"
 #include "export/sprite_names.h"
 
 namespace korvanta {
@@ -32,6 +33,9 @@ void WriteRows(TextFile& out, const Bitmap& source, const PackingContext& contex
 
 }  // namespace
 
+AsmNames::AsmNames(const std::string& name)
+    : comment(CommentText(name)), label(MakeLabel(name)), maskLabel(MakeLabel(name + "Mask")) {}
+
 std::string LabelColumn(const std::string& label) {
   std::string column = PadRight(label, kLabelColumnWidth);
   if (CharacterCount(label) >= kLabelColumnWidth) column += ' ';
@@ -39,15 +43,15 @@ std::string LabelColumn(const std::string& label) {
 }
 
 void WriteAsmSprite(TextFile& out, const Bitmap& source, const PackingContext& context,
-                    const std::string& name, bool withSizeLine, bool singleSprite) {
+                    const AsmNames& names, bool withSizeLine, bool singleSprite) {
   const std::string width = std::to_string(source.Width());
   const std::string height = std::to_string(source.Height());
   const std::string rowBytes = std::to_string(BytesPerRow(source.Width(), context.graphicsMode));
   if (singleSprite) {
-    out.WriteLine(";{" + name + " " + width + "x" + height + " pixel (" + rowBytes + "x" + height +
-                  " byte)");
+    out.WriteLine(";{" + names.comment + " " + width + "x" + height + " pixel (" + rowBytes + "x" +
+                  height + " byte)");
   }
-  std::string firstLabel = LabelColumn(name);
+  std::string firstLabel = LabelColumn(names.label);
   if (withSizeLine) {
     out.WriteLine(firstLabel + "DB " + rowBytes + "," + height + " ;sprite width, height");
     firstLabel = std::string(kLabelColumnWidth, ' ');
@@ -57,13 +61,13 @@ void WriteAsmSprite(TextFile& out, const Bitmap& source, const PackingContext& c
 }
 
 void WriteAsmMask(TextFile& out, const Bitmap& source, const PackingContext& context,
-                  const std::string& name, bool singleSprite) {
+                  const AsmNames& names, bool singleSprite) {
   out.WriteLine("");
   if (singleSprite) {
-    out.WriteLine(";{" + name + "Mask (" + std::to_string(source.Width()) + "x" +
+    out.WriteLine(";{" + names.comment + "Mask (" + std::to_string(source.Width()) + "x" +
                   std::to_string(source.Height()) + ")");
   }
-  WriteRows(out, source, context, LabelColumn(name + "Mask"), true);
+  WriteRows(out, source, context, LabelColumn(names.maskLabel), true);
   if (singleSprite) out.WriteLine(";}");
 }
 

@@ -15,13 +15,30 @@ inline constexpr int kLabelColumnWidth = 21;
 // column gets one blank after it, so that the assembler still reads "DB" as a directive.
 std::string LabelColumn(const std::string& label);
 
-// The sprite lines of source: with singleSprite its own ";{" .. ";}" block, with withSizeLine
-// the "DB B,H" line under the label. name is GetSpriteName() of the field at the time of call.
-void WriteAsmSprite(TextFile& out, const Bitmap& source, const PackingContext& context,
-                    const std::string& name, bool withSizeLine, bool singleSprite);
+// What a sprite is called in an include file: the name in its comment lines, and the label
+// that assemblers read. From a plain name both follow the label and comment rules; the save
+// driver passes labels made unique within the file.
+struct AsmNames {
+  AsmNames(std::string commentName, std::string labelText, std::string maskLabelText)
+      : comment(std::move(commentName)),
+        label(std::move(labelText)),
+        maskLabel(std::move(maskLabelText)) {}
+  AsmNames(const std::string& name);  // NOLINT: a plain name serves for both
+  AsmNames(const char* name) : AsmNames(std::string(name)) {}  // NOLINT
+  std::string comment;
+  std::string label;
+  std::string maskLabel;  // the label of name + "Mask"
+};
 
-// An empty line, then the mask lines of source, labelled name + "Mask".
+// The sprite lines of source: with singleSprite its own ";{" .. ";}" block, with withSizeLine
+// the "DB B,H" line under the label. The name is GetSpriteName() of the field at the time of
+// call.
+void WriteAsmSprite(TextFile& out, const Bitmap& source, const PackingContext& context,
+                    const AsmNames& names, bool withSizeLine, bool singleSprite);
+
+// An empty line, then the mask lines of source: its comment reads names.comment + "Mask", its
+// label is names.maskLabel.
 void WriteAsmMask(TextFile& out, const Bitmap& source, const PackingContext& context,
-                  const std::string& name, bool singleSprite);
+                  const AsmNames& names, bool singleSprite);
 
 }  // namespace korvanta

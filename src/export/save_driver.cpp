@@ -3,14 +3,17 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "convert/conversion.h"
 #include "convert/load_picture.h"
 #include "convert/packing.h"
 #include "core/errors.h"
 #include "core/file_output.h"
+#include "core/output_paths.h"
 #include "export/asm_writer.h"
 #include "export/bin_writer.h"
+#include "export/labels.h"
 #include "export/sprite_names.h"
 #include "export/trse_writer.h"
 #include "image/bmp_reader.h"
@@ -19,6 +22,8 @@ namespace korvanta {
 namespace {
 
 constexpr const char* kDoneSuffix = " mentése kész.";
+// What FindPaletteSlot answers for a colour that fits no slot.
+constexpr int kNoPaletteSlot = 255;
 
 // Reads the first selected file into the source picture again without converting it: a save
 // of several pictures leaves the last one loaded, and the palette and sprite name the user
@@ -42,80 +47,150 @@ bool TakePicture(ConverterState& state, Settings& settings, UserInterface& ui, s
   return LoadBmpFile(state, settings, ui, state.selection[i], static_cast<int>(i));
 }
 
+// Graphics 4 pictures after the first are matched against the first one's palette; pixels
+// that fit none of its slots are written as slot-0 bits, and the user is told how many.
+void ReportColoursOffThePalette(const ConverterState& state, const PackingContext& context,
+                                UserInterface& ui, std::size_t i) {
+  const int count = CountPixelsOffThePalette(state.source, context);
+  if (count == 0) return;
+  ui.ShowStatus("Figyelem: " + FileNameOf(state.selection[i]) + ": " + std::to_string(count) +
+                " képpont színe nincs a palettán, ezek nem a saját színükkel lettek mentve.");
+}
+
 void SaveAssembler(ConverterState& state, Settings& settings, UserInterface& ui) {
+  const std::string spriteName = GetSpriteName(settings.spriteName);
   const std::optional<std::string> chosen =
-      ui.AskSaveFileName(SaveDialogKind::Sprite, GetSpriteName(settings.spriteName) + ".inc");
+      AskOutputFile(state, ui, SaveDialogKind::Sprite, spriteName, ".inc");
   if (!chosen) return;
   const std::size_t count = state.selection.size();
   const bool singleSprite = count == 1;
   TextFile out;  // closed by its destructor when a write fails
   out.Open(*chosen);
-  if (!singleSprite) {
-    out.WriteLine(";{" + GetSpriteName(settings.spriteName) + " 1-" + std::to_string(count));
-  }
+  if (!singleSprite) out.WriteLine(";{" + CommentText(spriteName) + " 1-" + std::to_string(count));
+  LabelSet labels;
   for (std::size_t i = 0; i < count; ++i) {
     if (!TakePicture(state, settings, ui, i)) continue;
     const PackingContext context = MakePackingContext(state, settings);
-    WriteAsmSprite(out, state.source, context, GetSpriteName(settings.spriteName),
-                   settings.saveWidthAndHeight, singleSprite);
-    if (settings.withMask) {
-      WriteAsmMask(out, state.source, context, GetSpriteName(settings.spriteName), singleSprite);
-    }
+    const std::string name = GetSpriteName(settings.spriteName);
+    const std::string label = labels.Take(MakeLabel(name));
+    const AsmNames names(CommentText(name), label,
+                         settings.withMask ? labels.Take(MakeLabel(name + "Mask")) : std::string());
+    WriteAsmSprite(out, state.source, context, names, settings.saveWidthAndHeight, singleSprite);
+    if (settings.withMask) WriteAsmMask(out, state.source, context, names, singleSprite);
     out.WriteLine("");
+    ReportColoursOffThePalette(state, context, ui, i);
   }
   if (!singleSprite) out.WriteLine(";}");
   out.Close();
   ui.ShowStatus(FileNameOf(*chosen) + kDoneSuffix);
 }
 
+// The files of a binary save, worked out before any is written.
+struct BinaryPlan {
+  std::string oneFile;  // the single file of the one-file option, else empty
+  struct Picture {
+    std::string sprite;  // its sprite (or mask + sprite) file
+    std::string mask;    // its mask file, or empty
+  };
+  std::vector<Picture> pictures;
+};
+
+std::string BinaryFolder(const ConverterState& state, const Settings& settings) {
+  std::string folder = settings.binaryOutputFolder;
+  if (folder.empty()) return FolderOf(state.selection.front());
+  if (folder.back() != '/' && folder.back() != '\\') folder += '/';
+  return folder;
+}
+
+// The plan, or nothing after a warning: a name that would leave the folder, a file that is one
+// of the pictures, or two pictures that would share a file.
+std::optional<BinaryPlan> PlanBinaryFiles(const ConverterState& state, const Settings& settings,
+                                          UserInterface& ui) {
+  const std::string folder = BinaryFolder(state, settings);
+  const bool maskFiles = settings.withMask && settings.exportMode != kExportMaskBin;
+  BinaryPlan plan;
+  std::vector<std::string> outputs;
+  struct Owner {
+    std::string path;
+    std::size_t picture;
+  };
+  std::vector<Owner> owners;
+  if (settings.saveToOneBinFile) {
+    if (!IsPlainFileName(settings.spriteName)) {
+      ui.ShowError(kUnsafeNameWarning + VisibleName(settings.spriteName));
+      return std::nullopt;
+    }
+    plan.oneFile = folder + settings.spriteName + ".bin";
+    outputs.push_back(plan.oneFile);
+  } else {
+    for (std::size_t i = 0; i < state.selection.size(); ++i) {
+      const std::string title = GetFileTitle(state.selection[i]);
+      if (!IsPlainFileName(title)) {
+        ui.ShowError(kUnsafeNameWarning + VisibleName(title));
+        return std::nullopt;
+      }
+      BinaryPlan::Picture files{folder + title + ".bin",
+                                maskFiles ? folder + title + "-Mask.bin" : std::string()};
+      for (const std::string* path : {&files.sprite, &files.mask}) {
+        if (path->empty()) continue;
+        for (const Owner& owner : owners) {
+          if (owner.path != *path && !SameFile(owner.path, *path)) continue;
+          ui.ShowError(kTwoPicturesOneFileWarning + FileNameOf(*path) + " (" +
+                       PictureNames(state.selection[owner.picture], state.selection[i]) + ")");
+          return std::nullopt;
+        }
+        owners.push_back({*path, i});
+        outputs.push_back(*path);
+      }
+      plan.pictures.push_back(files);
+    }
+  }
+  if (const auto clash = OutputOverPicture(outputs, state.selection)) {
+    ui.ShowError(kOutputIsPictureWarning + *clash);
+    return std::nullopt;
+  }
+  return plan;
+}
+
 void SaveBinary(ConverterState& state, Settings& settings, UserInterface& ui) {
   const std::size_t count = state.selection.size();
-  const bool oneFile = settings.saveToOneBinFile;
-  if (oneFile && !IsSafeOneFileName(settings.spriteName)) {
-    ui.ShowError(kUnsafeSpriteNameWarning);
-    return;
-  }
+  const std::optional<BinaryPlan> plan = PlanBinaryFiles(state, settings, ui);
+  if (!plan) return;
   if (!ui.ConfirmSave(SaveQuestion(count, settings.withMask))) return;
 
-  std::string folder = settings.binaryOutputFolder;
-  if (folder.empty()) {
-    folder = FolderOf(state.selection.front());
-  } else if (folder.back() != '/' && folder.back() != '\\') {
-    folder += '/';
-  }
+  const bool oneFile = settings.saveToOneBinFile;
   const bool maskFirst = settings.exportMode == kExportMaskBin && settings.withMask;
   const bool maskFiles = settings.withMask && settings.exportMode != kExportMaskBin;
+  auto header = [&](BinFile& out) {
+    if (state.trseOutput)
+      WriteTrseHeader(out, state.source, settings.graphicsMode, settings.withMask);
+  };
 
   // A local file, so that an error that interrupts the save also closes it.
   BinFile out;
-  std::string outputName;
   if (oneFile) {
-    outputName = folder + settings.spriteName + ".bin";
-    out.Open(outputName);
-    WriteTrseHeader(out, state.source, settings.graphicsMode, settings.withMask, state.trseOutput);
+    out.Open(plan->oneFile);
+    header(out);
   }
   for (std::size_t i = 0; i < count; ++i) {
     if (!TakePicture(state, settings, ui, i)) continue;
     const std::string title = GetFileTitle(state.selection[i]);
     const PackingContext context = MakePackingContext(state, settings);
     if (!oneFile) {
-      outputName = folder + title + ".bin";
-      out.Open(outputName);
-      WriteTrseHeader(out, state.source, settings.graphicsMode, settings.withMask,
-                      state.trseOutput);
+      out.Open(plan->pictures[i].sprite);
+      header(out);
     }
     WriteBinSprite(out, state.source, context, maskFirst);
     if (!oneFile) out.Close();
     ui.ShowStatus(title + kDoneSuffix);
     if (maskFiles) {
-      if (!oneFile) {
-        outputName = folder + title + "-Mask.bin";
-        out.Open(outputName);
-      }
+      const std::string& maskFile = oneFile ? plan->oneFile : plan->pictures[i].mask;
+      if (!oneFile) out.Open(maskFile);
       WriteBinMask(out, state.source, context);
       if (!oneFile) out.Close();
-      ui.ShowStatus(FileNameOf(outputName) + kDoneSuffix);
+      ui.ShowStatus(FileNameOf(maskFile) + kDoneSuffix);
     }
+    ReportColoursOffThePalette(state, context, ui, i);
   }
   if (oneFile) out.Close();
 }
@@ -127,9 +202,43 @@ std::string SaveQuestion(std::size_t fileCount, bool withMask) {
          (withMask ? " sprite és maszk fájl mentése?" : " sprite mentése?");
 }
 
-bool IsSafeOneFileName(const std::string& spriteNameField) {
-  if (spriteNameField == "." || spriteNameField == "..") return false;
-  return spriteNameField.find_first_of("/\\") == std::string::npos;
+std::string PictureNames(const std::string& first, const std::string& second) {
+  // Two pictures of the same name in different folders are told apart by their folders.
+  if (FileNameOf(first) == FileNameOf(second)) return first + ", " + second;
+  return FileNameOf(first) + ", " + FileNameOf(second);
+}
+
+int CountPixelsOffThePalette(const Bitmap& source, const PackingContext& context) {
+  if (context.graphicsMode != kGraphics4 || source.Format() != PixelFormat::TrueColor24) return 0;
+  int count = 0;
+  for (int y = 0; y < source.Height(); ++y) {
+    for (int x = 0; x < source.Width(); ++x) {
+      if (PixelValue(source, x, y, context) == kNoPaletteSlot) ++count;
+    }
+  }
+  return count;
+}
+
+bool RequirePicture(const ConverterState& state, UserInterface& ui) {
+  if (state.imageLoaded && !state.selection.empty() && !state.source.Empty()) return true;
+  ui.ShowError(kNoPictureWarning);
+  return false;
+}
+
+std::optional<std::string> AskOutputFile(const ConverterState& state, UserInterface& ui,
+                                         SaveDialogKind kind, const std::string& baseName,
+                                         const std::string& extension) {
+  if (ui.UsesProposedFileNames() && !IsPlainFileName(baseName)) {
+    ui.ShowError(kUnsafeNameWarning + VisibleName(baseName));
+    return std::nullopt;
+  }
+  std::optional<std::string> chosen = ui.AskSaveFileName(kind, baseName + extension);
+  if (!chosen) return std::nullopt;
+  if (OutputOverPicture({*chosen}, state.selection)) {
+    ui.ShowError(kOutputIsPictureWarning + *chosen);
+    return std::nullopt;
+  }
+  return chosen;
 }
 
 void SaveSprites(ConverterState& state, Settings& settings, UserInterface& ui, bool forTrse) {
@@ -140,6 +249,8 @@ void SaveSprites(ConverterState& state, Settings& settings, UserInterface& ui, b
   // Before the palette check, which looks at the pixel format of the source picture.
   if (!ReloadFirstPicture(state, ui)) return;
   if (!CheckPaletteCombos(state, settings, ui)) return;
+  // Loading pictures 2..N names the sprite after each of them, for their labels.
+  const KeepSpriteName keep(settings, ui);
   try {
     state.trseOutput = forTrse;
     if (settings.exportMode == kExportAsm) {

@@ -1,8 +1,10 @@
 #pragma once
 // The save command behind "TVC sprite(ok) mentése" and the TRSE button.
+#include <optional>
 #include <string>
 
 #include "convert/converter_state.h"
+#include "convert/packing.h"
 #include "core/settings.h"
 #include "core/user_interface.h"
 
@@ -19,15 +21,25 @@ void SaveSprites(ConverterState& state, Settings& settings, UserInterface& ui, b
 // The confirmation question of a binary save of fileCount pictures.
 std::string SaveQuestion(std::size_t fileCount, bool withMask);
 
-// True when the sprite name field can name the one binary file inside the pictures' folder:
-// it holds no folder separator and is neither "." nor "..".
-bool IsSafeOneFileName(const std::string& spriteNameField);
+// The two pictures named in the warning about a shared output file: their file names, or their
+// paths where the file names are the same.
+std::string PictureNames(const std::string& first, const std::string& second);
+
+// Graphics 4, 24-bit: the pixels that fit none of the palette slots (written as slot 0 bits).
+int CountPixelsOffThePalette(const Bitmap& source, const PackingContext& context);
+
+// False, after the "open a picture first" warning, while no picture is loaded.
+bool RequirePicture(const ConverterState& state, UserInterface& ui);
+
+// The file a text or picture output goes to: the front end's choice, proposed as baseName +
+// extension. Nothing, after a warning, when the proposal would be used and baseName is not a
+// plain file name, or when the chosen file is one of the selected pictures.
+std::optional<std::string> AskOutputFile(const ConverterState& state, UserInterface& ui,
+                                         SaveDialogKind kind, const std::string& baseName,
+                                         const std::string& extension);
 
 inline constexpr const char* kNoPictureWarning = "Előbb nyiss meg egy BMP fájlt!";
 inline constexpr const char* kSaveFailedSentence = "A TVC sprite mentése nem sikerült.";
-inline constexpr const char* kUnsafeSpriteNameWarning =
-    "A sprite neve nem tartalmazhat mappa-elválasztót, és nem lehet \".\" vagy \"..\"! A "
-    "\"mentés 1 fájlba\" ezt a nevet adja a fájlnak a képek mappájában.";
 // Followed by the path of the first selected file.
 inline constexpr const char* kReloadFailedWarning =
     "Az első kép nem tölthető be újra, ezért a mentés elmarad. Fájl: ";

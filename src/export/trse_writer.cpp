@@ -18,9 +18,7 @@ std::uint8_t GetTrseRowBytes(int width, int graphicsMode) {
   return static_cast<std::uint8_t>(count);
 }
 
-void WriteTrseHeader(BinFile& out, const Bitmap& source, int graphicsMode, bool withMask,
-                     bool trseOutput) {
-  if (!trseOutput) return;
+void WriteTrseHeader(BinFile& out, const Bitmap& source, int graphicsMode, bool withMask) {
   out.WriteByte(withMask ? kTrseMaskedSprite : kTrsePlainSprite);
   const std::uint8_t rowBytes = GetTrseRowBytes(source.Width(), graphicsMode);
   const auto height = static_cast<std::uint8_t>(std::min(source.Height(), 255));

@@ -15,10 +15,9 @@ inline constexpr std::uint8_t kTrseMaskedSprite = 2;
 // when width / pixelsPerByte exceeds 255, EIntOverflow when the partial byte takes it past.
 std::uint8_t GetTrseRowBytes(int width, int graphicsMode);
 
-// Writes nothing unless trseOutput. The type byte goes out before the row count is worked
+// The type byte goes out before the row count is worked
 // out, so a picture too wide for the header leaves a file holding that one byte. A picture
 // taller than 255 rows gets the height byte 255 (the data still holds every row).
-void WriteTrseHeader(BinFile& out, const Bitmap& source, int graphicsMode, bool withMask,
-                     bool trseOutput);
+void WriteTrseHeader(BinFile& out, const Bitmap& source, int graphicsMode, bool withMask);
 
 }  // namespace korvanta

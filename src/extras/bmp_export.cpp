@@ -6,6 +6,7 @@
 #include "convert/load_picture.h"
 #include "convert/tvc_colors.h"
 #include "core/errors.h"
+#include "export/save_driver.h"
 #include "export/sprite_names.h"
 #include "image/bmp_writer.h"
 
@@ -24,8 +25,8 @@ constexpr int kBottomRow[8] = {4, 5, 6, 7, 12, 13, 14, 15};
 void ExportBmp(ConverterState& state, Settings& settings, UserInterface& ui) {
   if (state.preview.Empty() || state.preview.Width() <= 0) return;
   try {
-    const std::optional<std::string> path =
-        ui.AskSaveFileName(SaveDialogKind::BmpExport, GetSpriteName(settings.spriteName) + ".bmp");
+    const std::optional<std::string> path = AskOutputFile(
+        state, ui, SaveDialogKind::BmpExport, GetSpriteName(settings.spriteName), ".bmp");
     if (!path) return;
     WriteBmpFile(*path, state.preview);
     ui.ShowStatus(FileNameOf(*path) + " exportálva");
@@ -50,9 +51,9 @@ Bitmap MakeColorSample() {
   return sample;
 }
 
-void SaveColorSample(UserInterface& ui) {
+void SaveColorSample(const ConverterState& state, UserInterface& ui) {
   const std::optional<std::string> path =
-      ui.AskSaveFileName(SaveDialogKind::ColorSample, "TVC-szinek.bmp");
+      AskOutputFile(state, ui, SaveDialogKind::ColorSample, "TVC-szinek", ".bmp");
   if (!path) return;
   WriteBmpFile(*path, MakeColorSample());
 }

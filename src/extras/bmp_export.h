@@ -16,6 +16,6 @@ void ExportBmp(ConverterState& state, Settings& settings, UserInterface& ui);
 Bitmap MakeColorSample();
 // The colour sample command: asks ColorsSaveDialog and writes the picture. Errors propagate
 // to the caller's general error report.
-void SaveColorSample(UserInterface& ui);
+void SaveColorSample(const ConverterState& state, UserInterface& ui);
 
 }  // namespace korvanta

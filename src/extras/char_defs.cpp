@@ -6,6 +6,7 @@
 #include "convert/classify.h"
 #include "convert/conversion.h"
 #include "convert/load_picture.h"
+#include "export/save_driver.h"
 #include "export/sprite_names.h"
 #include "image/pixel_source.h"
 
@@ -62,8 +63,9 @@ void SaveCharDefs(ConverterState& state, Settings& settings, UserInterface& ui) 
   if (!state.imageLoaded) return;
   if (!ui.AskYesNo("Indulhat a BASIC character definíciók mentése a képből?")) return;
   const std::optional<std::string> path =
-      ui.AskSaveFileName(SaveDialogKind::Sprite, GetSpriteName(settings.spriteName) + ".inc");
+      AskOutputFile(state, ui, SaveDialogKind::Sprite, GetSpriteName(settings.spriteName), ".inc");
   if (!path) return;
+  const KeepSpriteName keep(settings, ui);
   const PackingContext context = MakePackingContext(state, settings);
   TextFile textOut;  // closes itself when an error leaves early, keeping what was written
   textOut.Open(*path);

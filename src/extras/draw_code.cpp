@@ -8,6 +8,7 @@
 #include "convert/conversion.h"
 #include "convert/load_picture.h"
 #include "core/errors.h"
+#include "export/labels.h"
 #include "export/save_driver.h"
 #include "export/sprite_names.h"
 #include "image/pixel_source.h"
@@ -49,6 +50,7 @@ int PixelColor(const Bitmap& source, int x, int y, const PackingContext& context
 
 void WriteDrawCode(TextFile& textOut, const Bitmap& source, const std::string& name,
                    const PackingContext& context) {
+  // name is already a label: the routine's label is built around it.
   const int transparent = context.transparentColor;
   const int width = source.Width();
   const int bytesPerRow = BytesPerRow(width, kGraphics16);
@@ -97,9 +99,10 @@ void SaveDrawCode(ConverterState& state, Settings& settings, UserInterface& ui) 
     return;
   }
   if (!CheckPaletteCombos(state, settings, ui)) return;
+  const KeepSpriteName keep(settings, ui);
   try {
-    const std::optional<std::string> path =
-        ui.AskSaveFileName(SaveDialogKind::Sprite, GetSpriteName(settings.spriteName) + ".asm");
+    const std::optional<std::string> path = AskOutputFile(
+        state, ui, SaveDialogKind::Sprite, GetSpriteName(settings.spriteName), ".asm");
     if (!path) return;
     PackingContext context = MakePackingContext(state, settings);
     context.graphicsMode = kGraphics16;
@@ -107,12 +110,13 @@ void SaveDrawCode(ConverterState& state, Settings& settings, UserInterface& ui) 
     textOut.Open(*path);
     // The picture already loaded is the first routine even when no selection was recorded.
     const std::size_t count = std::max<std::size_t>(state.selection.size(), 1);
+    LabelSet labels;
     for (std::size_t i = 0; i < count; ++i) {
       const int index = static_cast<int>(i);
       if (i >= 1 && !LoadBmpFile(state, settings, ui, state.selection[i], index)) continue;
       const std::string name =
           i == 0 ? settings.spriteName : settings.spriteName + std::to_string(i);
-      WriteDrawCode(textOut, state.source, name, context);
+      WriteDrawCode(textOut, state.source, labels.Take(MakeLabel(name)), context);
     }
     textOut.Close();
     ui.ShowStatus(FileNameOf(*path) + " mentése kész.");

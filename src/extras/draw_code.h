@@ -10,9 +10,10 @@
 
 namespace korvanta {
 
-// One routine for the source picture; context supplies the tolerances and transparent colour
-// (the routine is always Graphics 16).
-void WriteDrawCode(TextFile& textOut, const Bitmap& source, const std::string& name,
+// One routine for the source picture, labelled "DRAW_" + label + "_SPR" (label must already be
+// an assembler label); context supplies the tolerances and transparent colour (the routine is
+// always Graphics 16).
+void WriteDrawCode(TextFile& textOut, const Bitmap& source, const std::string& label,
                    const PackingContext& context);
 
 // The command behind "Sprite asm kód mentés - béta".

@@ -295,11 +295,13 @@ TEST_F(FormTest, ARefusedPictureAfterAGoodOneKeepsThePreview) {
   EXPECT_THAT(MemoLines(), ElementsAre("Betöltve: BMP 20x10 pixel, 24 bit"));
   EXPECT_TRUE(form->state.imageLoaded);
 
-  // A damaged file says nothing; a cancelled dialog changes nothing.
+  // A damaged file gets its own warning box; a cancelled dialog changes nothing.
   const std::string damaged = folder.File("damaged.bmp");
   std::ofstream(damaged) << "BM not really a picture";
   Open({damaged});
-  EXPECT_EQ(dialogs->boxes.size(), 1u);
+  ASSERT_EQ(dialogs->boxes.size(), 2u);
+  EXPECT_EQ(dialogs->boxes[1].kind, "Warning");
+  EXPECT_EQ(dialogs->boxes[1].text, "A fájl nem olvasható be képként: damaged.bmp");
   form->btnOpenImage->click();  // no answer queued: cancelled
   EXPECT_EQ(form->lblImageCount->text(), "1");
   EXPECT_EQ(form->state.selection, std::vector<std::string>{damaged});

@@ -97,7 +97,7 @@ TEST_F(FormTest, TrseSaveSwitchesTheFileTypeVisibly) {
   EXPECT_EQ(MemoLines().front(), "ship mentése kész.");
 }
 
-TEST_F(FormTest, AssemblerSaveUsesTheTypedNameAndShowsTheLastTitleAfterwards) {
+TEST_F(FormTest, AssemblerSaveUsesTheTypedNameAndShowsItAgainAfterwards) {
   Open({WriteWhitePicture(folder.File("alpha.bmp"), 8, 4),
         WriteWhitePicture(folder.File("beta.bmp"), 8, 4)});
   form->edtSpriteName->setText("Hero Ship");
@@ -108,9 +108,14 @@ TEST_F(FormTest, AssemblerSaveUsesTheTypedNameAndShowsTheLastTitleAfterwards) {
   EXPECT_EQ(dialogs->saveRequests[0].second, "Hero_Ship.inc");
   EXPECT_TRUE(std::filesystem::exists(folder.File("out.inc")));
   EXPECT_EQ(MemoLines().front(), "out.inc mentése kész.");
-  // The second picture's load put its title into the field.
-  EXPECT_EQ(form->edtSpriteName->text(), "beta");
-  EXPECT_EQ(form->settings.spriteName, "beta");
+  // The second picture's load named it "beta" for its label; the field shows the typed text
+  // again, so a second save labels the first picture as the first one did.
+  EXPECT_EQ(form->edtSpriteName->text(), "Hero Ship");
+  EXPECT_EQ(form->settings.spriteName, "Hero Ship");
+  const std::vector<std::uint8_t> first = ReadBytes(folder.File("out.inc"));
+  dialogs->saveAnswers = {folder.File("again.inc")};
+  form->btnSave->click();
+  EXPECT_EQ(ReadBytes(folder.File("again.inc")), first);
 }
 
 TEST_F(FormTest, BmpExportAndColourSampleGoThroughTheirDialogs) {

@@ -108,7 +108,9 @@ TEST_F(CliSave, OneFileNameWithAFolderIsRefused) {
       RunTool(dir_, {"save", "--format", "bin", "--one-file", "--name", "../x", "a.bmp"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "Betöltve: BMP 6x2 pixel, 4 bit\n");
-  EXPECT_EQ(run.err, std::string(kUnsafeSpriteNameWarning) + "\n");
+  EXPECT_EQ(run.err,
+            "A sprite neve nem tartalmazhat mappa-elválasztót vagy vezérlőkaraktert, és nem lehet "
+            "\".\" vagy \"..\"! Ebből a névből fájlnév lesz, ezért a mentés elmarad. Név: ../x\n");
   EXPECT_FALSE(std::filesystem::exists(dir_.Path().parent_path() / "x.bin"));
   EXPECT_EQ(dir_.Files(), (std::vector<std::string>{"a.bmp", "b.bmp", "c.bmp"}));
 }

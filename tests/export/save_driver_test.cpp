@@ -113,7 +113,8 @@ std::vector<FileSetCase> FileSetCases() {
   const std::string maskRowsA = Crlf({Db("HeroMask", "136,136"), Db("", "51,0")});
   const std::string spriteBlockA = Crlf({";{Hero 6x2 pixel (2x2 byte)"}) + rowsA + Crlf({";}"});
   const std::string maskBlockA = Crlf({";{HeroMask (6x2)"}) + maskRowsA + Crlf({";}"});
-  const std::string rowsC = Crlf({Db("c", "162")});
+  // "c" names a register: as a label it gets a trailing "_" (its mask label "cMask" is free).
+  const std::string rowsC = Crlf({Db("c_", "162")});
   const std::string maskRowsC = Crlf({Db("cMask", "68")});
   const UiCall incDialog = {"save-dialog", "Hero.inc"};
   const UiCall incDone = Status("out.inc");
@@ -474,8 +475,8 @@ TEST_F(SaveDriver, ReadOnlyFolderGivesAccessDenied) {
 TEST_F(SaveDriver, SecondSaveWritesTheFirstPictureAgainNotTheLastLoaded) {
   settings_.exportMode = kExportBin;
   Open({a_, b_, c_});
-  Save();  // leaves c loaded and "c" in the sprite name field
-  ASSERT_EQ(settings_.spriteName, "c");
+  Save();  // leaves c loaded; the field shows again what was typed
+  ASSERT_EQ(settings_.spriteName, "Hero");
   settings_.saveToOneBinFile = true;
   settings_.spriteName = "Both";
   Save();
@@ -541,7 +542,13 @@ TEST_P(OneFileName, StaysInThePicturesFolder) {
   Open({a_}, c.typed);
   const std::vector<UiCall> calls = Save();
   if (c.written.empty()) {
-    EXPECT_EQ(calls, (std::vector<UiCall>{{"error", kUnsafeSpriteNameWarning}}));
+    EXPECT_EQ(
+        calls,
+        (std::vector<UiCall>{{"error",
+                              "A sprite neve nem tartalmazhat mappa-elválasztót vagy "
+                              "vezérlőkaraktert, és nem lehet \".\" vagy \"..\"! Ebből a névből "
+                              "fájlnév lesz, ezért a mentés elmarad. Név: " +
+                                  c.typed}}));
     EXPECT_EQ(dir_.Files(), (std::vector<std::string>{"a.bmp", "b.bmp", "c.bmp", "sub"}));
     EXPECT_TRUE(std::filesystem::is_empty(dir_ / "sub"));
   } else {

@@ -94,10 +94,9 @@ TEST(TrseHeader, TypeRowBytesAndHeightCappedAt255) {
   const std::string path = dir / "h.bin";
   BinFile out;
   out.Open(path);
-  WriteTrseHeader(out, UniformPicture(10, 2, 0), kGraphics4, true, true);
-  WriteTrseHeader(out, UniformPicture(8, 8, 0), kGraphics2, false, true);
-  WriteTrseHeader(out, UniformPicture(2, 300, 0), kGraphics16, false, true);
-  WriteTrseHeader(out, UniformPicture(8, 8, 0), kGraphics2, true, false);  // normal save
+  WriteTrseHeader(out, UniformPicture(10, 2, 0), kGraphics4, true);
+  WriteTrseHeader(out, UniformPicture(8, 8, 0), kGraphics2, false);
+  WriteTrseHeader(out, UniformPicture(2, 300, 0), kGraphics16, false);
   out.Close();
   EXPECT_EQ(testing::ReadBytes(path), (Bytes{2, 3, 2, 1, 1, 8, 1, 1, 255}));
 }
@@ -107,8 +106,7 @@ TEST(TrseHeader, TooWideLeavesTheTypeByteAlone) {
   const std::string path = dir / "w.bin";
   BinFile out;
   out.Open(path);
-  EXPECT_THROW(WriteTrseHeader(out, UniformPicture(511, 1, 0), kGraphics16, true, true),
-               EIntOverflow);
+  EXPECT_THROW(WriteTrseHeader(out, UniformPicture(511, 1, 0), kGraphics16, true), EIntOverflow);
   out.Close();
   EXPECT_EQ(testing::ReadBytes(path), (Bytes{2}));
 }
@@ -218,19 +216,21 @@ INSTANTIATE_TEST_SUITE_P(
                       LabelCase{"Abcdefghijklmnopqrst",  // 20, the longest name the field holds
                                 "Abcdefghijklmnopqrst DB 128", "AbcdefghijklmnopqrstMask DB 119"},
                       LabelCase{"Kéményseprő_árvíztűr",  // 20 characters, more bytes in UTF-8
-                                "Kéményseprő_árvíztűr DB 128", "Kéményseprő_árvíztűrMask DB 119"}));
+                                "Kemenysepro_arviztur DB 128", "Kemenysepro_arvizturMask DB 119"}));
 
-TEST(AsmWriter, NonAsciiLabelsAreWrittenInWindows1250) {
+// Comments keep the name's letters, in Windows-1250; the label loses its accents.
+TEST(AsmWriter, NonAsciiNamesKeepTheirLettersInCommentsOnly) {
   TempDir dir;
   const std::string path = dir / "x.inc";
   TextFile out;
   out.Open(path);
-  WriteAsmSprite(out, IndexedPicture({{0}}), Context(kGraphics16), "Sün", false, false);
+  WriteAsmSprite(out, IndexedPicture({{0}}), Context(kGraphics16), "Sün", false, true);
   out.Close();
   EXPECT_EQ(testing::ReadText(path),
-            "S\xFC"
-            "n" +
-                std::string(18, ' ') + "DB 0\r\n");
+            ";{S\xFC"
+            "n 1x1 pixel (1x1 byte)\r\n"
+            "Sun" +
+                std::string(18, ' ') + "DB 0\r\n;}\r\n");
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ TEST(ColorSample, FileHoldsTheSixteenSwatchesInTheFixedLayout) {
   TempDir dir;
   ScriptedUi ui;
   ui.saveAnswer = dir.File("sample.bmp");
-  SaveColorSample(ui);
+  SaveColorSample(ConverterState{}, ui);
   ASSERT_EQ(ui.dialogs.size(), 1u);
   EXPECT_EQ(ui.dialogs[0].first, SaveDialogKind::ColorSample);
   EXPECT_EQ(ui.dialogs[0].second, "TVC-szinek.bmp");
@@ -81,11 +81,11 @@ TEST(ColorSample, ReplacesAnExistingFileAndHonoursCancel) {
     old.Close();
   }
   ui.saveAnswer = path;
-  SaveColorSample(ui);
+  SaveColorSample(ConverterState{}, ui);
   EXPECT_EQ(ReadWholeFile(path).size(), 24054u);
 
   ScriptedUi cancelling;
-  SaveColorSample(cancelling);
+  SaveColorSample(ConverterState{}, cancelling);
   EXPECT_EQ(cancelling.dialogs.size(), 1u);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 }
@@ -94,7 +94,7 @@ TEST(ColorSample, WriteErrorReachesTheCaller) {
   TempDir dir;
   ScriptedUi ui;
   ui.saveAnswer = dir.File("missing/TVC-szinek.bmp");
-  EXPECT_THROW(SaveColorSample(ui), EInOutError);
+  EXPECT_THROW(SaveColorSample(ConverterState{}, ui), EInOutError);
 }
 
 class ExportBmpCommand : public ::testing::Test {

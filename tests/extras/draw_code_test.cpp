@@ -186,11 +186,12 @@ TEST_F(SaveDrawCodeCommand, RoutinesFollowTheSelectionAndSkipPicturesThatFailToL
   for (const std::string& line : ReadLines(dir.File("all.asm"))) {
     if (line.find(" LD HL,(SPRITE_VRAM_POS)") != std::string::npos) labels.push_back(line);
   }
-  // The first name is the field as the user left it, blanks and all; then titles plus index.
-  EXPECT_EQ(labels, (std::vector<std::string>{"DRAW_ my ship _SPR   LD HL,(SPRITE_VRAM_POS)",
+  // The first name is the field as the user left it, its blanks made "_" so that it stays one
+  // label; then titles plus index. The field gets its text back afterwards.
+  EXPECT_EQ(labels, (std::vector<std::string>{"DRAW__my_ship__SPR   LD HL,(SPRITE_VRAM_POS)",
                                               "DRAW_enemy1_SPR      LD HL,(SPRITE_VRAM_POS)",
                                               "DRAW_hero3_SPR       LD HL,(SPRITE_VRAM_POS)"}));
-  EXPECT_EQ(settings.spriteName, "hero");
+  EXPECT_EQ(settings.spriteName, " my ship ");
 }
 
 TEST_F(SaveDrawCodeCommand, FileErrorGoesToTheMessageDialog) {
