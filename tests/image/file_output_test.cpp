@@ -29,7 +29,9 @@ std::string Raised(F&& action) {
 }
 
 // A byte pattern long enough to cross several buffer boundaries.
-std::uint8_t PatternByte(std::size_t i) { return static_cast<std::uint8_t>(i * 7 + i / 251); }
+std::uint8_t PatternByte(std::size_t i) {
+  return static_cast<std::uint8_t>(i * 7 + i / 251);
+}
 // The layer buffers 64 KiB a file.
 constexpr std::size_t kBufferSize = 64 * 1024;
 constexpr std::size_t kLong = 3 * kBufferSize + 123;
@@ -107,8 +109,7 @@ TEST(FileOutput, ReadWholeFileNamesItsOwnFailure) {
   errno = ENOSPC;
   EXPECT_EQ(Raised([&] { ReadWholeFile(dir / "missing"); }), "EInOutError: Path not found");
   errno = ENOSPC;
-  EXPECT_EQ(Raised([&] { ReadWholeFile(dir.Path().string()); }),
-            "EInOutError: File access denied");
+  EXPECT_EQ(Raised([&] { ReadWholeFile(dir.Path().string()); }), "EInOutError: File access denied");
 }
 
 }  // namespace
