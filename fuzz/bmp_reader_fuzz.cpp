@@ -21,6 +21,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       bitmap.Width() > kMaxPictureWidth || bitmap.Height() > kMaxPictureHeight) {
     std::abort();
   }
+  // Only a 4-bit file stays indexed; alpha comes only from a file that names an alpha channel.
+  const bool fourBit = result.depth == "4 bit";
+  if ((bitmap.Format() == PixelFormat::Indexed4) != fourBit) std::abort();
+  if (!fourBit && bitmap.Format() != PixelFormat::TrueColor24) std::abort();
+  if (bitmap.HasAlpha() && !result.depth.ends_with(" RGBA")) std::abort();
+  // The work is bounded by the picture: its rows at 32 bits, or one 4-byte escape per pixel
+  // and row of a run-length stream, plus headers, colour table and the read window.
+  const std::uint64_t bound = 64 * 1024 + 4ull * (static_cast<std::uint64_t>(bitmap.Width()) + 3) *
+                                              (static_cast<std::uint64_t>(bitmap.Height()) + 1) * 2;
+  if (result.bytesRead > bound) std::abort();
   unsigned sum = 0;
   for (int y = 0; y < bitmap.Height(); ++y) {
     for (int x = 0; x < bitmap.Width(); ++x) {

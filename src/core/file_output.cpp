@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <memory>
+#include <string>
 
 #include "core/errors.h"
 #include "core/text_encoding.h"
@@ -15,20 +15,17 @@ std::FILE* OpenForWriting(const std::string& path) {
   errno = 0;
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) throw EInOutError(IoErrorMessage(errno));
+  // Our own buffer gathers the bytes; a second one in the C library would only copy them again.
+  std::setvbuf(file, nullptr, _IONBF, 0);
   return file;
 }
 
-// Closes and reports the failure of the final flush, which is where a full disk shows.
-void CloseChecked(std::FILE*& file) {
-  if (file == nullptr) return;
+// Writes a whole block; the errno of the failure, or 0.
+int WriteBlock(std::FILE* file, const void* data, std::size_t size) {
+  if (size == 0) return 0;
   errno = 0;
-  const bool flushed = std::fflush(file) == 0;
-  const int flushErrno = errno;
-  const bool closed = std::fclose(file) == 0;
-  const int closeErrno = errno;
-  file = nullptr;
-  if (!flushed) throw EInOutError(IoErrorMessage(flushErrno));
-  if (!closed) throw EInOutError(IoErrorMessage(closeErrno));
+  if (std::fwrite(data, 1, size, file) == size) return 0;
+  return errno != 0 ? errno : EIO;
 }
 
 }  // namespace
@@ -61,24 +58,54 @@ std::string IoErrorMessage(int errnoValue) {
 }
 
 OutputFile::~OutputFile() {
-  if (file_ != nullptr) std::fclose(file_);
+  // What was written so far is kept, as after a failure that leaves a command early; a
+  // failure here has nobody to go to.
+  if (file_ == nullptr) return;
+  WriteBlock(file_, buffer_.get(), used_);
+  std::fclose(file_);
 }
 
 void OutputFile::Open(const std::string& path) {
-  if (file_ != nullptr) {
-    std::fclose(file_);
-    file_ = nullptr;
-  }
+  // The previous file's last bytes are written now; their failure must not go unseen.
+  Close();
   file_ = OpenForWriting(path);
+  if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferSize);
+  used_ = 0;
 }
 
-void OutputFile::Put(const void* data, std::size_t size) {
+void OutputFile::Flush() {
+  const std::size_t size = used_;
+  used_ = 0;  // bytes that failed once are not tried again
+  if (const int error = WriteBlock(file_, buffer_.get(), size); error != 0) {
+    throw EInOutError(IoErrorMessage(error));
+  }
+}
+
+void OutputFile::PutSlow(const void* data, std::size_t size) {
   if (file_ == nullptr) throw EInOutError("File not open");
-  errno = 0;
-  if (std::fwrite(data, 1, size, file_) != size) throw EInOutError(IoErrorMessage(errno));
+  Flush();
+  if (size < kBufferSize) {
+    std::memcpy(buffer_.get(), data, size);
+    used_ = size;
+  } else if (const int error = WriteBlock(file_, data, size); error != 0) {
+    throw EInOutError(IoErrorMessage(error));
+  }
 }
 
-void OutputFile::Close() { CloseChecked(file_); }
+// Closes and reports the failure of the final write, which is where a full disk shows.
+void OutputFile::Close() {
+  if (file_ == nullptr) return;
+  std::FILE* file = file_;
+  file_ = nullptr;
+  const std::size_t size = used_;
+  used_ = 0;
+  const int writeError = WriteBlock(file, buffer_.get(), size);
+  errno = 0;
+  const bool closed = std::fclose(file) == 0;
+  const int closeErrno = errno;
+  if (writeError != 0) throw EInOutError(IoErrorMessage(writeError));
+  if (!closed) throw EInOutError(IoErrorMessage(closeErrno));
+}
 
 void TextFile::WriteLine(std::string_view utf8Text) {
   std::string line = Utf8ToCp1250(utf8Text);
@@ -87,11 +114,26 @@ void TextFile::WriteLine(std::string_view utf8Text) {
 }
 
 std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw EInOutError(IoErrorMessage(errno));
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
+  // errno is taken right after the call that failed: a value left over from earlier work
+  // would name the wrong failure.
+  errno = 0;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) throw EInOutError(IoErrorMessage(errno));
+  std::string text;
+  char block[16 * 1024];
+  int error = 0;
+  for (;;) {
+    errno = 0;
+    const std::size_t got = std::fread(block, 1, sizeof block, file);
+    text.append(block, got);
+    if (got < sizeof block) {
+      if (std::ferror(file)) error = errno != 0 ? errno : EIO;
+      break;
+    }
+  }
+  std::fclose(file);
+  if (error != 0) throw EInOutError(IoErrorMessage(error));
+  return text;
 }
 
 }  // namespace korvanta

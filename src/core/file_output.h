@@ -3,29 +3,47 @@
 // description of the failure ("File access denied", "Disk full", ...).
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace korvanta {
 
 // An output file created (or emptied) on Open and closed on Close or destruction; the
-// system's failures become EInOutError.
+// system's failures become EInOutError. Bytes gather in one buffer per file and reach the
+// system a buffer at a time, so a failure may show at a later write or only at Close.
 class OutputFile {
  public:
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+
   OutputFile() = default;
-  ~OutputFile();  // closes without raising
+  ~OutputFile();  // writes what is buffered and closes, without raising
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
+  // Closes a file still open first, raising its failure (then no new file is opened).
   void Open(const std::string& path);
   void Close();  // raises when the last buffered bytes cannot be written
   bool IsOpen() const { return file_ != nullptr; }
 
  protected:
-  void Put(const void* data, std::size_t size);
+  void Put(const void* data, std::size_t size) {
+    if (file_ != nullptr && size <= kBufferSize - used_) {
+      std::memcpy(buffer_.get() + used_, data, size);
+      used_ += size;
+      return;
+    }
+    PutSlow(data, size);
+  }
 
  private:
+  void PutSlow(const void* data, std::size_t size);
+  void Flush();  // raises
+
   std::FILE* file_ = nullptr;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
 };
 
 // Text lines ended by CR LF, encoded as Windows-1250.

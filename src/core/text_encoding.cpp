@@ -80,6 +80,14 @@ std::string Utf8ToCp1250(std::string_view utf8) {
       ++i;
       continue;
     }
+    // An overlong form (a character written with more bytes than it needs, such as "/" as
+    // E0 80 AF), a surrogate half or a value past U+10FFFF is no character: one "?".
+    const char32_t least = extra == 2 ? 0x800 : extra == 3 ? 0x10000 : 0;
+    if (cp < least || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+      out += '?';
+      i += 1 + extra;
+      continue;
+    }
     out += EncodeCodePoint(cp);
     i += 1 + extra;
   }

@@ -2,7 +2,9 @@
 // variants it reads, the order of its checks, and damaged files.
 #include "image/bmp_reader.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -16,12 +18,14 @@
 #include "image/alloc_counter.h"
 #include "image/bmp_builder.h"
 #include "image/pixel_source.h"
+#include "support/temp_folder.h"
 
 namespace korvanta {
 namespace {
 
 using enum BmpStatus;
 using testing::BmpBuilder;
+using testing_support::TempFolder;
 
 const std::vector<RgbPixel> kFourColours = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
 
@@ -118,6 +122,10 @@ TEST(BmpReader, OlderAndNewerHeadersOfFourBitPictures) {
       {"information header, 0 means 16", 40, 0, 16},
       {"V4 header", 108, 4, 4},
       {"V5 header", 124, 4, 4},
+      // A table that runs into the pixels holds only the colours before them.
+      {"information header, table cut short by the pixels", 40, 16, 4},
+      {"information header, colour count far past the file", 40, 0x40000000, 4},
+      {"V5 header, table cut short by the pixels", 124, 0, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -155,9 +163,11 @@ TEST(BmpReader, FormatIsCheckedBeforeSizeAndSizeBeforeThePixels) {
       {512, 480, 4, Ok},
       {513, 10, 24, TooLarge},
       {10, 481, 4, TooLarge},
-      {1000, 1000, 8, OtherFormat},
+      {512, 480, 1, Ok},
+      {512, 480, 32, Ok},
+      {1000, 1000, 8, TooLarge},
       {3000000, 2000000, 24, TooLarge},
-      {3000000, 2000000, 1, OtherFormat},
+      {3000000, 2000000, 1, TooLarge},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " " +
@@ -183,21 +193,163 @@ TEST(BmpReader, FormatIsCheckedBeforeSizeAndSizeBeforeThePixels) {
   }
 }
 
-TEST(BmpReader, OtherPixelFormatsAndCompressions) {
+// JPEG or PNG inside, and the rare variants without a decoder here: 64 bits, CMYK, OS/2
+// Huffman coding (code 3 under a 64-byte OS/2 header), run-length codes on the wrong depth.
+TEST(BmpReader, FormatsWithoutADecoderAreOtherFormat) {
   struct Case {
     std::uint16_t bitCount;
     std::uint32_t compression;
+    std::uint32_t headerSize;
   };
-  const Case cases[] = {{1, 0},  {2, 0}, {8, 0}, {8, 1},  {16, 0}, {16, 3}, {32, 0}, {32, 3},
-                        {64, 0}, {0, 4}, {0, 5}, {24, 3}, {24, 1}, {4, 1},  {4, 3},  {24, 2}};
+  const Case cases[] = {{64, 0, 40}, {0, 4, 40},  {0, 5, 124}, {24, 3, 40}, {24, 1, 40},
+                        {4, 1, 40},  {4, 3, 40},  {24, 2, 40}, {8, 2, 40},  {1, 1, 40},
+                        {16, 1, 40}, {32, 4, 40}, {8, 11, 40}, {1, 3, 64},  {32, 3, 64}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.bitCount) + " bit, compression " + std::to_string(c.compression));
+    SCOPED_TRACE(std::to_string(c.bitCount) + " bit, compression " + std::to_string(c.compression) +
+                 ", header " + std::to_string(c.headerSize));
     BmpBuilder b;
     b.width = 4;
     b.bitCount = c.bitCount;
     b.compression = c.compression;
+    b.headerSize = c.headerSize;
     b.pixels.assign(64, 0);
     EXPECT_EQ(Read(b).status, OtherFormat);
+  }
+}
+
+void Put32At(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) bytes.at(at + i) = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// A one-row picture with bit fields: after a 40-byte header (3 masks for BI_BITFIELDS, 4 for
+// BI_ALPHABITFIELDS) or inside a longer one.
+std::vector<std::uint8_t> WithMasks(std::uint16_t bitCount, std::uint32_t compression,
+                                    std::uint32_t headerSize, std::vector<std::uint32_t> masks,
+                                    std::vector<std::uint8_t> row) {
+  BmpBuilder b;
+  b.width = static_cast<std::int32_t>(row.size() * 8 / bitCount);
+  b.bitCount = bitCount;
+  b.compression = compression;
+  b.headerSize = headerSize;
+  while (row.size() % 4 != 0) row.push_back(0);
+  if (headerSize == 40) {
+    for (const std::uint32_t m : masks) BmpBuilder::Put32(b.pixels, m);
+    b.dataOffset = 14 + 40 + 4 * static_cast<std::uint32_t>(masks.size());
+  }
+  b.pixels.insert(b.pixels.end(), row.begin(), row.end());
+  std::vector<std::uint8_t> bytes = b.Build();
+  if (headerSize > 40) {
+    for (std::size_t i = 0; i < masks.size(); ++i) Put32At(bytes, 54 + 4 * i, masks[i]);
+  }
+  return bytes;
+}
+
+std::vector<std::uint8_t> Indexed(std::uint16_t bitCount, int width, std::vector<RgbPixel> table,
+                                  std::vector<std::uint8_t> row, std::uint32_t headerSize = 40) {
+  BmpBuilder b;
+  b.width = width;
+  b.bitCount = bitCount;
+  b.headerSize = headerSize;
+  b.table = std::move(table);
+  b.colorsUsed = static_cast<std::uint32_t>(b.table.size());
+  b.pixels = std::move(row);
+  return b.Build();
+}
+
+// Every format but 4-bit and 24-bit becomes a 24-bit picture of the colours it shows.
+TEST(BmpReader, OtherFormatsBecomeTrueColourWithTheirAlpha) {
+  const RgbPixel t0{10, 20, 30};
+  const RgbPixel t1{40, 50, 60};
+  const RgbPixel t2{70, 80, 90};
+  const RgbPixel black{0, 0, 0};
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    const char* depth;
+    std::vector<RgbPixel> colours;    // row 0 from the left
+    std::vector<std::uint8_t> alpha;  // empty: no alpha plane
+  };
+  const Case cases[] = {
+      {"1 bit, high bit first",
+       Indexed(1, 3, {t0, t1}, {0xA0, 0, 0, 0}),
+       "1 bit",
+       {t1, t0, t1},
+       {}},
+      {"2 bit, an index beyond the table reads black",
+       Indexed(2, 4, {t0, t1, t2}, {0x1B, 0, 0, 0}),
+       "2 bit",
+       {t0, t1, t2, black},
+       {}},
+      {"8 bit", Indexed(8, 3, {t0, t1}, {1, 0, 200, 0}), "8 bit", {t1, t0, black}, {}},
+      {"8 bit, OS/2 core header", Indexed(8, 2, {t0, t1}, {1, 0, 0, 0}, 12), "8 bit", {t1, t0}, {}},
+      {"16 bit, 5-5-5 without masks",
+       [] {
+         BmpBuilder b;
+         b.width = 3;
+         b.bitCount = 16;
+         b.pixels = {0x00, 0x7C, 0xE0, 0x03, 0x01, 0x00, 0, 0};
+         return b.Build();
+       }(),
+       "16 bit",
+       {{0, 0, 255}, {0, 255, 0}, {8, 0, 0}},
+       {}},
+      {"16 bit, 5-6-5 masks after the header",
+       WithMasks(16, 3, 40, {0xF800, 0x07E0, 0x001F}, {0x00, 0xF8, 0x20, 0x00, 0x1F, 0x00}),
+       "16 bit",
+       {{0, 0, 255}, {0, 4, 0}, {255, 0, 0}},
+       {}},
+      {"32 bit without masks: the fourth byte is no alpha",
+       [] {
+         BmpBuilder b;
+         b.width = 2;
+         b.bitCount = 32;
+         b.pixels = {1, 2, 3, 0, 4, 5, 6, 0x80};
+         return b.Build();
+       }(),
+       "32 bit",
+       {{1, 2, 3}, {4, 5, 6}},
+       {}},
+      {"32 bit, 10-bit channels",
+       WithMasks(32, 3, 40, {0x3FF00000, 0x000FFC00, 0x000003FF}, {0x01, 0x00, 0xF8, 0x3F}),
+       "32 bit",
+       {{0, 128, 255}},
+       {}},
+      {"32 bit, alpha bit fields after the header",
+       WithMasks(32, 6, 40, {0xFF0000, 0xFF00, 0xFF, 0xFF000000},
+                 {1, 2, 3, 0, 4, 5, 6, 255, 7, 8, 9, 0x80}),
+       "32 bit RGBA",
+       {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}},
+       {0, 255, 0x80}},
+      {"32 bit, masks and alpha in a V5 header",
+       WithMasks(32, 3, 124, {0xFF, 0xFF00, 0xFF0000, 0xFF000000}, {1, 2, 3, 4}),
+       "32 bit RGBA",
+       {{3, 2, 1}},
+       {4}},
+      {"32 bit, a 52-byte header has no alpha mask",
+       WithMasks(32, 3, 52, {0xFF, 0xFF00, 0xFF0000}, {1, 2, 3, 4}),
+       "32 bit",
+       {{3, 2, 1}},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BmpReadResult r = ReadBmp(c.bytes.data(), c.bytes.size());
+    ASSERT_EQ(r.status, Ok);
+    EXPECT_EQ(r.depth, c.depth);
+    ASSERT_EQ(r.bitmap.Format(), PixelFormat::TrueColor24);
+    ASSERT_EQ(r.bitmap.Width(), static_cast<int>(c.colours.size()));
+    for (int x = 0; x < r.bitmap.Width(); ++x) {
+      EXPECT_EQ(r.bitmap.DisplayColor(x, 0), c.colours[x]) << x;
+      EXPECT_EQ(r.bitmap.Alpha(x, 0), c.alpha.empty() ? 255 : c.alpha[x]) << x;
+    }
+    EXPECT_EQ(r.bitmap.HasAlpha(), !c.alpha.empty() && c.alpha != std::vector<std::uint8_t>{255});
+  }
+  // Masks that do not describe a pixel: overlapping, with a gap, wider than the pixel.
+  const std::vector<std::uint32_t> bad[] = {
+      {0xF800, 0x0FE0, 0x001F}, {0xF00F, 0x0FE0, 0x0000}, {0x1F0000, 0x07E0, 0x001F}};
+  for (const auto& masks : bad) {
+    const std::vector<std::uint8_t> bytes = WithMasks(16, 3, 40, masks, {0, 0});
+    EXPECT_EQ(ReadBmp(bytes.data(), bytes.size()).status, Unreadable) << masks[0];
   }
 }
 
@@ -228,11 +380,6 @@ TEST(BmpReader, DamagedFilesAreUnreadable) {
       {"no pixel data", [](BmpBuilder& b) { b.pixels.clear(); }},
       {"pixel data beyond the end", [](BmpBuilder& b) { b.dataOffset = 4000; }},
       {"pixel data inside the header", [](BmpBuilder& b) { b.dataOffset = 20; }},
-      {"colour table beyond the end",
-       [](BmpBuilder& b) {
-         b.colorsUsed = 0x40000000;
-         b.dataOffset = 14 + 40 + 16;
-       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -276,6 +423,9 @@ TEST(BmpReader, RunLengthFourBitStreams) {
        "22222 00000 11000"},
       {"end of bitmap early", {1, 0x30, 0, 1}, "00000 00000 30000"},
       {"delta skips right and up", {1, 0x10, 0, 2, 2, 1, 1, 0x20, 0, 1}, "00000 00020 10000"},
+      {"delta landing exactly on the right edge",
+       {2, 0x12, 0, 2, 3, 1, 0, 0, 1, 0x30, 0, 1},
+       "30000 00000 12000"},
       {"absolute run padded to a word", {0, 5, 0x12, 0x34, 0x50, 0x00, 0, 1}, "00000 00000 12345"},
       {"every row finished without an end mark",
        {5, 0x11, 0, 0, 5, 0x22, 0, 0, 5, 0x33, 0, 0},
@@ -290,6 +440,8 @@ TEST(BmpReader, RunLengthFourBitStreams) {
       {"stream cut inside a row", {5, 0x11, 0, 0, 2}, ""},
       {"stream cut inside an absolute run", {0, 5, 0x12}, ""},
       {"stream cut inside a delta", {0, 2, 1}, ""},
+      {"anything but an end after the last row", {0, 0, 0, 0, 0, 0, 0, 2, 1, 0}, ""},
+      {"end of line after the last row", {0, 0, 0, 0, 0, 0, 0, 0, 5, 0x11}, "00000 00000 00000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -311,6 +463,108 @@ TEST(BmpReader, RunLengthFourBitStreams) {
     EXPECT_EQ(rows, c.rows);
     EXPECT_EQ(r.bitmap.Row(2)[2] & 0x0F, 0);  // the nibble after the last pixel stays 0
   }
+}
+
+// RLE8 streams of a 3 x 2 picture of a 3-colour table: expected rows from the top, one digit a
+// table index ('b' black, for an index beyond the table), or Unreadable ("").
+TEST(BmpReader, RunLengthEightBitStreams) {
+  const std::vector<RgbPixel> table = {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}};
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> stream;
+    const char* rows;
+  };
+  const Case cases[] = {
+      {"runs, end of line, end of bitmap", {3, 1, 0, 0, 2, 2, 0, 1}, "220 111"},
+      {"absolute run padded to a word, an index beyond the table",
+       {0, 3, 2, 9, 1, 0, 0, 1},
+       "000 2b1"},
+      {"skipped pixels show colour 0", {0, 2, 1, 1, 1, 2, 0, 1}, "020 000"},
+      {"every row finished without an end mark", {3, 1, 0, 0, 3, 2, 0, 0}, "222 111"},
+      {"run past the row end", {4, 1, 0, 1}, ""},
+      {"absolute run past the row end", {0, 4, 1, 1, 1, 1, 0, 1}, ""},
+      {"delta above the top row", {0, 2, 0, 2, 0, 1}, ""},
+      {"stream cut inside a row", {2, 1}, ""},
+      {"a run after the last row", {0, 0, 0, 0, 1, 1}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BmpBuilder b;
+    b.width = 3;
+    b.height = 2;
+    b.bitCount = 8;
+    b.compression = 1;
+    b.table = table;
+    b.colorsUsed = 3;
+    b.pixels = c.stream;
+    const BmpReadResult r = Read(b);
+    if (std::string(c.rows).empty()) {
+      EXPECT_EQ(r.status, Unreadable);
+      continue;
+    }
+    ASSERT_EQ(r.status, Ok);
+    EXPECT_EQ(r.depth, "8 bit");
+    std::string rows;
+    for (int y = 0; y < 2; ++y) {
+      if (y > 0) rows += ' ';
+      for (int x = 0; x < 3; ++x) {
+        const RgbPixel p = r.bitmap.DisplayColor(x, y);
+        rows += p.red == 0 ? 'b' : static_cast<char>('0' + p.red - 1);
+      }
+    }
+    EXPECT_EQ(rows, c.rows);
+  }
+}
+
+// A full-size run-length picture followed by a flood of escapes that finish nothing: the
+// reader looks at no more than the picture needs, whatever the length of the file.
+std::vector<std::uint8_t> FullSizeRunLengthHeader(std::uint16_t bitCount) {
+  BmpBuilder b;
+  b.width = kMaxPictureWidth;
+  b.height = kMaxPictureHeight;
+  b.bitCount = bitCount;
+  b.compression = bitCount == 4 ? 2 : 1;
+  b.table.resize(16, RgbPixel{5, 5, 5});
+  b.colorsUsed = 16;
+  return b.Build();
+}
+
+TEST(BmpReader, RunLengthWorkIsBoundedByThePictureNotTheFile) {
+  // Far more than any 512 x 480 stream needs, and more than the bound below by a wide margin.
+  constexpr std::size_t kFlood = 32 * 1024 * 1024;
+  constexpr std::uint64_t kEnough = 64 * 1024;
+  for (const std::uint16_t bits : {4, 8}) {
+    SCOPED_TRACE(std::to_string(bits) + " bit");
+    // End-of-line escapes (00 00) forever: the picture is done after its 480th.
+    std::vector<std::uint8_t> bytes = FullSizeRunLengthHeader(bits);
+    bytes.resize(bytes.size() + kFlood, 0);
+    BmpReadResult r = ReadBmp(bytes.data(), bytes.size());
+    EXPECT_EQ(r.status, Ok);
+    ASSERT_LT(r.bytesRead, kEnough);
+    // Zero deltas (00 02 00 00) move nowhere and so can never finish a row.
+    bytes = FullSizeRunLengthHeader(bits);
+    for (std::size_t i = 0; i < kFlood / 4; ++i) bytes.insert(bytes.end(), {0, 2, 0, 0});
+    r = ReadBmp(bytes.data(), bytes.size());
+    EXPECT_EQ(r.status, Unreadable);
+    ASSERT_LT(r.bytesRead, 4 * kEnough * 16);  // one escape per pixel and row at most
+  }
+
+  // The same from a file of 4 KB on disk that declares about 1 TB of zeros.
+  TempFolder dir;
+  const std::string path = dir / "sparse.bmp";
+  std::vector<std::uint8_t> head = FullSizeRunLengthHeader(4);
+  head.resize(4096, 0);
+  dir.Write("sparse.bmp", head);
+  const int fd = ::open(path.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  off_t size = off_t{1} << 40;
+  while (::ftruncate(fd, size) != 0 && size > (off_t{1} << 24)) size /= 2;  // the largest allowed
+  ::close(fd);
+  ASSERT_GT(std::filesystem::file_size(path), std::uintmax_t{1} << 24);
+  const BmpReadResult r = ReadBmpFile(path);
+  EXPECT_EQ(r.status, Ok);
+  EXPECT_LT(r.bytesRead, kEnough);
+  EXPECT_EQ(r.bitmap.Format(), PixelFormat::Indexed4);
 }
 
 TEST(BmpReader, FilesAreReadLikeMemoryAndMissingOnesAreUnreadable) {

@@ -21,6 +21,14 @@ TEST(TextEncoding, UnencodableAndMalformedInputBecomesQuestionMarks) {
                          "b"),
             "a?b");
   EXPECT_EQ(Utf8ToCp1250("a\xc3"), "a?");  // cut short at the end
+  // Overlong forms of "/" and of "Ő", surrogate halves and values past U+10FFFF: one "?" each.
+  EXPECT_EQ(Utf8ToCp1250("a\xe0\x80\xaf"
+                         "b"),
+            "a?b");
+  EXPECT_EQ(Utf8ToCp1250("\xf0\x80\x80\xaf"), "?");
+  EXPECT_EQ(Utf8ToCp1250("\xe0\x85\x90|\xf0\x80\x85\x90"), "?|?");
+  EXPECT_EQ(Utf8ToCp1250("\xed\xa0\x80|\xf4\x90\x80\x80"), "?|?");
+  EXPECT_EQ(Utf8ToCp1250("\xe2\x82\xac\xc5\x90"), "\x80\xd5");  // shortest forms still read
 }
 
 TEST(Errors, FailureTextAndUnhandledFullStop) {
