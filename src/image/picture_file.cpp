@@ -1,0 +1,99 @@
+#include "image/picture_file.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "image/bmp_reader.h"
+#include "image/gif_reader.h"
+#include "image/png_reader.h"
+
+namespace korvanta {
+namespace {
+
+// No picture we accept comes near this; a larger file is not read into memory.
+constexpr long kMaxPictureFileSize = 64L << 20;
+
+enum class Container { Bmp, Png, Gif, Unknown };
+
+Container Identify(const std::uint8_t* data, std::size_t size) {
+  static const std::uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (size >= 2 && data[0] == 'B' && data[1] == 'M') return Container::Bmp;
+  if (size >= 8 && std::memcmp(data, kPng, 8) == 0) return Container::Png;
+  if (size >= 6 && (std::memcmp(data, "GIF87a", 6) == 0 || std::memcmp(data, "GIF89a", 6) == 0)) {
+    return Container::Gif;
+  }
+  return Container::Unknown;
+}
+
+// The depth text of a BMP. The one place to switch to the reader's own text once it gives one.
+std::string BmpDepthText(const BmpReadResult& bmp) {
+  if (bmp.status != BmpStatus::Ok) return "";
+  return bmp.bitmap.Format() == PixelFormat::Indexed4 ? "4 bit" : "24 bit";
+}
+
+PictureStatus ToPictureStatus(BmpStatus status) {
+  switch (status) {
+    case BmpStatus::Ok:
+      return PictureStatus::Ok;
+    case BmpStatus::OtherFormat:
+      return PictureStatus::OtherFormat;
+    case BmpStatus::TooLarge:
+      return PictureStatus::TooLarge;
+    case BmpStatus::Unreadable:
+      break;
+  }
+  return PictureStatus::Unreadable;
+}
+
+PictureReadResult FromBmp(BmpReadResult bmp) {
+  PictureReadResult result;
+  result.status = ToPictureStatus(bmp.status);
+  result.width = bmp.width;
+  result.height = bmp.height;
+  result.container = "BMP";
+  result.depth = BmpDepthText(bmp);
+  if (bmp.status == BmpStatus::Ok) result.frames.push_back(std::move(bmp.bitmap));
+  return result;
+}
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+}  // namespace
+
+PictureReadResult ReadPicture(const std::uint8_t* data, std::size_t size) {
+  switch (Identify(data, size)) {
+    case Container::Bmp:
+      return FromBmp(ReadBmp(data, size));
+    case Container::Png:
+      return ReadPng(data, size);
+    case Container::Gif:
+      return ReadGif(data, size);
+    case Container::Unknown:
+      break;
+  }
+  return PictureReadResult{};
+}
+
+PictureReadResult ReadPictureFile(const std::string& path) {
+  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  if (file == nullptr) return PictureReadResult{};
+  std::uint8_t start[8] = {};
+  const std::size_t startSize = std::fread(start, 1, sizeof start, file.get());
+  // A BMP is read by its own file reader, which takes only the bytes the picture needs.
+  if (Identify(start, startSize) == Container::Bmp) return FromBmp(ReadBmpFile(path));
+  if (std::fseek(file.get(), 0, SEEK_END) != 0) return PictureReadResult{};
+  const long size = std::ftell(file.get());
+  if (size < 0 || size > kMaxPictureFileSize || std::fseek(file.get(), 0, SEEK_SET) != 0) {
+    return PictureReadResult{};
+  }
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
+    return PictureReadResult{};
+  }
+  return ReadPicture(bytes.data(), bytes.size());
+}
+
+}  // namespace korvanta
