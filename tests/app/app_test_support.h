@@ -111,8 +111,8 @@ inline std::string WriteWhitePicture(const std::string& path, int width, int hei
   return WritePicture(path, width, height, [](int, int) { return Rgb(255, 255, 255); });
 }
 
-// An 8-bit picture, a format the converter refuses.
-inline std::string WriteEightBitPicture(const std::string& path, int width, int height) {
+// A BMP holding a JPEG (bit count 0, BI_JPEG), a format the converter refuses.
+inline std::string WriteJpegInBmpPicture(const std::string& path, int width, int height) {
   const std::uint32_t stride = (static_cast<std::uint32_t>(width) + 3) / 4 * 4;
   const std::uint32_t offset = 14 + 40 + 256 * 4;
   const std::uint32_t size = offset + stride * static_cast<std::uint32_t>(height);
@@ -129,8 +129,8 @@ inline std::string WriteEightBitPicture(const std::string& path, int width, int 
   put(static_cast<std::uint32_t>(width), 4);
   put(static_cast<std::uint32_t>(height), 4);
   put(1, 2);
-  put(8, 2);
-  put(0, 4);
+  put(0, 2);
+  put(4, 4);
   put(stride * static_cast<std::uint32_t>(height), 4);
   put(2834, 4);
   put(2834, 4);

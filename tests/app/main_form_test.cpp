@@ -282,7 +282,7 @@ TEST_F(FormTest, ThreePicturesAddACountedStatusLineOnTop) {
 TEST_F(FormTest, ARefusedPictureAfterAGoodOneKeepsThePreview) {
   Open({WriteWhitePicture(folder.File("good.bmp"), 20, 10)});
   form->edtSpriteName->setText("typed");
-  Open({WriteEightBitPicture(folder.File("eight.bmp"), 1000, 1000)});
+  Open({WriteJpegInBmpPicture(folder.File("eight.bmp"), 1000, 1000)});
   ASSERT_EQ(dialogs->boxes.size(), 1u);
   EXPECT_EQ(dialogs->boxes[0].kind, "Warning");
   EXPECT_EQ(dialogs->boxes[0].text, std::string(kFormatWarning) + "eight.bmp");

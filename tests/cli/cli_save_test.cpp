@@ -32,7 +32,7 @@ class CliSave : public ::testing::Test {
   void SetUp() override {
     testing::WriteIndexedBmp(dir_, "a.bmp", {{0, 1, 2, 3, 0, 1}, {3, 3, 0, 0, 2, 2}});
     testing::WriteIndexedBmp(dir_, "c.bmp", {{1, 0, 3}});
-    testing::WritePatternBmp(dir_, "b.bmp", 4, 4, 8);  // refused: 8 bits per pixel
+    testing::WriteJpegInBmp(dir_, "b.bmp");  // refused for its format
     std::filesystem::create_directory(core_.Path() / "out");
   }
 

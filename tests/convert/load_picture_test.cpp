@@ -61,6 +61,14 @@ TEST_F(LoadBmpFileTest, StatusLineCountsTheChosenFiles) {
   EXPECT_EQ(state.sourcePixelFormat, PixelFormat::Indexed4);
 }
 
+std::vector<std::uint8_t> JpegInBmp(int width, int height) {
+  std::vector<std::uint8_t> bytes = BmpBytes(width, height, 24, {}, [](int, int) { return 0u; });
+  bytes.resize(64);
+  bytes[28] = 0;  // bits per pixel: given by the JPEG
+  bytes[30] = 4;  // BI_JPEG
+  return bytes;
+}
+
 TEST_F(LoadBmpFileTest, SizeAndFormatChecks) {
   struct Case {
     const char* name;
@@ -71,10 +79,16 @@ TEST_F(LoadBmpFileTest, SizeAndFormatChecks) {
       {"full.bmp", Rgb24(512, 480), nullptr},
       {"wide.bmp", Rgb24(513, 10), kSizeWarning},
       {"tall.bmp", Indexed4(10, 481), kSizeWarning},
-      // The format check comes first: an oversized 8-bit picture gets only the format message.
+      // The format check comes first: an oversized BMP holding a JPEG gets only the format
+      // message.
+      {"jpeg.bmp", JpegInBmp(1000, 1000), kFormatWarning},
+      // Every other pixel format is read now, within the size limit.
       {"grey8.bmp",
        BmpBytes(1000, 1000, 8, std::vector<RgbPixel>(256), [](int x, int) { return x % 256; }),
-       kFormatWarning},
+       kSizeWarning},
+      {"small8.bmp",
+       BmpBytes(16, 4, 8, std::vector<RgbPixel>(256), [](int x, int) { return x % 256; }),
+       nullptr},
   };
   for (const auto& c : cases) {
     RecordingUi caseUi;

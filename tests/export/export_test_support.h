@@ -122,6 +122,18 @@ inline std::string WriteIndexedBmp(const TempDir& dir, const std::string& name,
   return path;
 }
 
+// A BMP that holds a JPEG: a valid file of a kind the converter does not decode.
+inline std::string WriteJpegInBmp(const TempDir& dir, const std::string& name, int width = 4,
+                                  int height = 4) {
+  Bytes bytes = EncodeTestBmp(24, width, height, [](int, int) { return 0u; });
+  bytes[28] = 0;  // bits per pixel: given by the JPEG
+  bytes[29] = 0;
+  bytes[30] = 4;  // BI_JPEG
+  const std::string path = dir / name;
+  WriteBytes(path, bytes);
+  return path;
+}
+
 // A picture of any size whose colour indexes follow a simple pattern.
 inline std::string WritePatternBmp(const TempDir& dir, const std::string& name, int width,
                                    int height, int bitsPerPixel = 4) {

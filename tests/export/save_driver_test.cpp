@@ -71,7 +71,7 @@ class SaveDriver : public ::testing::Test {
   void SetUp() override {
     a_ = testing::WriteIndexedBmp(dir_, "a.bmp", kPictureA);
     c_ = testing::WriteIndexedBmp(dir_, "c.bmp", kPictureC);
-    b_ = testing::WritePatternBmp(dir_, "b.bmp", 4, 4, 8);  // 8 bits per pixel: refused
+    b_ = testing::WriteJpegInBmp(dir_, "b.bmp");  // refused for its format
   }
 
   // Opens the pictures, types the sprite name and forgets the calls of the open command.
