@@ -205,8 +205,7 @@ void ConvertThroughValueMap(ConverterState& state, const Settings& settings) {
                 : DetectPalette(state.source, settings.matchMethod, state.colorTolerances);
   }
   state.paletteSlots = slots;
-  PaintPreview(state.preview,
-               BuildValueMap(state.source, settings, slots, state.colorTolerances));
+  PaintPreview(state.preview, BuildValueMap(state.source, settings, slots, state.colorTolerances));
 }
 
 }  // namespace

@@ -23,10 +23,11 @@ struct Tap {
 
 constexpr Tap kFloydSteinberg[] = {
     {1, 0, 7.0 / 16}, {-1, 1, 3.0 / 16}, {0, 1, 5.0 / 16}, {1, 1, 1.0 / 16}};
-constexpr Tap kAtkinson[] = {{1, 0, 1.0 / 8},  {2, 0, 1.0 / 8}, {-1, 1, 1.0 / 8},
-                             {0, 1, 1.0 / 8},  {1, 1, 1.0 / 8}, {0, 2, 1.0 / 8}};
+constexpr Tap kAtkinson[] = {{1, 0, 1.0 / 8}, {2, 0, 1.0 / 8}, {-1, 1, 1.0 / 8},
+                             {0, 1, 1.0 / 8}, {1, 1, 1.0 / 8}, {0, 2, 1.0 / 8}};
 
-void ReadRow(const Bitmap& source, const SourcePalette& palette, int y, std::vector<RgbPixel>& row) {
+void ReadRow(const Bitmap& source, const SourcePalette& palette, int y,
+             std::vector<RgbPixel>& row) {
   const std::uint8_t* in = source.Row(y);
   const int width = source.Width();
   if (source.Format() == PixelFormat::Indexed4) {
@@ -61,7 +62,7 @@ struct MapPass {
       }
       for (int x = 0; x < map.width; ++x) {
         out[x] = static_cast<std::uint8_t>(source.IsTransparent(x, y) ? transparentValue
-                                                                       : matcher.Match(row[x]));
+                                                                      : matcher.Match(row[x]));
       }
       row.swap(above);
     }
@@ -97,8 +98,7 @@ struct MapPass {
         const double r = std::clamp(in.red + e[0], 0.0, 1.0);
         const double g = std::clamp(in.green + e[1], 0.0, 1.0);
         const double b = std::clamp(in.blue + e[2], 0.0, 1.0);
-        const int v =
-            matcher.Match(RgbPixel{LinearToSrgb8(b), LinearToSrgb8(g), LinearToSrgb8(r)});
+        const int v = matcher.Match(RgbPixel{LinearToSrgb8(b), LinearToSrgb8(g), LinearToSrgb8(r)});
         out[x] = static_cast<std::uint8_t>(v);
         const LinearRgb& chosen = chosenLinear[v];
         const double dr = (r - chosen.red) * strength;
@@ -122,8 +122,7 @@ struct MapPass {
   void Ordered(int n, double amplitude) {
     std::vector<int> offset(static_cast<std::size_t>(n * n));
     for (int rank = 0; rank < n * n; ++rank) {
-      offset[rank] =
-          static_cast<int>(std::lround(((rank + 0.5) / (n * n) - 0.5) * amplitude));
+      offset[rank] = static_cast<int>(std::lround(((rank + 0.5) / (n * n) - 0.5) * amplitude));
     }
     auto shift = [](int level, int by) {
       return static_cast<std::uint8_t>(std::clamp(level + by, 0, 255));
