@@ -58,8 +58,10 @@ ColourMatcher::ColourMatcher(const AllowedColours& allowed, int method,
                              const ColorTolerances& tolerances)
     : allowed_(allowed), method_(method), tolerances_(tolerances), cache_(kCacheSize, kEmpty) {
   for (int v = 0; v < allowed_.count; ++v) order_[v] = v;
-  std::stable_sort(order_.begin(), order_.begin() + allowed_.count,
-                   [&](int a, int b) { return allowed_.colour[a] < allowed_.colour[b]; });
+  std::sort(order_.begin(), order_.begin() + allowed_.count, [&](int a, int b) {
+    return allowed_.colour[a] != allowed_.colour[b] ? allowed_.colour[a] < allowed_.colour[b]
+                                                    : a < b;
+  });
   for (int v = 0; v < allowed_.count; ++v) exactKeys_[v] = KeyOf(TvcRgb(allowed_.colour[v]));
 }
 
