@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <exception>
 #include <ostream>
 
+#include "convert/best_palette.h"
+#include "convert/colour_match.h"
 #include "convert/conversion.h"
 #include "convert/converter_state.h"
 #include "convert/load_picture.h"
+#include "convert/palette_file.h"
 #include "convert/tolerances.h"
 #include "convert/tvc_colors.h"
 #include "core/errors.h"
@@ -77,6 +81,13 @@ std::string UsageText() {
          "  --preset 1|2|3            apply a colour-correction preset\n"
          "  --tolerance NAME=VALUE    set one colour correction (repeatable)\n"
          "  --palette A,B,C,D         the palette lists' selections (each 0..3)\n"
+         "  --match chain|nearest     colour matching: the correction chain (default) or the\n"
+         "                            nearest TVC colour in Oklab\n"
+         "  --dither none|floyd-steinberg|atkinson|bayer4|bayer8\n"
+         "  --dither-strength 0..100  (default 100)\n"
+         "  --palette-auto            Graphics 4: the best four colours; Graphics 2: the best "
+         "pair\n"
+         "  --palette-file FILE       Graphics 4: the palette from FILE (four colours 0..15)\n"
          "  -o PATH                   output file (for a binary save: the folder)\n"
          "  --help, --version\n";
 }
@@ -175,6 +186,35 @@ CliOptions ParseArguments(const std::vector<std::string>& args) {
         start = comma + 1;
       }
       options.palette = selection;
+    } else if (arg == "--match") {
+      const std::string v = value(arg);
+      if (v == "chain")
+        options.matchMethod = kMatchChain;
+      else if (v == "nearest")
+        options.matchMethod = kMatchNearest;
+      else
+        throw UsageError{"--match must be chain or nearest, not '" + v + "'"};
+    } else if (arg == "--dither") {
+      const std::string v = value(arg);
+      const std::vector<std::string> kinds = {"none", "floyd-steinberg", "atkinson", "bayer4",
+                                              "bayer8"};
+      const auto found = std::find(kinds.begin(), kinds.end(), v);
+      if (found == kinds.end()) {
+        throw UsageError{
+            "--dither must be none, floyd-steinberg, atkinson, bayer4 or bayer8, not '" + v + "'"};
+      }
+      options.dither = static_cast<int>(found - kinds.begin());
+    } else if (arg == "--dither-strength") {
+      const std::string v = value(arg);
+      const auto number = ParseInt(v);
+      if (!number || *number < 0 || *number > 100) {
+        throw UsageError{"--dither-strength must be 0..100, not '" + v + "'"};
+      }
+      options.ditherStrength = *number;
+    } else if (arg == "--palette-auto") {
+      options.paletteAuto = true;
+    } else if (arg == "--palette-file") {
+      options.paletteFile = value(arg);
     } else if (arg == "-o" || arg == "--output") {
       options.output = value(arg);
     } else if (arg.size() > 1 && arg[0] == '-') {
@@ -189,6 +229,9 @@ CliOptions ParseArguments(const std::vector<std::string>& args) {
     }
   }
   if (options.trse) options.exportMode = kExportMaskBin;
+  if (options.paletteAuto && options.paletteFile) {
+    throw UsageError{"--palette-auto and --palette-file exclude each other"};
+  }
   if (options.help || options.version) return options;
   if (options.command.empty()) throw UsageError{"no command given"};
   const std::string& c = options.command;
@@ -256,6 +299,31 @@ void ApplyOptions(const CliOptions& options, Run& run) {
   for (const auto& [index, value] : options.tolerances) {
     run.state.colorTolerances[static_cast<std::size_t>(index)] = value;
   }
+  run.settings.matchMethod = options.matchMethod;
+  run.settings.dither = options.dither;
+  run.settings.ditherStrength = options.ditherStrength;
+}
+
+// --palette-auto and --palette-file on the loaded picture, as the user would choose them after
+// opening it. False after a message when the palette file is refused.
+bool ApplyPaletteOptions(const CliOptions& options, Run& run, CliUserInterface& ui) {
+  const int mode = run.settings.graphicsMode;
+  if (options.paletteAuto && mode == kGraphics4) {
+    ApplyChosenPalette(run.state, run.settings, BestPalette4(run.state.source));
+  } else if (options.paletteAuto && mode == kGraphics2) {
+    const std::array<int, 2> pair = BestPalette2(run.state.source);
+    ApplyChosenPair(run.state, run.settings, pair);
+    ui.ShowStatus("Paletta: " + std::string(TvcColorName(pair[0])) + ", " +
+                  std::string(TvcColorName(pair[1])));
+  } else if (options.paletteFile && mode == kGraphics4) {
+    try {
+      ApplyChosenPalette(run.state, run.settings, ReadPaletteFile(*options.paletteFile));
+    } catch (const EPaletteFileError& error) {
+      ui.ShowError(error.Message());
+      return false;
+    }
+  }
+  return true;
 }
 
 // Opens FILE 1 as the open command does, then applies what the user would set afterwards.
@@ -265,6 +333,7 @@ bool OpenPictures(const CliOptions& options, Run& run, CliUserInterface& ui) {
     ui.MarkFailed();
     return false;
   }
+  if (!ApplyPaletteOptions(options, run, ui)) return false;
   if (options.name) run.settings.spriteName = FirstCharacters(*options.name, kSpriteNameMaxLength);
   if (options.palette) run.settings.paletteSelection = *options.palette;
   return true;
@@ -290,6 +359,7 @@ int Execute(const CliOptions& options, std::ostream& out, std::ostream& err) {
         ui.MarkFailed();
         continue;
       }
+      if (!ApplyPaletteOptions(options, one, ui)) continue;
       if (one.settings.graphicsMode == kGraphics4 && !one.state.paletteListColors.empty()) {
         std::string line = "Palette:";
         for (std::size_t k = 0; k < one.state.paletteListColors.size(); ++k) {
@@ -298,6 +368,10 @@ int Execute(const CliOptions& options, std::ostream& out, std::ostream& err) {
         }
         out << line << '\n';
       }
+      char error[64];
+      std::snprintf(error, sizeof error, "Mean Oklab error: %.4f",
+                    MeanOklabError(one.state.source, one.state.preview));
+      out << error << '\n';
     }
   } else {
     if (c == "draw-code") {

@@ -25,6 +25,11 @@ struct CliOptions {
   std::vector<std::pair<int, int>> tolerances;  // index, value, in the order given
   std::optional<std::array<int, 4>> palette;
   std::optional<std::string> output;
+  int matchMethod = 0;  // Settings::matchMethod
+  int dither = 0;       // Settings::dither
+  int ditherStrength = 100;
+  bool paletteAuto = false;
+  std::optional<std::string> paletteFile;
   bool help = false;
   bool version = false;
 };

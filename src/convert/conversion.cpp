@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "convert/classify_block.h"
+#include "convert/colour_match.h"
+#include "convert/dither.h"
 #include "convert/tvc_colors.h"
 #include "core/errors.h"
 #include "image/pixel_source.h"
@@ -17,27 +19,6 @@ constexpr RgbPixel kWhite{255, 255, 255};
 
 // A 24-bit row is read as an array of at most this many pixels.
 constexpr int kMaxRgbRowPixels = 4096;
-
-// The colour-table entry a 4-bit preview stores for a colour: the first exact match, else the
-// nearest by sum of absolute differences (ties to the lower index). Only the entries a nibble
-// can address take part.
-int PreviewIndexOf(const Bitmap& preview, RgbPixel color) {
-  const auto& table = preview.ColorTable();
-  const std::size_t usable = std::min<std::size_t>(table.size(), 16);
-  int best = 0;
-  int bestDistance = -1;
-  for (std::size_t i = 0; i < usable; ++i) {
-    const int distance = std::abs(table[i].blue - color.blue) +
-                         std::abs(table[i].green - color.green) +
-                         std::abs(table[i].red - color.red);
-    if (distance == 0) return static_cast<int>(i);
-    if (bestDistance < 0 || distance < bestDistance) {
-      bestDistance = distance;
-      best = static_cast<int>(i);
-    }
-  }
-  return best;
-}
 
 // Everything a pass needs besides the current row, set up once so that the pixel loop only
 // reads tables and allocates nothing.
@@ -62,7 +43,7 @@ class Pass {
       // grey beyond them).
       const SourcePalette palette = TakeSourcePalette(source_);
       for (int n = 0; n < 16; ++n) indexedColors_[n] = ReadIndexedPixel(palette, n);
-      for (int c = 0; c < 16; ++c) previewIndex_[c] = PreviewIndexOf(preview_, TvcRgbTable[c]);
+      for (int c = 0; c < 16; ++c) previewIndex_[c] = preview_.NearestColorIndex(TvcRgbTable[c]);
     }
   }
 
@@ -119,8 +100,7 @@ class Pass {
     if (indexed_) {
       for (int i = 0; i < count; ++i) {
         const int x = x0 + i;
-        const std::uint8_t byte = row[x / 2];
-        const RgbPixel& pixel = indexedColors_[(x % 2 == 0) ? (byte >> 4) : (byte & 0x0F)];
+        const RgbPixel& pixel = indexedColors_[NibbleAt(row, x)];
         block_.red[i] = pixel.red;
         block_.green[i] = pixel.green;
         block_.blue[i] = pixel.blue;
@@ -195,6 +175,39 @@ class Pass {
   std::int16_t colors_[kPixelBlockSize];
 };
 
+// Paints the preview from a value map.
+void PaintPreview(Bitmap& preview, const ValueMap& map) {
+  if (preview.Format() == PixelFormat::Indexed4) {
+    int index[16];
+    for (int v = 0; v < 16; ++v) index[v] = preview.NearestColorIndex(TvcRgb(map.colourOf[v]));
+    for (int y = 0; y < map.height; ++y) {
+      for (int x = 0; x < map.width; ++x) preview.SetIndex(x, y, index[map.At(x, y)]);
+    }
+    return;
+  }
+  for (int y = 0; y < map.height; ++y) {
+    std::uint8_t* out = preview.Row(y);
+    for (int x = 0; x < map.width; ++x, out += 3) {
+      const RgbPixel& rgb = TvcRgb(map.colourOf[map.At(x, y)]);
+      out[0] = rgb.blue;
+      out[1] = rgb.green;
+      out[2] = rgb.red;
+    }
+  }
+}
+
+// The pass for pictures whose pixels are not classified one by one (NeedsValueMap).
+void ConvertThroughValueMap(ConverterState& state, const Settings& settings) {
+  PaletteSlots slots{-1, 15, 14, 13};
+  if (settings.graphicsMode == kGraphics4) {
+    slots = HasChosenGraphics4Palette(settings)
+                ? settings.graphics4Colors
+                : DetectPalette(state.source, settings.matchMethod, state.colorTolerances);
+  }
+  state.paletteSlots = slots;
+  PaintPreview(state.preview, BuildValueMap(state.source, settings, slots, state.colorTolerances));
+}
+
 }  // namespace
 
 void ClearPreview(ConverterState& state) {
@@ -210,7 +223,7 @@ void ClearPreview(ConverterState& state) {
     }
     return;
   }
-  const int white = PreviewIndexOf(preview, kWhite);
+  const int white = preview.NearestColorIndex(kWhite);
   for (int y = 0; y < preview.Height(); ++y) {
     std::uint8_t* row = preview.Row(y);
     std::memset(row, white * 0x11, static_cast<std::size_t>(width / 2));
@@ -226,6 +239,10 @@ bool ConvertImage(ConverterState& state, const Settings& settings) {
   if (state.source.Width() <= 0) {
     state.preview.Clear();
     return false;
+  }
+  if (NeedsValueMap(state.source, settings)) {
+    ConvertThroughValueMap(state, settings);
+    return true;
   }
   Pass pass(state, settings);
   for (int y = 0; y < state.source.Height(); ++y) pass.ConvertRow(y);
@@ -283,6 +300,21 @@ int FindPaletteSlot(RgbPixel pixel, const PaletteSlots& paletteSlots) {
     }
   }
   return 255;
+}
+
+bool ApplyChosenPalette(ConverterState& state, Settings& settings,
+                        const std::array<int, 4>& colours) {
+  for (const int c : colours) TvcColorName(c);  // range check before anything changes
+  settings.graphics4Colors = colours;
+  if (!ConvertImage(state, settings)) return false;
+  FillPaletteCombos(state, settings);
+  return true;
+}
+
+bool ApplyChosenPair(ConverterState& state, Settings& settings, const std::array<int, 2>& colours) {
+  for (const int c : colours) TvcColorName(c);
+  settings.graphics2Colors = colours;
+  return ConvertImage(state, settings);
 }
 
 bool RefreshConversion(ConverterState& state, Settings& settings, UserInterface& ui, bool quick) {

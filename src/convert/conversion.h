@@ -1,6 +1,8 @@
 #pragma once
 // The conversion pass: every source pixel classified into the preview for the chosen
 // graphics mode, and the Graphics 4 palette found in the order colours first appear.
+#include <array>
+
 #include "convert/converter_state.h"
 #include "core/settings.h"
 #include "core/types.h"
@@ -12,7 +14,11 @@ namespace korvanta {
 // source picture the preview becomes empty too.
 void ClearPreview(ConverterState& state);
 
-// The pass itself; false (after emptying the preview and the palette) when the source has no
+// The pass itself. Pictures that need a value map (another match method, dithering, an alpha
+// plane, a chosen Graphics 2 pair or Graphics 4 palette) go through BuildValueMap, with the
+// Graphics 4 palette detected among the opaque pixels unless one is chosen; all others take the
+// plain classifying pass, unchanged.
+// False (after emptying the preview and the palette) when the source has no
 // positive width. Uses settings.graphicsMode and state.colorTolerances; allocates nothing per
 // pixel.
 bool ConvertImage(ConverterState& state, const Settings& settings);
@@ -29,6 +35,16 @@ bool CheckPaletteCombos(ConverterState& state, const Settings& settings, UserInt
 // The first slot whose colour lies strictly within 50 of the pixel in blue, green and red;
 // 255 when none. An empty slot (-1) looked at raises ERangeError.
 int FindPaletteSlot(RgbPixel pixel, const PaletteSlots& paletteSlots);
+
+// Graphics 4: makes colours the palette, as if the user had picked them in the four lists
+// (settings.graphics4Colors, then ConvertImage and FillPaletteCombos, so that the lists
+// hold the colours in slot order and CheckPaletteCombos hands them to the writers). The
+// palette stays chosen for later passes until graphics4Colors is reset to -1s. False when
+// there is no picture.
+bool ApplyChosenPalette(ConverterState& state, Settings& settings,
+                        const std::array<int, 4>& colours);
+// Graphics 2: the colours for bit 0 and bit 1 (settings.graphics2Colors), then ConvertImage.
+bool ApplyChosenPair(ConverterState& state, Settings& settings, const std::array<int, 2>& colours);
 
 // ConvertImage, FillPaletteCombos, then ui.ConversionRefreshed(quick). False, with nothing
 // else refreshed, when the pass found no picture.

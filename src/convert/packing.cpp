@@ -2,6 +2,7 @@
 
 #include "convert/classify.h"
 #include "convert/conversion.h"
+#include "convert/dither.h"
 #include "core/errors.h"
 #include "image/pixel_source.h"
 
@@ -67,11 +68,20 @@ std::uint8_t PixelBits(int position, int value, bool mask, int graphicsMode, int
 }
 
 PackingContext MakePackingContext(const ConverterState& state, const Settings& settings) {
-  return PackingContext{settings.graphicsMode, settings.transparentColor, state.paletteSlots,
-                        state.colorTolerances};
+  PackingContext context{settings.graphicsMode, settings.transparentColor, state.paletteSlots,
+                         state.colorTolerances, nullptr};
+  if (state.source.Width() > 0 && NeedsValueMap(state.source, settings)) {
+    context.values = std::make_shared<const ValueMap>(
+        BuildValueMap(state.source, settings, state.paletteSlots, state.colorTolerances));
+  }
+  return context;
 }
 
 int PixelValue(const Bitmap& source, int x, int y, const PackingContext& context) {
+  if (context.values && context.values->Covers(source)) {
+    if (x < 0 || x >= source.Width() || y < 0 || y >= source.Height()) throw ERangeError();
+    return context.values->PackingValue(x, y);
+  }
   if (source.Format() == PixelFormat::Indexed4) return ReadRawIndex(source, x, y);
   const RgbPixel pixel = ReadRgbPixel(source, x, y);
   if (context.graphicsMode == kGraphics4) return FindPaletteSlot(pixel, context.paletteSlots);

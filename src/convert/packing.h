@@ -2,8 +2,10 @@
 // TVC video bytes: which bits a pixel contributes to the sprite and mask bytes in each
 // graphics mode, and the row byte builder that every writer uses.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "convert/colour_match.h"
 #include "convert/converter_state.h"
 #include "core/settings.h"
 #include "core/types.h"
@@ -29,10 +31,14 @@ struct PackingContext {
   int transparentColor = 0;
   PaletteSlots paletteSlots{-1, -1, -1, -1};
   ColorTolerances tolerances = kDefaultColorTolerances;
+  // The picture's values when they are not a function of each pixel alone (NeedsValueMap):
+  // made once for the source the context was made for, the same values the preview shows.
+  std::shared_ptr<const ValueMap> values;
 };
 PackingContext MakePackingContext(const ConverterState& state, const Settings& settings);
 
-// A pixel's value for PixelBits: for a 24-bit source FindPaletteSlot in Graphics 4 and
+// A pixel's value for PixelBits: from the context's value map when it covers the source;
+// otherwise for a 24-bit source FindPaletteSlot in Graphics 4 and
 // ClassifyColor otherwise; for a 4-bit source its raw colour-table index.
 int PixelValue(const Bitmap& source, int x, int y, const PackingContext& context);
 

@@ -7,6 +7,15 @@
 
 namespace korvanta {
 
+enum MatchMethod : int { kMatchChain = 0, kMatchNearest = 1 };
+enum DitherKind : int {
+  kDitherNone = 0,
+  kDitherFloydSteinberg = 1,
+  kDitherAtkinson = 2,
+  kDitherBayer4 = 3,
+  kDitherBayer8 = 4
+};
+
 struct Settings {
   int graphicsMode = kGraphics4;      // rgbGraphicsMode item index
   int exportMode = kExportAsm;        // rgbExportMode item index
@@ -20,6 +29,18 @@ struct Settings {
   std::array<int, 4> paletteSelection{-1, -1, -1, -1};
   // Folder for the binary save; empty means the folder of the selected pictures.
   std::string binaryOutputFolder;
+
+  // How a pixel becomes a TVC colour: the threshold chain (kMatchChain, the default) or the
+  // nearest allowed colour in Oklab (kMatchNearest).
+  int matchMethod = kMatchChain;
+  // kDitherNone .. kDitherBayer8; strength scales the error or threshold offset, 0..100.
+  int dither = kDitherNone;
+  int ditherStrength = 100;
+  // Graphics 2: the TVC colours shown for bit 0 and bit 1; -1, -1 keeps black and white.
+  std::array<int, 2> graphics2Colors{-1, -1};
+  // Graphics 4: a palette chosen by the user (best palette, palette file), slot order;
+  // -1, -1, -1, -1 lets the pass detect it.
+  std::array<int, 4> graphics4Colors{-1, -1, -1, -1};
 };
 
 inline constexpr int kSpriteNameMaxLength = 20;

@@ -3,27 +3,16 @@
 #include <algorithm>
 #include <optional>
 
-#include "convert/classify.h"
 #include "convert/conversion.h"
 #include "convert/load_picture.h"
 #include "export/save_driver.h"
 #include "export/sprite_names.h"
-#include "image/pixel_source.h"
 
 namespace korvanta {
 namespace {
 
 constexpr int kStripWidth = 8;
 constexpr int kRowsPerCharacter = 10;
-
-// What a pixel is compared with the transparent colour as: the TVC colour in Graphics 2 and 16,
-// the palette slot in Graphics 4; a 4-bit pixel's colour-table index serves in every mode.
-int PixelClass(const Bitmap& source, int x, int y, const PackingContext& context) {
-  if (source.Format() == PixelFormat::Indexed4) return ReadRawIndex(source, x, y);
-  const RgbPixel pixel = ReadRgbPixel(source, x, y);
-  if (context.graphicsMode == kGraphics4) return FindPaletteSlot(pixel, context.paletteSlots);
-  return ClassifyColor(pixel, context.tolerances);
-}
 
 }  // namespace
 
@@ -40,7 +29,7 @@ void WriteCharDefs(TextFile& textOut, const Bitmap& source, const PackingContext
       ++groupCount;
       int value = 0;
       for (int x = left; x < right; ++x) {
-        if (PixelClass(source, x, y, context) != context.transparentColor) {
+        if (PixelValue(source, x, y, context) != context.transparentColor) {
           value |= 128 >> (x - left);
         }
       }
@@ -66,7 +55,6 @@ void SaveCharDefs(ConverterState& state, Settings& settings, UserInterface& ui) 
       AskOutputFile(state, ui, SaveDialogKind::Sprite, GetSpriteName(settings.spriteName), ".inc");
   if (!path) return;
   const KeepSpriteName keep(settings, ui);
-  const PackingContext context = MakePackingContext(state, settings);
   TextFile textOut;  // closes itself when an error leaves early, keeping what was written
   textOut.Open(*path);
   const std::size_t count = std::max<std::size_t>(state.selection.size(), 1);
@@ -75,7 +63,8 @@ void SaveCharDefs(ConverterState& state, Settings& settings, UserInterface& ui) 
       continue;
     }
     if (state.source.Empty()) continue;  // the first picture failed an earlier load
-    WriteCharDefs(textOut, state.source, context);
+    // Made per picture: a value map (dithering, nearest colours) belongs to one picture.
+    WriteCharDefs(textOut, state.source, MakePackingContext(state, settings));
     textOut.WriteLine("");
   }
   textOut.Close();

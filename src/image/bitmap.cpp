@@ -84,7 +84,7 @@ RgbPixel Bitmap::DisplayColor(int x, int y) const {
     const std::uint8_t* p = row + 3 * static_cast<std::size_t>(x);
     return RgbPixel{p[0], p[1], p[2]};
   }
-  const int index = (x % 2 == 0) ? (row[x / 2] >> 4) : (row[x / 2] & 0x0F);
+  const int index = NibbleAt(row, x);
   if (static_cast<std::size_t>(index) < colorTable_.size()) return colorTable_[index];
   return RgbPixel{};
 }

@@ -10,6 +10,12 @@
 
 namespace korvanta {
 
+// The 4-bit index of pixel x in a row of two pixels a byte, the left one in the high nibble.
+inline int NibbleAt(const std::uint8_t* row, int x) {
+  const std::uint8_t byte = row[x / 2];
+  return (x % 2 == 0) ? (byte >> 4) : (byte & 0x0F);
+}
+
 class Bitmap {
  public:
   Bitmap() = default;

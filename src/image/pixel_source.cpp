@@ -14,8 +14,7 @@ RgbPixel ReadRgbPixel(const Bitmap& source, int x, int y) {
 
 int ReadRawIndex(const Bitmap& source, int x, int y) {
   if (x < 0 || x >= source.Width()) throw ERangeError();
-  const std::uint8_t byte = source.Row(y)[x / 2];
-  return (x % 2 == 0) ? (byte >> 4) : (byte & 0x0F);
+  return NibbleAt(source.Row(y), x);
 }
 
 SourcePalette TakeSourcePalette(const Bitmap& source) {

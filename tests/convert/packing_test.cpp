@@ -63,14 +63,14 @@ TEST(BuildRowBytes, PartialLastBytesAndPixelValues) {
   // Graphics 16, five pixels: three bytes, the fifth pixel alone in the odd bits of the last.
   const Bitmap row16 = test::RgbRow(
       {TvcRgbTable[9], TvcRgbTable[14], TvcRgbTable[0], TvcRgbTable[15], TvcRgbTable[11]});
-  PackingContext g16{kGraphics16, 0, {-1, -1, -1, -1}, kDefaultColorTolerances};
+  PackingContext g16{kGraphics16, 0, {-1, -1, -1, -1}, kDefaultColorTolerances, nullptr};
   BuildRowBytes(row16, 0, g16, sprite, mask);
   EXPECT_EQ(sprite, (std::vector<std::uint8_t>{214, 85, 138}));
   EXPECT_EQ(mask, (std::vector<std::uint8_t>{0, 170, 0}));
 
   // Graphics 2, nine pixels: the second byte holds only bit 7.
   const Bitmap row2 = test::RgbPicture(9, 1, [](int, int) { return Rgb(255, 255, 255); });
-  PackingContext g2{kGraphics2, 0, {-1, -1, -1, -1}, kDefaultColorTolerances};
+  PackingContext g2{kGraphics2, 0, {-1, -1, -1, -1}, kDefaultColorTolerances, nullptr};
   BuildRowBytes(row2, 0, g2, sprite, mask);
   EXPECT_EQ(sprite, (std::vector<std::uint8_t>{255, 128}));
   EXPECT_EQ(mask, (std::vector<std::uint8_t>{0, 0}));
@@ -78,7 +78,7 @@ TEST(BuildRowBytes, PartialLastBytesAndPixelValues) {
   // Graphics 4 from a 24-bit row: the slot within 50; 205,0,0 finds none (sprite and mask 0).
   const Bitmap row4 = test::RgbRow(
       {Rgb(206, 0, 0), Rgb(205, 0, 0), Rgb(0, 0, 0), Rgb(250, 250, 250), Rgb(0, 250, 250)});
-  PackingContext g4{kGraphics4, 0, {0, 10, 15, 13}, kDefaultColorTolerances};
+  PackingContext g4{kGraphics4, 0, {0, 10, 15, 13}, kDefaultColorTolerances, nullptr};
   BuildRowBytes(row4, 0, g4, sprite, mask);
   EXPECT_EQ(sprite, (std::vector<std::uint8_t>{128 + 1, 128 + 8}));
   EXPECT_EQ(mask, (std::vector<std::uint8_t>{32 + 2, 0}));

@@ -1,0 +1,392 @@
+// The colour engine beside the chain: nearest colours in Oklab, dithering, transparency, the
+// shared value map, the best palette and palette files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "convert/best_palette.h"
+#include "convert/classify.h"
+#include "convert/colour_match.h"
+#include "convert/conversion.h"
+#include "convert/dither.h"
+#include "convert/packing.h"
+#include "convert/palette_file.h"
+#include "convert/tolerances.h"
+#include "convert/tvc_colors.h"
+#include "convert_test_support.h"
+
+namespace korvanta {
+namespace {
+
+using test::Rgb;
+using test::RgbPicture;
+using test::RgbRow;
+using test::StateWith;
+
+// Oklab written out independently of the engine, straight from the published formulas.
+struct Lab {
+  double L, a, b;
+};
+
+double Linear(int c) {
+  const double v = c / 255.0;
+  return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+
+Lab ReferenceOklab(RgbPixel p) {
+  const double r = Linear(p.red), g = Linear(p.green), b = Linear(p.blue);
+  const double l = std::cbrt(0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b);
+  const double m = std::cbrt(0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b);
+  const double s = std::cbrt(0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b);
+  return {0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s,
+          1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s,
+          0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s};
+}
+
+double Distance(RgbPixel x, RgbPixel y) {
+  const Lab p = ReferenceOklab(x), q = ReferenceOklab(y);
+  return std::sqrt((p.L - q.L) * (p.L - q.L) + (p.a - q.a) * (p.a - q.a) +
+                   (p.b - q.b) * (p.b - q.b));
+}
+
+// The nearest of the colours, ties to the lower TVC index.
+int ReferenceNearest(RgbPixel p, const std::vector<int>& colours) {
+  int best = -1;
+  double bestDistance = 0;
+  for (const int c : colours) {
+    const double d = Distance(p, TvcRgbTable[c]);
+    if (best < 0 || d < bestDistance || (d == bestDistance && c < best)) {
+      best = c;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+Settings Nearest(int mode, int dither = kDitherNone) {
+  Settings settings;
+  settings.graphicsMode = mode;
+  settings.matchMethod = kMatchNearest;
+  settings.dither = dither;
+  return settings;
+}
+
+// The TVC colour the map gives each pixel of row y.
+std::vector<int> MapColours(const ValueMap& map, int y) {
+  std::vector<int> colours;
+  for (int x = 0; x < map.width; ++x) colours.push_back(map.colourOf[map.At(x, y)]);
+  return colours;
+}
+
+TEST(NearestColour, PixelsOnBothSidesOfEveryBoundary) {
+  // Walk the straight line between pairs of colours and keep the pixels on both sides of each
+  // point where the independent reference changes its answer.
+  struct Case {
+    int mode;
+    std::vector<int> colours;  // what the mode allows
+    PaletteSlots slots;
+    std::array<int, 2> pair;
+  };
+  const std::vector<Case> cases = {
+      {kGraphics16, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, {}, {-1, -1}},
+      {kGraphics4, {0, 10, 15, 13}, {0, 10, 15, 13}, {-1, -1}},
+      {kGraphics2, {0, 15}, {}, {-1, -1}},
+      {kGraphics2, {2, 14}, {}, {2, 14}},
+  };
+  const RgbPixel ends[] = {Rgb(0, 0, 0),      Rgb(255, 255, 255), Rgb(255, 0, 0),
+                           Rgb(0, 200, 255),  Rgb(146, 146, 0),   Rgb(30, 160, 90),
+                           Rgb(200, 120, 255)};
+  for (const Case& c : cases) {
+    std::vector<RgbPixel> pixels;
+    for (const RgbPixel& from : ends) {
+      for (const RgbPixel& to : ends) {
+        int previous = -1;
+        RgbPixel before{};
+        for (int t = 0; t <= 255; ++t) {
+          auto mix = [&](int a, int b) { return static_cast<std::uint8_t>(a + (b - a) * t / 255); };
+          const RgbPixel p{mix(from.blue, to.blue), mix(from.green, to.green),
+                           mix(from.red, to.red)};
+          const int answer = ReferenceNearest(p, c.colours);
+          if (previous >= 0 && answer != previous) {
+            pixels.push_back(before);
+            pixels.push_back(p);
+          }
+          previous = answer;
+          before = p;
+        }
+      }
+    }
+    ASSERT_GT(pixels.size(), 20u);
+    Settings settings = Nearest(c.mode);
+    settings.graphics2Colors = c.pair;
+    const ValueMap map = BuildValueMap(RgbRow(pixels), settings, c.slots, kDefaultColorTolerances);
+    const std::vector<int> got = MapColours(map, 0);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      const RgbPixel& p = pixels[i];
+      ASSERT_EQ(got[i], ReferenceNearest(p, c.colours))
+          << "mode " << c.mode << " pixel " << int(p.red) << "," << int(p.green) << ","
+          << int(p.blue);
+    }
+  }
+}
+
+TEST(Dithering, LeavesFlatAllowedColoursAndCheckerboardsAlone) {
+  // Left half flat dark cyan, right half a black/white checkerboard, a grey band between them
+  // whose error must not leak into either.
+  const Bitmap source = RgbPicture(24, 12, [](int x, int y) {
+    if (x < 10) return Rgb(0, 146, 146);
+    if (x < 14) return Rgb(90, 90, 90);
+    return (x + y) % 2 == 0 ? Rgb(0, 0, 0) : Rgb(255, 255, 255);
+  });
+  for (const int method : {kMatchNearest, kMatchChain}) {
+    for (const int dither :
+         {kDitherFloydSteinberg, kDitherAtkinson, kDitherBayer4, kDitherBayer8}) {
+      for (const int mode : {kGraphics16, kGraphics4, kGraphics2}) {
+        Settings settings = Nearest(mode, dither);
+        settings.matchMethod = method;
+        const PaletteSlots slots{5, 0, 15, 10};
+        const ValueMap map = BuildValueMap(source, settings, slots, kDefaultColorTolerances);
+        for (int y = 0; y < 12; ++y) {
+          const std::vector<int> row = MapColours(map, y);
+          for (int x = 0; x < 24; ++x) {
+            if (x >= 10 && x < 14) continue;
+            if (x < 10 && mode == kGraphics2) continue;  // dark cyan is not allowed there
+            const int expected = x < 10 ? 5 : ((x + y) % 2 == 0 ? 0 : 15);
+            ASSERT_EQ(row[x], expected)
+                << "dither " << dither << " mode " << mode << " at " << x << "," << y;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(Dithering, OddRowsRunFromTheRight) {
+  // Row 0 is exact black, so it passes on no error: row 1 must then come out as the mirror of
+  // the same pixels reversed and dithered as a first row.
+  std::vector<RgbPixel> gradient;
+  for (int x = 0; x < 40; ++x) gradient.push_back(Rgb(20 + 5 * x, 60 + 3 * x, 200 - 4 * x));
+  std::vector<RgbPixel> reversed(gradient.rbegin(), gradient.rend());
+  const Bitmap twoRows = RgbPicture(40, 2, [&](int x, int y) {
+    return y == 0 ? Rgb(0, 0, 0) : gradient[static_cast<std::size_t>(x)];
+  });
+  for (const int dither : {kDitherFloydSteinberg, kDitherAtkinson}) {
+    const Settings settings = Nearest(kGraphics2, dither);
+    const std::vector<int> secondRow =
+        MapColours(BuildValueMap(twoRows, settings, {}, kDefaultColorTolerances), 1);
+    std::vector<int> mirrored =
+        MapColours(BuildValueMap(RgbRow(reversed), settings, {}, kDefaultColorTolerances), 0);
+    std::reverse(mirrored.begin(), mirrored.end());
+    EXPECT_EQ(secondRow, mirrored);
+    // And the direction matters for this row: left to right gives another pattern.
+    EXPECT_NE(
+        secondRow,
+        MapColours(BuildValueMap(RgbRow(gradient), settings, {}, kDefaultColorTolerances), 0));
+  }
+}
+
+TEST(Transparency, TransparentPixelsTakeTheMaskValueAndPassNoError) {
+  auto picture = [](RgbPixel hidden) {
+    Bitmap b = RgbPicture(9, 3, [&](int x, int) { return x == 4 ? hidden : Rgb(120, 70, 200); });
+    for (int y = 0; y < 3; ++y) b.SetAlpha(4, y, 0);
+    b.SetAlpha(0, 0, 100);  // below half: transparent as well
+    return b;
+  };
+  const Bitmap white = picture(Rgb(255, 255, 255));
+  const Bitmap black = picture(Rgb(0, 0, 0));
+  for (const int dither : {kDitherNone, kDitherFloydSteinberg, kDitherAtkinson, kDitherBayer8}) {
+    for (const int mode : {kGraphics16, kGraphics4, kGraphics2}) {
+      Settings settings = Nearest(mode, dither);
+      settings.transparentColor = 11;
+      const PaletteSlots slots{14, 0, 15, 10};
+      const ValueMap a = BuildValueMap(white, settings, slots, kDefaultColorTolerances);
+      const ValueMap b = BuildValueMap(black, settings, slots, kDefaultColorTolerances);
+      EXPECT_EQ(a.values, b.values) << "the hidden colour leaked, dither " << dither;
+      const int transparentValue = mode == kGraphics16 ? 11 : 0;
+      EXPECT_EQ(a.At(0, 0), transparentValue);
+      for (int y = 0; y < 3; ++y) EXPECT_EQ(a.At(4, y), transparentValue);
+    }
+  }
+  // Graphics 4 detects its palette among the opaque pixels only.
+  ConverterState state = StateWith(white);
+  Settings settings;  // the chain: an alpha plane alone takes the value-map pass
+  settings.graphicsMode = kGraphics4;
+  ASSERT_TRUE(ConvertImage(state, settings));
+  EXPECT_EQ(state.paletteSlots,
+            (PaletteSlots{ClassifyColor(Rgb(120, 70, 200), kDefaultColorTolerances), 15, 14, 13}));
+  EXPECT_EQ(state.preview.DisplayColor(4, 1), TvcRgbTable[state.paletteSlots[0]]);
+}
+
+// A photo-like picture: smooth waves of colour with some noise.
+Bitmap Plasma(int width, int height, unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> noise(-12, 12);
+  return RgbPicture(width, height, [&](int x, int y) {
+    auto wave = [&](double f, double p) {
+      return std::clamp(
+          static_cast<int>(128 + 110 * std::sin(f * x + p) * std::cos(f * y - p)) + noise(random),
+          0, 255);
+    };
+    return Rgb(wave(0.11, 0.3), wave(0.07, 1.9), wave(0.05, 4.1));
+  });
+}
+
+TEST(ValueMap, SaveBytesShowWhatThePreviewShows) {
+  Bitmap source = Plasma(37, 23, 5);
+  source.SetAlpha(3, 3, 0);
+  for (const int mode : {kGraphics16, kGraphics4, kGraphics2}) {
+    for (const int dither : {kDitherNone, kDitherFloydSteinberg, kDitherBayer4}) {
+      for (const int method : {kMatchChain, kMatchNearest}) {
+        ConverterState state = StateWith(source);
+        Settings settings = Nearest(mode, dither);
+        settings.matchMethod = method;
+        settings.graphics2Colors = {1, 14};
+        ASSERT_TRUE(ConvertImage(state, settings));
+        FillPaletteCombos(state, settings);
+        settings.paletteSelection = {2, 0, 3, 1};  // the user rearranges the lists
+        test::RecordingUi ui;
+        ASSERT_TRUE(CheckPaletteCombos(state, settings, ui));
+        const PackingContext context = MakePackingContext(state, settings);
+        std::vector<std::uint8_t> sprite, mask;
+        for (int y = 0; y < source.Height(); ++y) {
+          BuildRowBytes(state.source, y, context, sprite, mask);
+          const int perByte = PixelsPerByte(mode);
+          for (int x = 0; x < source.Width(); ++x) {
+            // Decode the pixel back from the sprite byte.
+            const std::uint8_t byte = sprite[static_cast<std::size_t>(x / perByte)];
+            const int p = x % perByte;
+            int colour = 0;
+            if (mode == kGraphics16) {
+              const int bits = p == 0 ? byte >> 1 : byte;
+              colour = (bits & 1) | (bits >> 1 & 2) | (bits >> 2 & 4) | (bits >> 3 & 8);
+              if (colour == 0) colour = settings.transparentColor;  // written as 0
+            } else if (mode == kGraphics4) {
+              const int slot = (byte >> (7 - p) & 1) | (byte >> (3 - p) & 1) << 1;
+              if (source.IsTransparent(x, y)) {
+                // Slot 0 whatever colour the rearranged lists put there.
+                ASSERT_EQ(slot, 0);
+                continue;
+              }
+              colour = state.paletteSlots[static_cast<std::size_t>(slot)];
+            } else {
+              colour = (byte >> (7 - p) & 1) ? 14 : 1;
+            }
+            ASSERT_EQ(TvcRgbTable[colour], state.preview.DisplayColor(x, y))
+                << "mode " << mode << " dither " << dither << " at " << x << "," << y;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(BestPalette, EqualsBruteForceOnSmallPictures) {
+  const std::vector<int> candidates = {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15};
+  std::mt19937 random(7);
+  for (int round = 0; round < 8; ++round) {
+    // Random pixels from a handful of random colours, some transparent.
+    std::vector<RgbPixel> inks;
+    for (int k = 0; k < 6; ++k) {
+      inks.push_back(Rgb(random() % 256, random() % 256, random() % 256));
+    }
+    Bitmap source = RgbPicture(7, 5, [&](int, int) { return inks[random() % inks.size()]; });
+    source.SetAlpha(1, 1, 0);
+    auto error = [&](const std::vector<int>& set) {
+      double total = 0;
+      for (int y = 0; y < 5; ++y) {
+        for (int x = 0; x < 7; ++x) {
+          if (source.IsTransparent(x, y)) continue;
+          double best = 1e9;
+          for (const int c : set)
+            best = std::min(best, Distance(source.DisplayColor(x, y), TvcRgbTable[c]));
+          total += best;
+        }
+      }
+      return total;
+    };
+    double best4 = 1e18, best2 = 1e18;
+    for (std::size_t a = 0; a < 15; ++a) {
+      for (std::size_t b = a + 1; b < 15; ++b) {
+        best2 = std::min(best2, error({candidates[a], candidates[b]}));
+        for (std::size_t c = b + 1; c < 15; ++c) {
+          for (std::size_t d = c + 1; d < 15; ++d) {
+            best4 = std::min(best4,
+                             error({candidates[a], candidates[b], candidates[c], candidates[d]}));
+          }
+        }
+      }
+    }
+    const std::array<int, 4> four = BestPalette4(source);
+    EXPECT_NEAR(error({four.begin(), four.end()}), best4, 1e-5 * best4) << "round " << round;
+    std::vector<int> sorted(four.begin(), four.end());
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    const std::array<int, 2> two = BestPalette2(source);
+    EXPECT_NEAR(error({two[0], two[1]}), best2, 1e-5 * best2) << "round " << round;
+    EXPECT_LE(ReferenceOklab(TvcRgbTable[two[0]]).L, ReferenceOklab(TvcRgbTable[two[1]]).L);
+  }
+}
+
+TEST(BestPalette, SlotsInOrderOfFirstAppearanceAndAppliedLikeTheLists) {
+  // Yellow-ish, then dark blue-ish, then red; the fourth colour is never anyone's nearest.
+  const Bitmap source = RgbRow(
+      {Rgb(250, 250, 10), Rgb(0, 0, 140), Rgb(250, 5, 5), Rgb(0, 0, 140), Rgb(250, 250, 10)});
+  const std::array<int, 4> best = BestPalette4(source);
+  EXPECT_EQ((std::vector<int>{best[0], best[1], best[2]}), (std::vector<int>{14, 1, 10}));
+  ConverterState state = StateWith(source);
+  Settings settings = Nearest(kGraphics4);
+  ASSERT_TRUE(ApplyChosenPalette(state, settings, best));
+  EXPECT_EQ(state.paletteSlots, best);
+  EXPECT_EQ(state.paletteListColors, (std::vector<int>(best.begin(), best.end())));
+  EXPECT_EQ(settings.paletteSelection, (std::array<int, 4>{0, 1, 2, 3}));
+  test::RecordingUi ui;
+  ASSERT_TRUE(CheckPaletteCombos(state, settings, ui));
+  EXPECT_EQ(state.paletteSlots, best);
+  EXPECT_EQ(state.preview.DisplayColor(2, 0), TvcRgbTable[10]);
+  // A later pass keeps the chosen palette.
+  ASSERT_TRUE(ConvertImage(state, settings));
+  EXPECT_EQ(state.paletteSlots, best);
+}
+
+TEST(PaletteFile, RoundTripAndRefusals) {
+  test::TempFolder folder;
+  const std::string path = folder / "palette.txt";
+  WritePaletteFile(path, {0, 15, 10, 9});
+  EXPECT_EQ(ReadPaletteFile(path), (std::array<int, 4>{0, 15, 10, 9}));
+  EXPECT_EQ(ParsePaletteText("# mine\n\n 3 \r\n12 # zöld\n0\n\n7\n"),
+            (std::array<int, 4>{3, 12, 0, 7}));
+  const std::pair<std::string, std::string> bad[] = {
+      {"1\n2\n3\n", "Hibás palettafájl: 3 szín áll benne, pedig pontosan 4 szín kell."},
+      {"1\n2\n3\n4\n5\n",
+       "Hibás palettafájl: a(z) 5. sorban ötödik szín áll, pedig pontosan 4 szín kell."},
+      {"0\n# x\n16\n1\n2\n",
+       "Hibás palettafájl: a(z) 3. sorban nem 0 és 15 közötti színszám áll: \"16\""},
+      {"piros\n", "Hibás palettafájl: a(z) 1. sorban nem 0 és 15 közötti színszám áll: \"piros\""},
+      {"1 2\n3\n4\n5\n",
+       "Hibás palettafájl: a(z) 1. sorban nem 0 és 15 közötti színszám áll: \"1 2\""},
+  };
+  for (const auto& [text, message] : bad) {
+    try {
+      ParsePaletteText(text);
+      ADD_FAILURE() << "accepted: " << text;
+    } catch (const EPaletteFileError& e) {
+      EXPECT_EQ(e.Message(), message);
+      EXPECT_EQ(e.Kind(), "EPaletteFileError");
+    }
+  }
+  EXPECT_THROW(ReadPaletteFile(folder / "missing.txt"), EPaletteFileError);
+}
+
+TEST(MeanOklabError, OverOpaquePixelsOnly) {
+  Bitmap source = RgbRow({Rgb(255, 0, 0), Rgb(0, 0, 0), Rgb(0, 255, 0)});
+  Bitmap converted = RgbRow({Rgb(255, 0, 0), Rgb(255, 255, 255), Rgb(0, 146, 0)});
+  source.SetAlpha(1, 0, 0);
+  EXPECT_NEAR(MeanOklabError(source, converted), Distance(Rgb(0, 255, 0), Rgb(0, 146, 0)) / 2,
+              1e-12);
+}
+
+}  // namespace
+}  // namespace korvanta
