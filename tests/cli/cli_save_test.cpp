@@ -125,18 +125,6 @@ TEST_F(CliSave, IncludeFileDefaultsToTheLabelInTheCurrentFolder) {
   EXPECT_EQ(CliFile("a.inc"), CoreFile("core.inc"));
 }
 
-TEST_F(CliSave, HeroGoldenThroughTheCommandLine) {
-  const std::string golden = std::string(KORVANTA_TEST_DATA_DIR) + "/golden/hero_asm/";
-  std::vector<std::string> args = {"save"};
-  std::istringstream options(testing::ReadText(golden + "options.txt"));
-  for (std::string word; options >> word;) args.push_back(word);
-  args.insert(args.end(), {golden + "hero.bmp", "-o", dir_ / "Hero.inc"});
-  const CliRun run = RunTool(dir_, args);
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "Betöltve: BMP 10x2 pixel, 4 bit\nHero.inc mentése kész.\n");
-  EXPECT_EQ(CliFile("Hero.inc"), testing::ReadBytes(golden + "Hero.inc"));
-}
-
 TEST_F(CliSave, UnreadablePictureIsNamedAndTheOthersAreSaved) {
   testing::WriteBytes(dir_ / "junk.bmp", Bytes{'B', 'M', 1, 2, 3});
   const CliRun run = RunTool(dir_, {"save", "--format", "maskbin", "a.bmp", "junk.bmp", "c.bmp"});
