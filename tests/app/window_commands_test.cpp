@@ -10,6 +10,7 @@
 #include "convert/conversion.h"
 #include "convert/load_picture.h"
 #include "export/save_driver.h"
+#include "support/shown_texts.h"
 
 namespace korvanta::app::testing {
 namespace {
@@ -74,7 +75,7 @@ TEST_F(FormTest, SavedBytesFollowThePaletteListsArrangement) {
   form->btnSave->click();
   ASSERT_FALSE(dialogs->boxes.empty());
   EXPECT_EQ(dialogs->boxes.back().kind, "Warning");
-  EXPECT_EQ(dialogs->boxes.back().text, kDuplicatePaletteMessage);
+  EXPECT_EQ(dialogs->boxes.back().text, shown::kDuplicatePalette);
   EXPECT_FALSE(std::filesystem::exists(folder.File("four.bin")));
 }
 

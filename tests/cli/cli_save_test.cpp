@@ -13,6 +13,7 @@
 #include "cli/cli_tool.h"
 #include "export/export_test_support.h"
 #include "export/save_driver.h"
+#include "support/shown_texts.h"
 
 namespace korvanta {
 namespace {
@@ -65,7 +66,7 @@ TEST_F(CliSave, BinaryWithMaskReportsEachFileAndTheRefusedPicture) {
   EXPECT_EQ(run.out,
             "Betöltve: BMP 6x2 pixel, 4 bit, 3 db\na mentése kész.\na-Mask.bin mentése kész.\n"
             "c mentése kész.\nc-Mask.bin mentése kész.\n");
-  EXPECT_EQ(run.err, std::string(kFormatWarning) + "b.bmp\n");
+  EXPECT_EQ(run.err, shown::kWrongFormat + "b.bmp\n");
 
   Settings settings;
   settings.exportMode = kExportBin;
@@ -108,7 +109,7 @@ TEST_F(CliSave, OneFileNameWithAFolderIsRefused) {
       RunTool(dir_, {"save", "--format", "bin", "--one-file", "--name", "../x", "a.bmp"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "Betöltve: BMP 6x2 pixel, 4 bit\n");
-  EXPECT_EQ(run.err, std::string(kUnsafeSpriteNameWarning) + "\n");
+  EXPECT_EQ(run.err, shown::kUnsafeSpriteName + "\n");
   EXPECT_FALSE(std::filesystem::exists(dir_.Path().parent_path() / "x.bin"));
   EXPECT_EQ(dir_.Files(), (std::vector<std::string>{"a.bmp", "b.bmp", "c.bmp"}));
 }

@@ -14,6 +14,7 @@
 #include "convert_test_support.h"
 #include "core/errors.h"
 #include "image/pixel_source.h"
+#include "support/shown_texts.h"
 
 namespace korvanta {
 namespace {
@@ -294,7 +295,7 @@ TEST(CheckPaletteCombos, AppliesTheListsArrangement) {
   settings.paletteSelection = {0, 0, 2, 3};
   EXPECT_FALSE(CheckPaletteCombos(state, settings, ui));
   EXPECT_EQ(state.paletteSlots, (PaletteSlots{15, 0, 10, 13}));
-  EXPECT_EQ(ui.errors, std::vector<std::string>{kDuplicatePaletteMessage});
+  EXPECT_EQ(ui.errors, std::vector<std::string>{shown::kDuplicatePalette});
 }
 
 TEST(CheckPaletteCombos, RefusesListsThatWereNeverFilled) {

@@ -6,6 +6,7 @@
 
 #include "convert/tvc_colors.h"
 #include "convert_test_support.h"
+#include "support/shown_texts.h"
 
 namespace korvanta {
 namespace {
@@ -65,16 +66,16 @@ TEST_F(LoadBmpFileTest, SizeAndFormatChecks) {
   struct Case {
     const char* name;
     std::vector<std::uint8_t> bytes;
-    const char* warning;  // nullptr: accepted
+    const std::string* warning;  // nullptr: accepted
   };
   const Case cases[] = {
       {"full.bmp", Rgb24(512, 480), nullptr},
-      {"wide.bmp", Rgb24(513, 10), kSizeWarning},
-      {"tall.bmp", Indexed4(10, 481), kSizeWarning},
+      {"wide.bmp", Rgb24(513, 10), &shown::kTooBig},
+      {"tall.bmp", Indexed4(10, 481), &shown::kTooBig},
       // The format check comes first: an oversized 8-bit picture gets only the format message.
       {"grey8.bmp",
        BmpBytes(1000, 1000, 8, std::vector<RgbPixel>(256), [](int x, int) { return x % 256; }),
-       kFormatWarning},
+       &shown::kWrongFormat},
   };
   for (const auto& c : cases) {
     RecordingUi caseUi;
@@ -82,7 +83,7 @@ TEST_F(LoadBmpFileTest, SizeAndFormatChecks) {
     const bool ok = LoadBmpFile(state, settings, caseUi, path, 0);
     EXPECT_EQ(ok, c.warning == nullptr) << c.name;
     if (c.warning) {
-      EXPECT_EQ(caseUi.errors, std::vector<std::string>{c.warning + std::string(c.name)});
+      EXPECT_EQ(caseUi.errors, std::vector<std::string>{*c.warning + c.name});
       EXPECT_TRUE(caseUi.statuses.empty());
       EXPECT_EQ(caseUi.buttons, (std::vector<bool>{false, false})) << c.name;
       EXPECT_TRUE(state.source.Empty()) << c.name;

@@ -13,6 +13,7 @@
 #include "convert/load_picture.h"
 #include "core/errors.h"
 #include "export/export_test_support.h"
+#include "support/shown_texts.h"
 
 namespace korvanta {
 namespace {
@@ -37,7 +38,7 @@ const std::vector<std::vector<int>> kPictureHero = {{0, 0, 0, 0, 1, 1, 0, 0, 2, 
                                                     {3, 3, 3, 3, 0, 0, 0, 0, 0, 3}};
 const Bytes kMaskSpriteHero = {255, 0, 51, 192, 68, 8, 0, 255, 255, 0, 136, 68};
 
-const std::string kFailed = kSaveFailedSentence;
+const std::string kFailed = shown::kSaveFailed;
 
 Bytes AsBytes(const std::string& text) {
   return Bytes(text.begin(), text.end());
@@ -59,12 +60,12 @@ UiCall Status(const std::string& text) {
   return {"status", text + " mentése kész."};
 }
 UiCall Confirm(int count, bool mask) {
-  return {"confirm", SaveQuestion(count, mask)};
+  return {"confirm", shown::SaveQuestion(count, mask)};
 }
 UiCall Failure(const std::string& kind, const std::string& message) {
   return {"message", kFailed + "\r" + kind + " hiba! \r" + message};
 }
-const UiCall kRefusedB = {"error", std::string(kFormatWarning) + "b.bmp"};
+const UiCall kRefusedB = {"error", shown::kWrongFormat + "b.bmp"};
 
 class SaveDriver : public ::testing::Test {
  protected:
@@ -310,7 +311,7 @@ TEST_F(SaveDriver, CancelledDialogOrQuestionWritesNothing) {
 }
 
 TEST_F(SaveDriver, NothingLoadedGivesTheWarningOnly) {
-  EXPECT_EQ(Save(), (std::vector<UiCall>{{"error", kNoPictureWarning}}));
+  EXPECT_EQ(Save(), (std::vector<UiCall>{{"error", shown::kOpenFirst}}));
 }
 
 // --- TRSE ----------------------------------------------------------------------------------
@@ -497,7 +498,7 @@ TEST_F(SaveDriver, FirstPictureGoneSinceOpeningStopsTheSave) {
   settings_.exportMode = kExportBin;
   Open({a_, c_});
   std::filesystem::remove(a_);
-  EXPECT_EQ(Save(), (std::vector<UiCall>{{"error", std::string(kReloadFailedWarning) + a_}}));
+  EXPECT_EQ(Save(), (std::vector<UiCall>{{"error", shown::kReloadFailed + a_}}));
   EXPECT_EQ(dir_.Files(), (std::vector<std::string>{"b.bmp", "c.bmp"}));
 }
 
@@ -541,7 +542,7 @@ TEST_P(OneFileName, StaysInThePicturesFolder) {
   Open({a_}, c.typed);
   const std::vector<UiCall> calls = Save();
   if (c.written.empty()) {
-    EXPECT_EQ(calls, (std::vector<UiCall>{{"error", kUnsafeSpriteNameWarning}}));
+    EXPECT_EQ(calls, (std::vector<UiCall>{{"error", shown::kUnsafeSpriteName}}));
     EXPECT_EQ(dir_.Files(), (std::vector<std::string>{"a.bmp", "b.bmp", "c.bmp", "sub"}));
     EXPECT_TRUE(std::filesystem::is_empty(dir_ / "sub"));
   } else {
