@@ -78,7 +78,8 @@ std::vector<fs::path> CaseFolders() {
 }
 
 void RunCase(const fs::path& folder) {
-  const std::vector<std::string> args = SplitCommandLine(ReadWholeFile((folder / "options.txt").string()));
+  const std::vector<std::string> args =
+      SplitCommandLine(ReadWholeFile((folder / "options.txt").string()));
   ASSERT_FALSE(args.empty());
 
   std::map<std::string, std::string> inputs;

@@ -12,13 +12,15 @@ inline const std::string kWrongFormat =
     "Érvénytelen képformátum! Csak 24 bites TrueColor vagy 4 bites Indexed BMP fájl tölthető be. "
     "Fájl:";
 // ... or after one space.
-inline const std::string kTooBig = "Túl nagy kép! Maximum 512x480 pixel méretű kép tölthető be. Fájl: ";
+inline const std::string kTooBig =
+    "Túl nagy kép! Maximum 512x480 pixel méretű kép tölthető be. Fájl: ";
 inline const std::string kOpenFirst = "Előbb nyiss meg egy BMP fájlt!";
 inline const std::string kDuplicatePalette =
     "A Palette színek között nem lehet 2 egyforma! Konvertálás előtt állítsd át eltérő színekre!";
 inline const std::string kSaveFailed = "A TVC sprite mentése nem sikerült.";
 inline const std::string kUnsafeSpriteName =
-    "A sprite neve nem tartalmazhat mappa-elválasztót, és nem lehet \".\" vagy \"..\"! A \"mentés 1 "
+    "A sprite neve nem tartalmazhat mappa-elválasztót, és nem lehet \".\" vagy \"..\"! A \"mentés "
+    "1 "
     "fájlba\" ezt a nevet adja a fájlnak a képek mappájában.";
 inline const std::string kReloadFailed =
     "Az első kép nem tölthető be újra, ezért a mentés elmarad. Fájl: ";
