@@ -22,6 +22,7 @@
 #include "app/MainForm.h"
 #include "image/bitmap.h"
 #include "image/bmp_writer.h"
+#include "support/bmp_builder.h"
 #include "support/temp_folder.h"
 
 namespace korvanta::app::testing {
@@ -113,33 +114,16 @@ inline std::string WriteWhitePicture(const std::string& path, int width, int hei
 
 // An 8-bit picture, a format the converter refuses.
 inline std::string WriteEightBitPicture(const std::string& path, int width, int height) {
-  const std::uint32_t stride = (static_cast<std::uint32_t>(width) + 3) / 4 * 4;
-  const std::uint32_t offset = 14 + 40 + 256 * 4;
-  const std::uint32_t size = offset + stride * static_cast<std::uint32_t>(height);
-  std::vector<std::uint8_t> bytes;
-  auto put = [&bytes](std::uint32_t value, int count) {
-    for (int i = 0; i < count; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-  };
-  bytes.push_back('B');
-  bytes.push_back('M');
-  put(size, 4);
-  put(0, 4);
-  put(offset, 4);
-  put(40, 4);
-  put(static_cast<std::uint32_t>(width), 4);
-  put(static_cast<std::uint32_t>(height), 4);
-  put(1, 2);
-  put(8, 2);
-  put(0, 4);
-  put(stride * static_cast<std::uint32_t>(height), 4);
-  put(2834, 4);
-  put(2834, 4);
-  put(256, 4);
-  put(0, 4);
-  for (int i = 0; i < 256; ++i) put(static_cast<std::uint32_t>(i * 0x010101), 4);
-  bytes.resize(size, 0);
+  std::vector<RgbPixel> grey;
+  for (int i = 0; i < 256; ++i) {
+    const auto level = static_cast<std::uint8_t>(i);
+    grey.push_back(RgbPixel{level, level, level});
+  }
+  const std::vector<std::uint8_t> bytes = testing_support::EncodeTestBmp(
+      8, width, height, [](int, int) { return 0u; }, grey);
   std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(size));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   return path;
 }
 

@@ -45,7 +45,7 @@ class CliSave : public ::testing::Test {
     std::vector<std::string> paths;
     for (const std::string& name : names) paths.push_back(dir_ / name);
     settings.binaryOutputFolder = core_ / "out/";
-    ui.saveFileName = core_ / "out/core.inc";
+    ui.saveAnswer = core_ / "out/core.inc";
     ASSERT_TRUE(testing::OpenPictures(state, settings, ui, paths, typedName));
     SaveSprites(state, settings, ui, forTrse);
   }

@@ -11,19 +11,20 @@
 namespace korvanta {
 namespace {
 
-using test::BmpBytes;
-using test::RecordingUi;
+using test::EncodeTestBmp;
+using test::ScriptedUi;
 using test::TempFolder;
 
 std::vector<std::uint8_t> Rgb24(int width, int height) {
-  return BmpBytes(width, height, 24, {}, [](int x, int y) {
+  return EncodeTestBmp(24, width, height, [](int x, int y) {
     return static_cast<std::uint32_t>(x < 2 ? 0xFF0000 : (y % 2 ? 0xFFFFFF : 0x000000));
   });
 }
 
 std::vector<std::uint8_t> Indexed4(int width, int height) {
   const std::vector<RgbPixel> table(TvcRgbTable.begin(), TvcRgbTable.end());
-  return BmpBytes(width, height, 4, table, [](int x, int) { return x % 16; });
+  return EncodeTestBmp(
+      4, width, height, [](int x, int) { return x % 16; }, table);
 }
 
 class LoadBmpFileTest : public ::testing::Test {
@@ -35,7 +36,7 @@ class LoadBmpFileTest : public ::testing::Test {
   TempFolder folder;
   ConverterState state;
   Settings settings;
-  RecordingUi ui;
+  ScriptedUi ui;
 };
 
 TEST_F(LoadBmpFileTest, AcceptedFileIsConvertedAndReported) {
@@ -74,11 +75,12 @@ TEST_F(LoadBmpFileTest, SizeAndFormatChecks) {
       {"tall.bmp", Indexed4(10, 481), &shown::kTooBig},
       // The format check comes first: an oversized 8-bit picture gets only the format message.
       {"grey8.bmp",
-       BmpBytes(1000, 1000, 8, std::vector<RgbPixel>(256), [](int x, int) { return x % 256; }),
+       EncodeTestBmp(
+           8, 1000, 1000, [](int x, int) { return x % 256; }, std::vector<RgbPixel>(256)),
        &shown::kWrongFormat},
   };
   for (const auto& c : cases) {
-    RecordingUi caseUi;
+    ScriptedUi caseUi;
     const std::string path = folder.Write(c.name, c.bytes);
     const bool ok = LoadBmpFile(state, settings, caseUi, path, 0);
     EXPECT_EQ(ok, c.warning == nullptr) << c.name;
@@ -101,7 +103,7 @@ TEST_F(LoadBmpFileTest, DamagedFileAfterAGoodOneFailsSilently) {
   std::vector<std::uint8_t> damaged = Rgb24(16, 4);
   damaged.resize(40);
   const std::string path = folder.Write("bad.bmp", damaged);
-  ui = RecordingUi();
+  ui = ScriptedUi();
 
   EXPECT_FALSE(Load(path));
   EXPECT_TRUE(ui.errors.empty());
@@ -123,7 +125,7 @@ TEST_F(LoadBmpFileTest, DamagedFileAfterAGoodOneFailsSilently) {
 TEST_F(LoadBmpFileTest, FurtherFilesAreCheckedButNotConverted) {
   ASSERT_TRUE(Load(folder.Write("first.bmp", Rgb24(16, 4))));
   const int previewWidth = state.preview.Width();
-  ui = RecordingUi();
+  ui = ScriptedUi();
   ASSERT_TRUE(Load(folder.Write("second.bmp", Rgb24(8, 2)), 1));
   EXPECT_TRUE(ui.statuses.empty());
   EXPECT_TRUE(ui.refreshes.empty());

@@ -270,7 +270,7 @@ TEST_P(FileSet, WritesTheFilesOfTheFileTypeAndReportsEachInOrder) {
   settings_.exportMode = c.exportMode;
   settings_.withMask = c.mask;
   settings_.saveToOneBinFile = c.oneFile;
-  ui_.saveFileName = dir_ / "out.inc";
+  ui_.saveAnswer = dir_ / "out.inc";
   Open(c.three ? std::vector<std::string>{a_, b_, c_} : std::vector<std::string>{a_});
 
   EXPECT_EQ(Save(), c.calls);
@@ -294,7 +294,7 @@ TEST_F(SaveDriver, HeroExampleMatchesTheGoldenIncludeFile) {
   settings_.exportMode = kExportAsm;
   settings_.saveWidthAndHeight = true;
   settings_.withMask = true;
-  ui_.saveFileName = dir_ / "Hero.inc";
+  ui_.saveAnswer = dir_ / "Hero.inc";
   Open({golden + "hero.bmp"}, "Hero");
 
   EXPECT_EQ(Save(), (std::vector<UiCall>{{"save-dialog", "Hero.inc"}, Status("Hero.inc")}));
@@ -305,7 +305,7 @@ TEST_F(SaveDriver, CancelledDialogOrQuestionWritesNothing) {
   Open({a_, c_});
   EXPECT_EQ(Save(), (std::vector<UiCall>{{"save-dialog", "Hero.inc"}}));
   settings_.exportMode = kExportBin;
-  ui_.confirm = false;
+  ui_.confirmAnswer = false;
   EXPECT_EQ(Save(), (std::vector<UiCall>{Confirm(2, false)}));
   EXPECT_EQ(dir_.Files(), (std::vector<std::string>{"a.bmp", "b.bmp", "c.bmp"}));
 }
@@ -417,7 +417,7 @@ TEST_F(SaveDriver, TrseOneFileTooWideIsClosedWithItsTypeByte) {
 TEST_F(SaveDriver, FullDiskStopsTheSaveKeepsFinishedFilesAndClosesTheOutput) {
   const int before = testing::OpenDescriptorsOn("/dev/full");
   Open({a_, c_});
-  ui_.saveFileName = "/dev/full";
+  ui_.saveAnswer = "/dev/full";
   EXPECT_EQ(Save(), (std::vector<UiCall>{{"save-dialog", "Hero.inc"},
                                          Failure("EInOutError", "Disk full")}));
   EXPECT_EQ(testing::OpenDescriptorsOn("/dev/full"), before);
@@ -459,7 +459,7 @@ TEST_F(SaveDriver, ReadOnlyFolderGivesAccessDenied) {
       ASSERT_EQ(::seteuid(0), 0);
     }
   };
-  ui_.saveFileName = dir_ / "out.inc";
+  ui_.saveAnswer = dir_ / "out.inc";
   saveAsNobody();
   EXPECT_EQ(ui_.calls, (std::vector<UiCall>{{"save-dialog", "Hero.inc"},
                                             Failure("EInOutError", "File access denied")}));
@@ -485,10 +485,10 @@ TEST_F(SaveDriver, SecondSaveWritesTheFirstPictureAgainNotTheLastLoaded) {
 
 TEST_F(SaveDriver, AfterARefusedLastPictureTheFirstIsStillSavedUnderTheTypedName) {
   Open({a_, b_});
-  ui_.saveFileName = dir_ / "first.inc";
+  ui_.saveAnswer = dir_ / "first.inc";
   Save();  // b is refused last: the source picture is empty afterwards
   settings_.spriteName = "Hero";
-  ui_.saveFileName = dir_ / "second.inc";
+  ui_.saveAnswer = dir_ / "second.inc";
   Save();
   EXPECT_EQ(testing::ReadText(dir_ / "second.inc"),
             Crlf({";{Hero 1-2", Db("Hero", "83,64"), Db("", "204,12"), ""}) + Crlf({";}"}));
