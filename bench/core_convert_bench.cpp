@@ -1,5 +1,12 @@
-// The conversion pass runs on every slider step, so it is measured against the least it can
-// cost: a bare loop that classifies each pixel with the plain chain and stores its RGB.
+// The conversion pass runs on every slider step. Its baseline here is the straightforward
+// pass: a bare loop that classifies every pixel with the plain chain and stores its RGB. That
+// is what the pass would cost without its own work-saving, not the least it can cost: the pass
+// beats it by a few times on stripes and noise (vector classification) and by tens of times on
+// the few-colours picture, there mostly because a row equal to the one above, and a run of one
+// colour, are not classified again. The stripes picture (no row repeats the one above) and the
+// noise picture (no repeats, no runs) are the fair comparison of the classification itself;
+// they are registered first, each baseline next to the pass on the same picture. The
+// few-colours figures show the shortcut, and are labelled so.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -99,22 +106,26 @@ void BM_ClassifyPixels(benchmark::State& run, bool wideLanes) {
 
 BENCHMARK_CAPTURE(BM_ClassifyPixels, noise_wide, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ClassifyPixels, noise_narrow, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BareClassifyLoop, few_colours, kFewColours)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BareClassifyLoop, stripes, kStripes)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BareClassifyLoop, noise, kNoise)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ConvertImage, g2_few_colours, kFewColours, kGraphics2)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ConvertImage, g4_few_colours, kFewColours, kGraphics4)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ConvertImage, g16_few_colours, kFewColours, kGraphics16)
-    ->Unit(benchmark::kMillisecond);
+// The fair comparison: nothing repeats, so the pass classifies (nearly) every pixel.
+BENCHMARK_CAPTURE(BM_BareClassifyLoop, stripes_baseline, kStripes)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ConvertImage, g2_stripes, kStripes, kGraphics2)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ConvertImage, g4_stripes, kStripes, kGraphics4)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ConvertImage, g16_stripes, kStripes, kGraphics16)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BareClassifyLoop, noise_baseline, kNoise)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ConvertImage, g2_noise, kNoise, kGraphics2)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ConvertImage, g4_noise, kNoise, kGraphics4)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ConvertImage, g16_noise, kNoise, kGraphics16)->Unit(benchmark::kMillisecond);
+// Large areas of one colour: the pass mostly copies the row above and skips runs, so the gap to
+// the baseline measures that shortcut, not the classification.
+BENCHMARK_CAPTURE(BM_BareClassifyLoop, few_colours_baseline, kFewColours)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertImage, g2_few_colours_shortcut, kFewColours, kGraphics2)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertImage, g4_few_colours_shortcut, kFewColours, kGraphics4)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertImage, g16_few_colours_shortcut, kFewColours, kGraphics16)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korvanta

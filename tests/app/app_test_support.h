@@ -22,6 +22,7 @@
 #include "app/MainForm.h"
 #include "image/bitmap.h"
 #include "image/bmp_writer.h"
+#include "support/bmp_builder.h"
 #include "support/temp_folder.h"
 
 namespace korvanta::app::testing {
@@ -139,7 +140,8 @@ inline std::string WriteJpegInBmpPicture(const std::string& path, int width, int
   for (int i = 0; i < 256; ++i) put(static_cast<std::uint32_t>(i * 0x010101), 4);
   bytes.resize(size, 0);
   std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(size));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   return path;
 }
 

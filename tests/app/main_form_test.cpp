@@ -14,6 +14,7 @@
 #include "app_test_support.h"
 #include "convert/load_picture.h"
 #include "convert/tolerances.h"
+#include "support/shown_texts.h"
 
 namespace korvanta::app::testing {
 namespace {
@@ -285,7 +286,7 @@ TEST_F(FormTest, ARefusedPictureAfterAGoodOneKeepsThePreview) {
   Open({WriteJpegInBmpPicture(folder.File("eight.bmp"), 1000, 1000)});
   ASSERT_EQ(dialogs->boxes.size(), 1u);
   EXPECT_EQ(dialogs->boxes[0].kind, "Warning");
-  EXPECT_EQ(dialogs->boxes[0].text, std::string(kFormatWarning) + "eight.bmp");
+  EXPECT_EQ(dialogs->boxes[0].text, shown::kWrongFormat + "eight.bmp");
   EXPECT_FALSE(form->btnSave->isEnabled());
   EXPECT_FALSE(form->btnBMPExport->isEnabled());
   EXPECT_EQ(form->ImageBMP->size(), QSize(0, 0));    // the source picture is emptied

@@ -10,24 +10,13 @@
 #include "convert/conversion.h"
 #include "convert/load_picture.h"
 #include "export/save_driver.h"
+#include "support/scripted_ui.h"
+#include "support/shown_texts.h"
 
 namespace korvanta::app::testing {
 namespace {
 
 using ::testing::ElementsAre;
-
-// Answers every question yes and forgets every line: the core driven without a window.
-class QuietUi : public UserInterface {
- public:
-  void ShowStatus(const std::string&) override {}
-  void ShowError(const std::string&) override {}
-  bool AskYesNo(const std::string&) override { return true; }
-  bool ConfirmSave(const std::string&) override { return true; }
-  void ShowMessage(const std::string&) override {}
-  std::optional<std::string> AskSaveFileName(SaveDialogKind, const std::string&) override {
-    return std::nullopt;
-  }
-};
 
 // Black, white, red and cyan in turn: the Graphics 4 palette Fekete, Fehér, Piros, Cián.
 std::string WriteFourColours(const std::string& path) {
@@ -59,7 +48,7 @@ TEST_F(FormTest, SavedBytesFollowThePaletteListsArrangement) {
   TempFolder direct;
   ConverterState state;
   Settings settings;
-  QuietUi ui;
+  testing_support::ScriptedUi ui;
   settings.exportMode = kExportBin;
   state.selection = {picture};
   ASSERT_TRUE(LoadBmpFile(state, settings, ui, picture, 0));
@@ -74,7 +63,7 @@ TEST_F(FormTest, SavedBytesFollowThePaletteListsArrangement) {
   form->btnSave->click();
   ASSERT_FALSE(dialogs->boxes.empty());
   EXPECT_EQ(dialogs->boxes.back().kind, "Warning");
-  EXPECT_EQ(dialogs->boxes.back().text, kDuplicatePaletteMessage);
+  EXPECT_EQ(dialogs->boxes.back().text, shown::kDuplicatePalette);
   EXPECT_FALSE(std::filesystem::exists(folder.File("four.bin")));
 }
 

@@ -1,9 +1,5 @@
 // korvanta-cli run end to end for the auxiliary outputs: export-bmp, draw-code, char-defs,
-// tunnel and colour-sample, including the golden cases of those commands.
-//
-// A golden case is a folder tests/golden/<command>_<what>/ holding the input pictures
-// (every .bmp except the expected file, in name order), options.txt (the options that follow
-// the command, on one line) and expected.<ext>, the file the command must write byte for byte.
+// tunnel and colour-sample. Their golden cases run in golden_cases_test.cpp.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,46 +37,6 @@ std::string LastLine(const std::string& text) {
   while (!trimmed.empty() && trimmed.back() == '\n') trimmed.pop_back();
   return trimmed.substr(trimmed.rfind('\n') == std::string::npos ? 0 : trimmed.rfind('\n') + 1);
 }
-
-class ExtrasGoldenCase : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(ExtrasGoldenCase, WritesTheExpectedFile) {
-  const std::string name = GetParam();
-  std::string command = name.substr(0, name.rfind('_'));
-  std::replace(command.begin(), command.end(), '_', '-');
-
-  std::vector<std::string> args = {command};
-  std::ifstream options(Golden(name, "options.txt"));
-  for (std::string option; options >> option;) args.push_back(option);
-  std::vector<std::string> pictures;
-  fs::path expected;
-  for (const auto& entry : fs::directory_iterator(Golden(name))) {
-    if (entry.path().stem() == "expected")
-      expected = entry.path();
-    else if (entry.path().extension() == ".bmp")
-      pictures.push_back(entry.path().string());
-  }
-  ASSERT_FALSE(expected.empty());
-  std::sort(pictures.begin(), pictures.end());
-  args.insert(args.end(), pictures.begin(), pictures.end());
-  const std::string outName = "out" + expected.extension().string();
-  args.insert(args.end(), {"-o", outName});
-
-  Scratch scratch;
-  const ToolRun run = RunTool(scratch, args);
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(LastLine(run.out),
-            outName + (command == "export-bmp" ? " exportálva" : " mentése kész."));
-  EXPECT_EQ(ReadWholeFile(scratch.File(outName)), ReadWholeFile(expected.string()));
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, ExtrasGoldenCase,
-                         ::testing::Values("draw_code_ship", "char_defs_example", "export_bmp_g2",
-                                           "export_bmp_g4", "export_bmp_g16", "export_bmp_4bit"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           return std::string(info.param);
-                         });
 
 TEST(CliExtras, TunnelAndColourSampleWriteTheirDefaultFilesInTheWorkingFolder) {
   Scratch scratch;

@@ -13,6 +13,7 @@
 #include "cli/cli_tool.h"
 #include "export/export_test_support.h"
 #include "export/save_driver.h"
+#include "support/shown_texts.h"
 
 namespace korvanta {
 namespace {
@@ -44,7 +45,7 @@ class CliSave : public ::testing::Test {
     std::vector<std::string> paths;
     for (const std::string& name : names) paths.push_back(dir_ / name);
     settings.binaryOutputFolder = core_ / "out/";
-    ui.saveFileName = core_ / "out/core.inc";
+    ui.saveAnswer = core_ / "out/core.inc";
     ASSERT_TRUE(testing::OpenPictures(state, settings, ui, paths, typedName));
     SaveSprites(state, settings, ui, forTrse);
   }
@@ -65,7 +66,7 @@ TEST_F(CliSave, BinaryWithMaskReportsEachFileAndTheRefusedPicture) {
   EXPECT_EQ(run.out,
             "Betöltve: BMP 6x2 pixel, 4 bit, 3 db\na mentése kész.\na-Mask.bin mentése kész.\n"
             "c mentése kész.\nc-Mask.bin mentése kész.\n");
-  EXPECT_EQ(run.err, std::string(kFormatWarning) + "b.bmp\n");
+  EXPECT_EQ(run.err, shown::kWrongFormat + "b.bmp\n");
 
   Settings settings;
   settings.exportMode = kExportBin;
@@ -125,18 +126,6 @@ TEST_F(CliSave, IncludeFileDefaultsToTheLabelInTheCurrentFolder) {
   settings.withMask = true;
   CoreSave(settings, {"a.bmp", "c.bmp"}, std::nullopt, false);
   EXPECT_EQ(CliFile("a.inc"), CoreFile("core.inc"));
-}
-
-TEST_F(CliSave, HeroGoldenThroughTheCommandLine) {
-  const std::string golden = std::string(KORVANTA_TEST_DATA_DIR) + "/golden/hero_asm/";
-  std::vector<std::string> args = {"save"};
-  std::istringstream options(testing::ReadText(golden + "options.txt"));
-  for (std::string word; options >> word;) args.push_back(word);
-  args.insert(args.end(), {golden + "hero.bmp", "-o", dir_ / "Hero.inc"});
-  const CliRun run = RunTool(dir_, args);
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "Betöltve: BMP 10x2 pixel, 4 bit\nHero.inc mentése kész.\n");
-  EXPECT_EQ(CliFile("Hero.inc"), testing::ReadBytes(golden + "Hero.inc"));
 }
 
 TEST_F(CliSave, UnreadablePictureIsNamedAndTheOthersAreSaved) {

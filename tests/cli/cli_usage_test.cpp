@@ -68,7 +68,7 @@ TEST(Cli, HelpAndVersionGoToStandardOutput) {
   }
   const CliResult version = RunTool({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, std::string(kVersionText) + "\n");
+  EXPECT_EQ(version.out, "korvanta-cli 1.3 beta\n");
 }
 
 TEST(Cli, OptionsReachTheSettings) {

@@ -44,6 +44,93 @@ TEST(ClassifyColor, BoundariesAtDefaultTolerances) {
   }
 }
 
+// Fixed limits of the chain that decide only away from the default tolerances: at the defaults
+// both pixels of each pair give the same colour, at the tolerances given (position, value) the
+// limit lies between them. The colours follow the chain's rules for the tests named.
+struct LimitCase {
+  const char* limit;
+  std::vector<std::pair<int, int>> tolerances;
+  RgbPixel inside;
+  TvcColor insideColour;
+  RgbPixel outside;
+  TvcColor outsideColour;
+};
+
+const LimitCase kLimitCases[] = {
+    {"grey: G < 190, else white", {{13, 123}}, Rgb(188, 189, 172), 7, Rgb(188, 190, 172), 15},
+    {"dark blue: R < 85, else magenta", {{1, 240}}, Rgb(84, 24, 205), 3, Rgb(85, 24, 205), 11},
+    {"dark blue: R - G >= 15 gives 3", {{0, 0}}, Rgb(51, 36, 74), 3, Rgb(50, 36, 74), 1},
+    {"dark magenta: B - R < 100, else blue",
+     {{1, 100}, {3, 40}},
+     Rgb(49, 37, 148),
+     3,
+     Rgb(49, 37, 149),
+     9},
+    {"magenta: R - G > 22",
+     {{3, 11}, {7, 217}, {9, 55}},
+     Rgb(78, 55, 167),
+     11,
+     Rgb(77, 55, 167),
+     7},
+    {"magenta: B - G > 22", {{9, 97}}, Rgb(160, 81, 104), 11, Rgb(160, 82, 104), 7},
+    {"cyan: 100 G <= 184 B, else green",
+     {{1, 179}, {10, 237}, {11, 65}},
+     Rgb(74, 189, 103),
+     13,
+     Rgb(74, 190, 103),
+     12},
+    {"white: 10 B > 13 G (with 10 B > 12 R)",
+     {{13, 80}},
+     Rgb(94, 141, 184),
+     11,
+     Rgb(94, 142, 184),
+     15},
+    {"white: 10 R > 11 G (with 10 B > 13 G)",
+     {{13, 80}},
+     Rgb(157, 142, 186),
+     11,
+     Rgb(156, 142, 186),
+     15},
+    {"white: 10 B > 12 R (with 10 B > 13 G)",
+     {{13, 80}},
+     Rgb(171, 156, 206),
+     11,
+     Rgb(171, 156, 205),
+     15},
+    {"white: 10 B > 13 G, else the red case",
+     {{13, 80}},
+     Rgb(175, 90, 118),
+     11,
+     Rgb(175, 91, 118),
+     10},
+    {"black: |R - G| < 50, else dark green", {{0, 127}}, Rgb(56, 95, 46), 0, Rgb(56, 96, 46), 4},
+};
+
+TEST(ClassifyColor, FixedLimitsAtTheTolerancesWhereTheyDecide) {
+  for (const LimitCase& c : kLimitCases) {
+    SCOPED_TRACE(c.limit);
+    ColorTolerances tolerances = kDefaultColorTolerances;
+    for (const auto& [position, value] : c.tolerances) {
+      ASSERT_GE(value, kToleranceInfo[position].minimum);
+      ASSERT_LE(value, kToleranceInfo[position].maximum);
+      tolerances[position] = value;
+    }
+    EXPECT_EQ(ClassifyColor(c.inside, tolerances), c.insideColour);
+    EXPECT_EQ(ClassifyColor(c.outside, tolerances), c.outsideColour);
+    EXPECT_EQ(ClassifyColor(c.inside, kDefaultColorTolerances),
+              ClassifyColor(c.outside, kDefaultColorTolerances));
+    // The block classifier, in both vector widths; the pair sits inside a run of other colours
+    // so that neither pixel takes its colour from the one before.
+    const std::vector<RgbPixel> pixels = {Rgb(0, 0, 0), c.inside, Rgb(255, 255, 255), c.outside};
+    for (const bool wideLanes : {true, false}) {
+      std::vector<std::uint8_t> colors(pixels.size());
+      ClassifyPixels(pixels.data(), pixels.size(), tolerances, colors.data(), wideLanes);
+      EXPECT_EQ(colors[1], c.insideColour) << "wide " << wideLanes;
+      EXPECT_EQ(colors[3], c.outsideColour) << "wide " << wideLanes;
+    }
+  }
+}
+
 TEST(ClassifyColor, EveryTvcColourClassifiesToItselfButBlack2) {
   for (int color = 0; color < 16; ++color) {
     EXPECT_EQ(ClassifyColor(TvcRgbTable[color], kDefaultColorTolerances), color == 8 ? 0 : color)

@@ -247,7 +247,7 @@ TEST(ValueMap, SaveBytesShowWhatThePreviewShows) {
         ASSERT_TRUE(ConvertImage(state, settings));
         FillPaletteCombos(state, settings);
         settings.paletteSelection = {2, 0, 3, 1};  // the user rearranges the lists
-        test::RecordingUi ui;
+        test::ScriptedUi ui;
         ASSERT_TRUE(CheckPaletteCombos(state, settings, ui));
         const PackingContext context = MakePackingContext(state, settings);
         std::vector<std::uint8_t> sprite, mask;
@@ -342,7 +342,7 @@ TEST(BestPalette, SlotsInOrderOfFirstAppearanceAndAppliedLikeTheLists) {
   EXPECT_EQ(state.paletteSlots, best);
   EXPECT_EQ(state.paletteListColors, (std::vector<int>(best.begin(), best.end())));
   EXPECT_EQ(settings.paletteSelection, (std::array<int, 4>{0, 1, 2, 3}));
-  test::RecordingUi ui;
+  test::ScriptedUi ui;
   ASSERT_TRUE(CheckPaletteCombos(state, settings, ui));
   EXPECT_EQ(state.paletteSlots, best);
   EXPECT_EQ(state.preview.DisplayColor(2, 0), TvcRgbTable[10]);

@@ -14,13 +14,14 @@
 #include "convert_test_support.h"
 #include "core/errors.h"
 #include "image/pixel_source.h"
+#include "support/shown_texts.h"
 
 namespace korvanta {
 namespace {
 
-using test::RecordingUi;
 using test::Rgb;
 using test::RgbRow;
+using test::ScriptedUi;
 using test::StateWith;
 
 constexpr RgbPixel kBlack = Rgb(0, 0, 0);
@@ -125,7 +126,7 @@ TEST(ConvertImage, Graphics2AndGraphics16) {
   ConverterState state = StateWith(RgbRow(pixels));
   state.paletteListColors = {0, 15, 10, 13};
   Settings settings = InMode(kGraphics2);
-  RecordingUi ui;
+  ScriptedUi ui;
   ASSERT_TRUE(RefreshConversion(state, settings, ui, true));
   EXPECT_EQ(PreviewRow(state), (std::vector<RgbPixel>{kWhite, kWhite, kBlack, kBlack, kWhite}));
   EXPECT_EQ(state.paletteSlots, (PaletteSlots{-1, 15, 14, 13}));
@@ -142,7 +143,7 @@ TEST(ConvertImage, Graphics2AndGraphics16) {
 TEST(RefreshConversion, FillsThePaletteListsInGraphics4) {
   ConverterState state = StateWith(RgbRow({kBlack, kWhite, kRed}));
   Settings settings = InMode(kGraphics4);
-  RecordingUi ui;
+  ScriptedUi ui;
   ASSERT_TRUE(RefreshConversion(state, settings, ui, false));
   EXPECT_EQ(state.paletteListColors, (std::vector<TvcColor>{0, 15, 10, 13}));
   EXPECT_EQ(settings.paletteSelection, (std::array<int, 4>{0, 1, 2, 3}));
@@ -152,7 +153,7 @@ TEST(RefreshConversion, FillsThePaletteListsInGraphics4) {
 TEST(RefreshConversion, WithoutAPictureEmptiesThePreviewOnly) {
   ConverterState state = StateWith(RgbRow({kRed, kBlue}));
   Settings settings = InMode(kGraphics4);
-  RecordingUi ui;
+  ScriptedUi ui;
   ASSERT_TRUE(RefreshConversion(state, settings, ui, false));
   const auto lists = state.paletteListColors;
   state.source.Clear();
@@ -282,7 +283,7 @@ TEST(ConvertImage, AllocatesNothingPerPixel) {
 TEST(CheckPaletteCombos, AppliesTheListsArrangement) {
   ConverterState state = StateWith(RgbRow({kBlack, kWhite, kRed}));
   Settings settings = InMode(kGraphics4);
-  RecordingUi ui;
+  ScriptedUi ui;
   ASSERT_TRUE(RefreshConversion(state, settings, ui, false));
 
   settings.paletteSelection = {1, 0, 2, 3};
@@ -294,13 +295,13 @@ TEST(CheckPaletteCombos, AppliesTheListsArrangement) {
   settings.paletteSelection = {0, 0, 2, 3};
   EXPECT_FALSE(CheckPaletteCombos(state, settings, ui));
   EXPECT_EQ(state.paletteSlots, (PaletteSlots{15, 0, 10, 13}));
-  EXPECT_EQ(ui.errors, std::vector<std::string>{kDuplicatePaletteMessage});
+  EXPECT_EQ(ui.errors, std::vector<std::string>{shown::kDuplicatePalette});
 }
 
 TEST(CheckPaletteCombos, RefusesListsThatWereNeverFilled) {
   ConverterState state = StateWith(RgbRow({kBlack}));
   state.paletteSlots = {0, 15, 14, 13};
-  RecordingUi ui;
+  ScriptedUi ui;
   EXPECT_FALSE(CheckPaletteCombos(state, InMode(kGraphics4), ui));
   EXPECT_EQ(ui.errors.size(), 1u);
 }
@@ -310,7 +311,7 @@ TEST(CheckPaletteCombos, LeavesThePaletteAloneOutsideTrueColourGraphics4) {
   ConverterState indexed = StateWith(test::IndexedPicture(2, 1, tvc, [](int, int) { return 1; }));
   indexed.paletteSlots = {1, 15, 14, 13};
   ConverterState rgb = StateWith(RgbRow({kBlack}));
-  RecordingUi ui;
+  ScriptedUi ui;
   EXPECT_TRUE(CheckPaletteCombos(indexed, InMode(kGraphics4), ui));  // selections all -1
   EXPECT_TRUE(CheckPaletteCombos(rgb, InMode(kGraphics16), ui));
   EXPECT_EQ(indexed.paletteSlots, (PaletteSlots{1, 15, 14, 13}));

@@ -6,23 +6,25 @@
 
 #include "convert/tvc_colors.h"
 #include "convert_test_support.h"
+#include "support/shown_texts.h"
 
 namespace korvanta {
 namespace {
 
-using test::BmpBytes;
-using test::RecordingUi;
+using test::EncodeTestBmp;
+using test::ScriptedUi;
 using test::TempFolder;
 
 std::vector<std::uint8_t> Rgb24(int width, int height) {
-  return BmpBytes(width, height, 24, {}, [](int x, int y) {
+  return EncodeTestBmp(24, width, height, [](int x, int y) {
     return static_cast<std::uint32_t>(x < 2 ? 0xFF0000 : (y % 2 ? 0xFFFFFF : 0x000000));
   });
 }
 
 std::vector<std::uint8_t> Indexed4(int width, int height) {
   const std::vector<RgbPixel> table(TvcRgbTable.begin(), TvcRgbTable.end());
-  return BmpBytes(width, height, 4, table, [](int x, int) { return x % 16; });
+  return EncodeTestBmp(
+      4, width, height, [](int x, int) { return x % 16; }, table);
 }
 
 class LoadBmpFileTest : public ::testing::Test {
@@ -34,7 +36,7 @@ class LoadBmpFileTest : public ::testing::Test {
   TempFolder folder;
   ConverterState state;
   Settings settings;
-  RecordingUi ui;
+  ScriptedUi ui;
 };
 
 TEST_F(LoadBmpFileTest, AcceptedFileIsConvertedAndReported) {
@@ -62,7 +64,7 @@ TEST_F(LoadBmpFileTest, StatusLineCountsTheChosenFiles) {
 }
 
 std::vector<std::uint8_t> JpegInBmp(int width, int height) {
-  std::vector<std::uint8_t> bytes = BmpBytes(width, height, 24, {}, [](int, int) { return 0u; });
+  std::vector<std::uint8_t> bytes = EncodeTestBmp(24, width, height, [](int, int) { return 0u; });
   bytes.resize(64);
   bytes[28] = 0;  // bits per pixel: given by the JPEG
   bytes[30] = 4;  // BI_JPEG
@@ -73,30 +75,32 @@ TEST_F(LoadBmpFileTest, SizeAndFormatChecks) {
   struct Case {
     const char* name;
     std::vector<std::uint8_t> bytes;
-    const char* warning;  // nullptr: accepted
+    const std::string* warning;  // nullptr: accepted
   };
   const Case cases[] = {
       {"full.bmp", Rgb24(512, 480), nullptr},
-      {"wide.bmp", Rgb24(513, 10), kSizeWarning},
-      {"tall.bmp", Indexed4(10, 481), kSizeWarning},
+      {"wide.bmp", Rgb24(513, 10), &shown::kTooBig},
+      {"tall.bmp", Indexed4(10, 481), &shown::kTooBig},
       // The format check comes first: an oversized BMP holding a JPEG gets only the format
       // message.
-      {"jpeg.bmp", JpegInBmp(1000, 1000), kFormatWarning},
+      {"jpeg.bmp", JpegInBmp(1000, 1000), &shown::kWrongFormat},
       // Every other pixel format is read now, within the size limit.
       {"grey8.bmp",
-       BmpBytes(1000, 1000, 8, std::vector<RgbPixel>(256), [](int x, int) { return x % 256; }),
-       kSizeWarning},
+       EncodeTestBmp(
+           8, 1000, 1000, [](int x, int) { return x % 256; }, std::vector<RgbPixel>(256)),
+       &shown::kTooBig},
       {"small8.bmp",
-       BmpBytes(16, 4, 8, std::vector<RgbPixel>(256), [](int x, int) { return x % 256; }),
+       EncodeTestBmp(
+           8, 16, 4, [](int x, int) { return x % 256; }, std::vector<RgbPixel>(256)),
        nullptr},
   };
   for (const auto& c : cases) {
-    RecordingUi caseUi;
+    ScriptedUi caseUi;
     const std::string path = folder.Write(c.name, c.bytes);
     const bool ok = LoadBmpFile(state, settings, caseUi, path, 0);
     EXPECT_EQ(ok, c.warning == nullptr) << c.name;
     if (c.warning) {
-      EXPECT_EQ(caseUi.errors, std::vector<std::string>{c.warning + std::string(c.name)});
+      EXPECT_EQ(caseUi.errors, std::vector<std::string>{*c.warning + c.name});
       EXPECT_TRUE(caseUi.statuses.empty());
       EXPECT_EQ(caseUi.buttons, (std::vector<bool>{false, false})) << c.name;
       EXPECT_TRUE(state.source.Empty()) << c.name;
@@ -114,7 +118,7 @@ TEST_F(LoadBmpFileTest, DamagedFileAfterAGoodOneFailsSilently) {
   std::vector<std::uint8_t> damaged = Rgb24(16, 4);
   damaged.resize(40);
   const std::string path = folder.Write("bad.bmp", damaged);
-  ui = RecordingUi();
+  ui = ScriptedUi();
 
   EXPECT_FALSE(Load(path));
   EXPECT_TRUE(ui.errors.empty());
@@ -136,7 +140,7 @@ TEST_F(LoadBmpFileTest, DamagedFileAfterAGoodOneFailsSilently) {
 TEST_F(LoadBmpFileTest, FurtherFilesAreCheckedButNotConverted) {
   ASSERT_TRUE(Load(folder.Write("first.bmp", Rgb24(16, 4))));
   const int previewWidth = state.preview.Width();
-  ui = RecordingUi();
+  ui = ScriptedUi();
   ASSERT_TRUE(Load(folder.Write("second.bmp", Rgb24(8, 2)), 1));
   EXPECT_TRUE(ui.statuses.empty());
   EXPECT_TRUE(ui.refreshes.empty());

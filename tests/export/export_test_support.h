@@ -1,6 +1,6 @@
 #pragma once
 // Helpers shared by the sprite export tests and the command-line save tests: pictures written
-// as small BMP files, a scratch folder, a scripted user interface that records every call.
+// as small BMP files, a scratch folder, the user interface of support/.
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +20,8 @@
 #include "core/settings.h"
 #include "core/types.h"
 #include "core/user_interface.h"
+#include "support/bmp_builder.h"
+#include "support/scripted_ui.h"
 #include "support/temp_folder.h"
 
 namespace korvanta::testing {
@@ -49,71 +51,8 @@ inline void WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {
 
 using TempDir = korvanta::testing_support::TempFolder;
 
-// An uncompressed bottom-up BMP with the common 40-byte header. pixel(x, y) gives the index
-// (4 and 8 bits) or 0xRRGGBB (24 bits) of pixel x of row y, row 0 at the top.
-inline Bytes EncodeTestBmp(int bitsPerPixel, int width, int height,
-                           const std::function<std::uint32_t(int, int)>& pixel) {
-  const int tableEntries = bitsPerPixel == 24 ? 0 : (1 << bitsPerPixel);
-  const int rowBytes = ((width * bitsPerPixel + 31) / 32) * 4;
-  const std::uint32_t offset = 14 + 40 + 4 * tableEntries;
-  const std::uint32_t size = offset + static_cast<std::uint32_t>(rowBytes * height);
-  Bytes out;
-  auto put16 = [&](std::uint32_t v) {
-    out.push_back(v & 0xFF);
-    out.push_back((v >> 8) & 0xFF);
-  };
-  auto put32 = [&](std::uint32_t v) {
-    put16(v & 0xFFFF);
-    put16(v >> 16);
-  };
-  out.push_back('B');
-  out.push_back('M');
-  put32(size);
-  put32(0);
-  put32(offset);
-  put32(40);
-  put32(static_cast<std::uint32_t>(width));
-  put32(static_cast<std::uint32_t>(height));
-  put16(1);
-  put16(static_cast<std::uint32_t>(bitsPerPixel));
-  put32(0);
-  put32(static_cast<std::uint32_t>(rowBytes * height));
-  put32(2835);
-  put32(2835);
-  put32(static_cast<std::uint32_t>(tableEntries));
-  put32(0);
-  // The colour table: the TVC's colours for the first 16 entries (blue, green, red, 0).
-  for (int i = 0; i < tableEntries; ++i) {
-    const std::uint8_t bright = (i & 8) ? 255 : 128;
-    out.push_back((i & 1) ? bright : 0);
-    out.push_back((i & 4) ? bright : 0);
-    out.push_back((i & 2) ? bright : 0);
-    out.push_back(0);
-  }
-  for (int y = height - 1; y >= 0; --y) {
-    Bytes row(static_cast<std::size_t>(rowBytes), 0);
-    for (int x = 0; x < width; ++x) {
-      const std::uint32_t v = pixel(x, y);
-      if (bitsPerPixel == 24) {
-        row[static_cast<std::size_t>(3 * x)] = v & 0xFF;
-        row[static_cast<std::size_t>(3 * x + 1)] = (v >> 8) & 0xFF;
-        row[static_cast<std::size_t>(3 * x + 2)] = (v >> 16) & 0xFF;
-      } else if (bitsPerPixel == 8) {
-        row[static_cast<std::size_t>(x)] = v & 0xFF;
-      } else {
-        row[static_cast<std::size_t>(x / 2)] |= (x % 2 == 0) ? ((v & 0xF) << 4) : (v & 0xF);
-      }
-    }
-    out.insert(out.end(), row.begin(), row.end());
-  }
-  return out;
-}
-
-// A 4-bit picture from rows of colour indexes, top row first.
-inline Bytes IndexedBmp(const std::vector<std::vector<int>>& rows) {
-  return EncodeTestBmp(4, static_cast<int>(rows.front().size()), static_cast<int>(rows.size()),
-                       [&](int x, int y) { return static_cast<std::uint32_t>(rows[y][x]); });
-}
+using testing_support::EncodeTestBmp;
+using testing_support::IndexedBmp;
 
 inline std::string WriteIndexedBmp(const TempDir& dir, const std::string& name,
                                    const std::vector<std::vector<int>>& rows) {
@@ -144,52 +83,8 @@ inline std::string WritePatternBmp(const TempDir& dir, const std::string& name, 
   return path;
 }
 
-// One recorded call of the user interface.
-struct UiCall {
-  std::string kind;  // status, error, question, confirm, message, save-dialog, unreadable
-  std::string text;
-  friend bool operator==(const UiCall&, const UiCall&) = default;
-};
-
-inline std::ostream& operator<<(std::ostream& out, const UiCall& call) {
-  return out << call.kind << ": " << call.text;
-}
-
-// Answers the dialogs from its fields and records every call in order.
-class ScriptedUi : public UserInterface {
- public:
-  std::vector<UiCall> calls;
-  std::optional<std::string> saveFileName;  // the save dialog's answer; nothing = cancel
-  bool confirm = true;
-
-  void ShowStatus(const std::string& text) override { calls.push_back({"status", text}); }
-  void ShowError(const std::string& text) override { calls.push_back({"error", text}); }
-  bool AskYesNo(const std::string& text) override {
-    calls.push_back({"question", text});
-    return true;
-  }
-  bool ConfirmSave(const std::string& text) override {
-    calls.push_back({"confirm", text});
-    return confirm;
-  }
-  void ShowMessage(const std::string& text) override { calls.push_back({"message", text}); }
-  std::optional<std::string> AskSaveFileName(SaveDialogKind,
-                                             const std::string& proposedName) override {
-    calls.push_back({"save-dialog", proposedName});
-    return saveFileName;
-  }
-  void PictureUnreadable(const std::string& path) override {
-    calls.push_back({"unreadable", path});
-  }
-
-  std::vector<std::string> Texts(const std::string& kind) const {
-    std::vector<std::string> texts;
-    for (const UiCall& call : calls) {
-      if (call.kind == kind) texts.push_back(call.text);
-    }
-    return texts;
-  }
-};
+using testing_support::ScriptedUi;
+using testing_support::UiCall;
 
 // The open command: the selection, the first file loaded and converted, then the sprite name
 // field as the user types it afterwards (when given).

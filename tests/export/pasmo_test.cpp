@@ -77,7 +77,7 @@ TEST_P(Pasmo, AssembledIncludeEqualsTheBinarySave) {
   settings.withMask = c.mask;
   settings.saveWidthAndHeight = c.size;
   ASSERT_TRUE(testing::OpenPictures(state, settings, ui, paths, c.name));
-  ui.saveFileName = dir / "x.inc";
+  ui.saveAnswer = dir / "x.inc";
   SaveSprites(state, settings, ui, false);
   // The same pictures as sprite and mask files, in a folder of their own.
   settings.exportMode = kExportBin;

@@ -13,6 +13,7 @@
 #include "convert/load_picture.h"
 #include "core/errors.h"
 #include "export/export_test_support.h"
+#include "support/shown_texts.h"
 
 namespace korvanta {
 namespace {
@@ -37,7 +38,7 @@ const std::vector<std::vector<int>> kPictureHero = {{0, 0, 0, 0, 1, 1, 0, 0, 2, 
                                                     {3, 3, 3, 3, 0, 0, 0, 0, 0, 3}};
 const Bytes kMaskSpriteHero = {255, 0, 51, 192, 68, 8, 0, 255, 255, 0, 136, 68};
 
-const std::string kFailed = kSaveFailedSentence;
+const std::string kFailed = shown::kSaveFailed;
 
 Bytes AsBytes(const std::string& text) {
   return Bytes(text.begin(), text.end());
@@ -59,12 +60,12 @@ UiCall Status(const std::string& text) {
   return {"status", text + " mentése kész."};
 }
 UiCall Confirm(int count, bool mask) {
-  return {"confirm", SaveQuestion(count, mask)};
+  return {"confirm", shown::SaveQuestion(count, mask)};
 }
 UiCall Failure(const std::string& kind, const std::string& message) {
   return {"message", kFailed + "\r" + kind + " hiba! \r" + message};
 }
-const UiCall kRefusedB = {"error", std::string(kFormatWarning) + "b.bmp"};
+const UiCall kRefusedB = {"error", shown::kWrongFormat + "b.bmp"};
 
 class SaveDriver : public ::testing::Test {
  protected:
@@ -270,7 +271,7 @@ TEST_P(FileSet, WritesTheFilesOfTheFileTypeAndReportsEachInOrder) {
   settings_.exportMode = c.exportMode;
   settings_.withMask = c.mask;
   settings_.saveToOneBinFile = c.oneFile;
-  ui_.saveFileName = dir_ / "out.inc";
+  ui_.saveAnswer = dir_ / "out.inc";
   Open(c.three ? std::vector<std::string>{a_, b_, c_} : std::vector<std::string>{a_});
 
   EXPECT_EQ(Save(), c.calls);
@@ -294,7 +295,7 @@ TEST_F(SaveDriver, HeroExampleMatchesTheGoldenIncludeFile) {
   settings_.exportMode = kExportAsm;
   settings_.saveWidthAndHeight = true;
   settings_.withMask = true;
-  ui_.saveFileName = dir_ / "Hero.inc";
+  ui_.saveAnswer = dir_ / "Hero.inc";
   Open({golden + "hero.bmp"}, "Hero");
 
   EXPECT_EQ(Save(), (std::vector<UiCall>{{"save-dialog", "Hero.inc"}, Status("Hero.inc")}));
@@ -305,13 +306,13 @@ TEST_F(SaveDriver, CancelledDialogOrQuestionWritesNothing) {
   Open({a_, c_});
   EXPECT_EQ(Save(), (std::vector<UiCall>{{"save-dialog", "Hero.inc"}}));
   settings_.exportMode = kExportBin;
-  ui_.confirm = false;
+  ui_.confirmAnswer = false;
   EXPECT_EQ(Save(), (std::vector<UiCall>{Confirm(2, false)}));
   EXPECT_EQ(dir_.Files(), (std::vector<std::string>{"a.bmp", "b.bmp", "c.bmp"}));
 }
 
 TEST_F(SaveDriver, NothingLoadedGivesTheWarningOnly) {
-  EXPECT_EQ(Save(), (std::vector<UiCall>{{"error", kNoPictureWarning}}));
+  EXPECT_EQ(Save(), (std::vector<UiCall>{{"error", shown::kOpenFirst}}));
 }
 
 // --- TRSE ----------------------------------------------------------------------------------
@@ -417,7 +418,7 @@ TEST_F(SaveDriver, TrseOneFileTooWideIsClosedWithItsTypeByte) {
 TEST_F(SaveDriver, FullDiskStopsTheSaveKeepsFinishedFilesAndClosesTheOutput) {
   const int before = testing::OpenDescriptorsOn("/dev/full");
   Open({a_, c_});
-  ui_.saveFileName = "/dev/full";
+  ui_.saveAnswer = "/dev/full";
   EXPECT_EQ(Save(), (std::vector<UiCall>{{"save-dialog", "Hero.inc"},
                                          Failure("EInOutError", "Disk full")}));
   EXPECT_EQ(testing::OpenDescriptorsOn("/dev/full"), before);
@@ -459,7 +460,7 @@ TEST_F(SaveDriver, ReadOnlyFolderGivesAccessDenied) {
       ASSERT_EQ(::seteuid(0), 0);
     }
   };
-  ui_.saveFileName = dir_ / "out.inc";
+  ui_.saveAnswer = dir_ / "out.inc";
   saveAsNobody();
   EXPECT_EQ(ui_.calls, (std::vector<UiCall>{{"save-dialog", "Hero.inc"},
                                             Failure("EInOutError", "File access denied")}));
@@ -485,10 +486,10 @@ TEST_F(SaveDriver, SecondSaveWritesTheFirstPictureAgainNotTheLastLoaded) {
 
 TEST_F(SaveDriver, AfterARefusedLastPictureTheFirstIsStillSavedUnderTheTypedName) {
   Open({a_, b_});
-  ui_.saveFileName = dir_ / "first.inc";
+  ui_.saveAnswer = dir_ / "first.inc";
   Save();  // b is refused last: the source picture is empty afterwards
   settings_.spriteName = "Hero";
-  ui_.saveFileName = dir_ / "second.inc";
+  ui_.saveAnswer = dir_ / "second.inc";
   Save();
   EXPECT_EQ(testing::ReadText(dir_ / "second.inc"),
             Crlf({";{Hero 1-2", Db("Hero", "83,64"), Db("", "204,12"), ""}) + Crlf({";}"}));
@@ -498,7 +499,7 @@ TEST_F(SaveDriver, FirstPictureGoneSinceOpeningStopsTheSave) {
   settings_.exportMode = kExportBin;
   Open({a_, c_});
   std::filesystem::remove(a_);
-  EXPECT_EQ(Save(), (std::vector<UiCall>{{"error", std::string(kReloadFailedWarning) + a_}}));
+  EXPECT_EQ(Save(), (std::vector<UiCall>{{"error", shown::kReloadFailed + a_}}));
   EXPECT_EQ(dir_.Files(), (std::vector<std::string>{"b.bmp", "c.bmp"}));
 }
 

@@ -8,6 +8,7 @@
 #include "export/save_driver.h"
 #include "extras_test_support.h"
 #include "image/bmp_writer.h"
+#include "support/shown_texts.h"
 
 namespace korvanta {
 namespace {
@@ -157,7 +158,7 @@ class SaveDrawCodeCommand : public ::testing::Test {
 TEST_F(SaveDrawCodeCommand, NoPictureWarnsAndAsksNothing) {
   state.source.Clear();
   SaveDrawCode(state, settings, ui);
-  EXPECT_EQ(ui.errors, std::vector<std::string>{kNoPictureWarning});
+  EXPECT_EQ(ui.errors, std::vector<std::string>{shown::kOpenFirst});
   EXPECT_TRUE(ui.dialogs.empty());
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Shared helpers of the auxiliary-output tests: a scratch folder, a scripted user interface and
-// small picture builders.
+// Shared helpers of the auxiliary-output tests: small picture builders; the scratch folder and
+// the user interface come from support/.
 #include <unistd.h>
 
 #include <atomic>
@@ -14,35 +14,12 @@
 #include "core/file_output.h"
 #include "core/user_interface.h"
 #include "image/bitmap.h"
+#include "support/scripted_ui.h"
 #include "support/temp_folder.h"
 
 namespace korvanta::testing_support {
 
 using TempDir = korvanta::testing_support::TempFolder;
-
-// Answers every question from a script and records what the command said.
-class ScriptedUi : public UserInterface {
- public:
-  std::optional<std::string> saveAnswer;  // nothing: the dialog is cancelled
-  bool yesNoAnswer = true;
-
-  std::vector<std::string> statuses, errors, messages, questions;
-  std::vector<std::pair<SaveDialogKind, std::string>> dialogs;
-
-  void ShowStatus(const std::string& text) override { statuses.push_back(text); }
-  void ShowError(const std::string& text) override { errors.push_back(text); }
-  bool AskYesNo(const std::string& text) override {
-    questions.push_back(text);
-    return yesNoAnswer;
-  }
-  bool ConfirmSave(const std::string&) override { return true; }
-  void ShowMessage(const std::string& text) override { messages.push_back(text); }
-  std::optional<std::string> AskSaveFileName(SaveDialogKind kind,
-                                             const std::string& proposedName) override {
-    dialogs.emplace_back(kind, proposedName);
-    return saveAnswer;
-  }
-};
 
 // A 24-bit picture whose pixels hold the RGB values of the given TVC colours, row by row.
 inline Bitmap TvcPicture24(int width, const std::vector<std::vector<int>>& rows) {

@@ -37,7 +37,7 @@ TEST(TunnelTables, CellsKeepTheFirstRingPointThatLandsOnThem) {
 
 TEST(TunnelTables, FileHasSixtyFourLinesOfThirtyTwoValuesEachEndingInAComma) {
   TempDir dir;
-  const std::string path = dir.File(kTunnelFileName);
+  const std::string path = dir.File("TunnelData.asm");
   WriteTunnelTables(path);
   const std::vector<std::string> lines = ReadLines(path);
   ASSERT_EQ(lines.size(), 64u);
@@ -65,7 +65,7 @@ TEST(TunnelTables, FileHasSixtyFourLinesOfThirtyTwoValuesEachEndingInAComma) {
 
 TEST(TunnelTables, SecondRunReplacesTheFileWithIdenticalBytes) {
   TempDir dir;
-  const std::string path = dir.File(kTunnelFileName);
+  const std::string path = dir.File("TunnelData.asm");
   WriteTunnelTables(path);
   const std::string first = ReadWholeFile(path);
   {

@@ -11,15 +11,15 @@
 
 #include "core/errors.h"
 #include "core/file_output.h"
-#include "image/bmp_builder.h"
 #include "image/bmp_reader.h"
 #include "image/pixel_source.h"
+#include "support/bmp_builder.h"
 
 namespace korvanta {
 namespace {
 
-using testing::Field16;
-using testing::Field32;
+using testing_support::Field16;
+using testing_support::Field32;
 
 struct HeaderCase {
   int width;
