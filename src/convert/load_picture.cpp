@@ -4,7 +4,7 @@
 
 #include "convert/conversion.h"
 #include "convert/tvc_colors.h"
-#include "image/bmp_reader.h"
+#include "image/picture_file.h"
 #include "image/pixel_source.h"
 
 namespace korvanta {
@@ -91,9 +91,10 @@ std::string GetFileTitle(const std::string& path) {
   return FirstCharacters(name, kSpriteNameMaxLength);
 }
 
-std::string LoadStatusLine(int width, int height, PixelFormat format, std::size_t selectionCount) {
-  std::string line = "Betöltve: BMP " + std::to_string(width) + "x" + std::to_string(height) +
-                     " pixel, " + (format == PixelFormat::Indexed4 ? "4 bit" : "24 bit");
+std::string LoadStatusLine(const std::string& container, const std::string& depth, int width,
+                           int height, std::size_t selectionCount) {
+  std::string line = "Betöltve: " + container + " " + std::to_string(width) + "x" +
+                     std::to_string(height) + " pixel, " + depth;
   if (selectionCount > 1) line += ", " + std::to_string(selectionCount) + " db";
   return line;
 }
@@ -103,25 +104,29 @@ bool LoadBmpFile(ConverterState& state, Settings& settings, UserInterface& ui,
   bool ok = false;
   ui.CommandButtonsEnabled(false);
   try {
-    BmpReadResult read;
+    PictureReadResult read;
     bool readable = true;
     try {
-      read = ReadBmpFile(fileName);
+      read = ReadPictureFile(fileName);
     } catch (...) {
       readable = false;
     }
-    const PixelFormat format = read.bitmap.Format();
-    if (!readable || read.status == BmpStatus::Unreadable) {
+    const bool ok24or4 = read.status == PictureStatus::Ok && !read.frames.empty() &&
+                         (read.frames.front().Format() == PixelFormat::Indexed4 ||
+                          read.frames.front().Format() == PixelFormat::TrueColor24);
+    if (!readable || read.status == PictureStatus::Unreadable) {
       ui.PictureUnreadable(fileName);
-    } else if (read.status == BmpStatus::OtherFormat ||
-               (read.status == BmpStatus::Ok && format != PixelFormat::Indexed4 &&
-                format != PixelFormat::TrueColor24)) {
+    } else if (read.status == PictureStatus::OtherFormat ||
+               (read.status == PictureStatus::Ok && !ok24or4)) {
       ui.ShowError(kFormatWarning + FileNameOf(fileName));
-    } else if (read.status == BmpStatus::TooLarge || read.bitmap.Width() > kMaxPictureWidth ||
-               read.bitmap.Height() > kMaxPictureHeight) {
+    } else if (read.status == PictureStatus::TooLarge ||
+               read.frames.front().Width() > kMaxPictureWidth ||
+               read.frames.front().Height() > kMaxPictureHeight) {
       ui.ShowError(kSizeWarning + FileNameOf(fileName));
     } else {
-      state.source = std::move(read.bitmap);
+      // An animated GIF shows its first frame.
+      const PixelFormat format = read.frames.front().Format();
+      state.source = std::move(read.frames.front());
       ok = true;
       state.imageLoaded = true;
       state.sourcePixelFormat = format;
@@ -130,8 +135,8 @@ bool LoadBmpFile(ConverterState& state, Settings& settings, UserInterface& ui,
           format == PixelFormat::Indexed4 && !ColorTableInTvcOrder(state.source);
       if (fileIndex == 0) {
         if (RefreshConversion(state, settings, ui, false)) {
-          ui.ShowStatus(LoadStatusLine(state.source.Width(), state.source.Height(), format,
-                                       state.selection.size()));
+          ui.ShowStatus(LoadStatusLine(read.container, read.depth, state.source.Width(),
+                                       state.source.Height(), state.selection.size()));
           if (tableOrderWarning) ui.ShowStatus(kColorTableOrderWarning);
         } else {
           ok = false;

@@ -47,8 +47,10 @@ std::string FileNameOf(const std::string& path);
 // The folder of a path with its trailing separator ("" when it has none).
 std::string FolderOf(const std::string& path);
 
-// The status line of a converted picture: "Betöltve: BMP 64x48 pixel, 24 bit[, 3 db]".
-std::string LoadStatusLine(int width, int height, PixelFormat format, std::size_t selectionCount);
+// The status line of a converted picture: "Betöltve: BMP 64x48 pixel, 24 bit[, 3 db]", the
+// container and depth as the reader named them ("PNG", "8 bit RGBA").
+std::string LoadStatusLine(const std::string& container, const std::string& depth, int width,
+                           int height, std::size_t selectionCount);
 
 inline constexpr const char* kFormatWarning =
     "Érvénytelen képformátum! Csak 24 bites TrueColor vagy 4 bites Indexed BMP fájl tölthető "

@@ -16,7 +16,7 @@
 #include "export/labels.h"
 #include "export/sprite_names.h"
 #include "export/trse_writer.h"
-#include "image/bmp_reader.h"
+#include "image/picture_file.h"
 
 namespace korvanta {
 namespace {
@@ -30,12 +30,12 @@ constexpr int kNoPaletteSlot = 255;
 // set up belong to the first.
 bool ReloadFirstPicture(ConverterState& state, UserInterface& ui) {
   const std::string& path = state.selection.front();
-  BmpReadResult result = ReadBmpFile(path);
-  if (result.status != BmpStatus::Ok) {
+  PictureReadResult result = ReadPictureFile(path);
+  if (result.status != PictureStatus::Ok || result.frames.empty()) {
     ui.ShowError(kReloadFailedWarning + path);
     return false;
   }
-  state.source = std::move(result.bitmap);
+  state.source = std::move(result.frames.front());
   state.sourcePixelFormat = state.source.Format();
   return true;
 }

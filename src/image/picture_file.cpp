@@ -26,10 +26,10 @@ Container Identify(const std::uint8_t* data, std::size_t size) {
   return Container::Unknown;
 }
 
-// The depth text of a BMP. The one place to switch to the reader's own text once it gives one.
+// The depth text of a BMP, as its reader names the file's storage.
 std::string BmpDepthText(const BmpReadResult& bmp) {
   if (bmp.status != BmpStatus::Ok) return "";
-  return bmp.bitmap.Format() == PixelFormat::Indexed4 ? "4 bit" : "24 bit";
+  return bmp.depth;
 }
 
 PictureStatus ToPictureStatus(BmpStatus status) {
