@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <filesystem>
+#include <system_error>
 
 namespace korvanta::app {
 namespace {
@@ -46,6 +48,22 @@ SaveDialogSetup SaveDialogSetupFor(SaveDialogKind kind) {
   }
 }
 
+std::string FileSystemPath(const QString& path) {
+  const QString native = QDir::toNativeSeparators(path);
+  const std::string encoded = QFile::encodeName(native).toStdString();
+  std::error_code error;
+  if (std::filesystem::exists(encoded, error)) return encoded;
+  const QFileInfo info(native);
+  const std::string folder = QFile::encodeName(info.path()).toStdString();
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (QFile::decodeName(QByteArray::fromStdString(name)) == info.fileName()) {
+      return entry.path().string();
+    }
+  }
+  return encoded;
+}
+
 std::optional<std::vector<std::string>> QtDialogs::OpenFiles(QWidget* owner) {
   QFileDialog dialog(owner, QString::fromUtf8(kOpenDialogTitle), LastFolder(),
                      QString::fromUtf8(kOpenDialogFilter));
@@ -59,7 +77,7 @@ std::optional<std::vector<std::string>> QtDialogs::OpenFiles(QWidget* owner) {
   paths.reserve(static_cast<std::size_t>(chosen.size()));
   // The core opens files by the bytes of their names, which need not be UTF-8.
   for (const QString& path : chosen) {
-    paths.push_back(QFile::encodeName(QDir::toNativeSeparators(path)).toStdString());
+    paths.push_back(FileSystemPath(path));
   }
   return paths;
 }
@@ -80,7 +98,7 @@ std::optional<std::string> QtDialogs::SaveFile(QWidget* owner, SaveDialogKind ki
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty()) return std::nullopt;
   RememberFolder(chosen.front());
-  return QFile::encodeName(QDir::toNativeSeparators(chosen.front())).toStdString();
+  return FileSystemPath(chosen.front());
 }
 
 void QtDialogs::Warning(QWidget* owner, const std::string& text) {

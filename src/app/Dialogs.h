@@ -73,4 +73,9 @@ class QtDialogs : public Dialogs {
 // A UTF-8 text of the core for a box or a caption: a carriage return breaks the line.
 QString DisplayText(const std::string& text);
 
+// The bytes of a file name as the file system holds them. Qt shows a name that is not valid
+// UTF-8 with replacement characters, which name no file; such a name is found again among the
+// folder's entries by the way Qt shows it.
+std::string FileSystemPath(const QString& path);
+
 }  // namespace korvanta::app
