@@ -3,7 +3,9 @@
 #include <cstdlib>
 
 #include "convert/conversion.h"
+#include "convert/picture_list.h"
 #include "convert/tvc_colors.h"
+#include "core/picture_entry.h"
 #include "image/picture_file.h"
 #include "image/pixel_source.h"
 
@@ -43,6 +45,17 @@ std::string FirstCharacters(const std::string& text, std::size_t limit) {
 
 }  // namespace
 
+bool OpenSelection(ConverterState& state, Settings& settings, UserInterface& ui,
+                   const std::vector<std::string>& paths) {
+  state.selection = ExpandSelection(paths, settings, ui);
+  if (state.selection.empty()) {
+    // Every frame of every sheet was skipped: there is nothing to open.
+    ui.CommandButtonsEnabled(false);
+    return false;
+  }
+  return LoadBmpFile(state, settings, ui, state.selection.front(), 0);
+}
+
 void SetSpriteName(Settings& settings, UserInterface& ui, const std::string& name) {
   settings.spriteName = name;
   ui.SpriteNameChanged(name);
@@ -76,19 +89,24 @@ bool ColorTableInTvcOrder(const Bitmap& picture) {
   return true;
 }
 
-std::string FileNameOf(const std::string& path) {
+std::string FileNameOf(const std::string& entry) {
+  const std::string path = EntryPath(entry);
   return path.substr(NameStart(path));
 }
 
-std::string FolderOf(const std::string& path) {
+std::string FolderOf(const std::string& entry) {
+  const std::string path = EntryPath(entry);
   return path.substr(0, NameStart(path));
 }
 
-std::string GetFileTitle(const std::string& path) {
-  std::string name = FileNameOf(path);
+std::string GetFileTitle(const std::string& entry) {
+  std::string name = FileNameOf(entry);
   const std::size_t dot = name.rfind('.');
   if (dot != std::string::npos) name.erase(dot);
-  return FirstCharacters(name, kSpriteNameMaxLength);
+  std::string title = FirstCharacters(name, kSpriteNameMaxLength);
+  const int frame = EntryFrame(entry);
+  if (frame > 0) title += "_" + std::to_string(frame);
+  return title;
 }
 
 std::string LoadStatusLine(const std::string& container, const std::string& depth, int width,
@@ -107,7 +125,8 @@ bool LoadBmpFile(ConverterState& state, Settings& settings, UserInterface& ui,
     PictureReadResult read;
     bool readable = true;
     try {
-      read = ReadPictureFile(fileName);
+      // The preview shows a sprite sheet whole; later pictures are its frames.
+      read = ReadSelectionEntry(fileName, settings, fileIndex == 0);
     } catch (...) {
       readable = false;
     }

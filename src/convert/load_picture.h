@@ -1,6 +1,7 @@
 #pragma once
 // Pictures enter the converter here: load, check format and size, convert the first one.
 #include <string>
+#include <vector>
 
 #include "convert/converter_state.h"
 #include "core/settings.h"
@@ -40,7 +41,14 @@ class KeepSpriteName {
 // differ from the colours the preview shows.
 bool ColorTableInTvcOrder(const Bitmap& picture);
 
-// The file name without folder and extension, cut to 20 characters (UTF-8 aware).
+// Opens the files chosen in the open dialog: the selection becomes their pictures (frames of
+// animated GIFs and sprite sheets included) and the first one is loaded as the open command
+// loads it.
+bool OpenSelection(ConverterState& state, Settings& settings, UserInterface& ui,
+                   const std::vector<std::string>& paths);
+
+// The file name without folder and extension, cut to 20 characters (UTF-8 aware); a frame's
+// title is followed by "_" and its number. The three take selection entries or plain paths.
 std::string GetFileTitle(const std::string& path);
 // The part of a path after its last folder separator.
 std::string FileNameOf(const std::string& path);

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/picture_entry.h"
+
 namespace korvanta {
 namespace {
 
@@ -51,7 +53,7 @@ std::optional<std::string> OutputOverPicture(const std::vector<std::string>& out
                                              const std::vector<std::string>& pictures) {
   for (const std::string& output : outputs) {
     for (const std::string& picture : pictures) {
-      if (SameFile(output, picture)) return output;
+      if (SameFile(output, EntryPath(picture))) return output;
     }
   }
   return std::nullopt;

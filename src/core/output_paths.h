@@ -19,7 +19,8 @@ std::string VisibleName(const std::string& name);
 // otherwise the same normalised absolute path.
 bool SameFile(const std::string& a, const std::string& b);
 
-// The first output path that is the same file as one of the pictures, if any.
+// The first output path that is the same file as one of the pictures (selection entries), if
+// any.
 std::optional<std::string> OutputOverPicture(const std::vector<std::string>& outputs,
                                              const std::vector<std::string>& pictures);
 

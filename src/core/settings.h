@@ -30,6 +30,13 @@ struct Settings {
   // Folder for the binary save; empty means the folder of the selected pictures.
   std::string binaryOutputFolder;
 
+  // Sprite sheets: each picture is cut into frames of this size (0 x 0: off), left to right,
+  // then top to bottom; each frame is one picture of the selection.
+  int frameWidth = 0;
+  int frameHeight = 0;
+  // A frame whose bytes equal an earlier one's in the same save is not written again.
+  bool dedupe = false;
+
   // How a pixel becomes a TVC colour: the threshold chain (kMatchChain, the default) or the
   // nearest allowed colour in Oklab (kMatchNearest).
   int matchMethod = kMatchChain;
