@@ -1,11 +1,18 @@
 #include "cli/cli.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <ostream>
+#include <sstream>
 
+#include "cli/colour_names.h"
 #include "convert/best_palette.h"
 #include "convert/colour_match.h"
 #include "convert/conversion.h"
@@ -15,8 +22,11 @@
 #include "convert/tolerances.h"
 #include "convert/tvc_colors.h"
 #include "core/errors.h"
+#include "core/file_output.h"
 #include "core/settings.h"
+#include "export/asm_syntax.h"
 #include "export/save_driver.h"
+#include "export/sprite_layouts.h"
 #include "extras/bmp_export.h"
 #include "extras/char_defs.h"
 #include "extras/draw_code.h"
@@ -25,8 +35,7 @@
 namespace korvanta::cli {
 namespace {
 
-const std::vector<std::string> kCommands = {"save",   "export-bmp",    "draw-code", "char-defs",
-                                            "tunnel", "colour-sample", "info"};
+constexpr const char* kTryHelp = "try 'korvanta-cli --help'";
 
 std::optional<int> ParseInt(const std::string& text) {
   int value = 0;
@@ -34,6 +43,28 @@ std::optional<int> ParseInt(const std::string& text) {
   auto [ptr, ec] = std::from_chars(text.data(), end, value);
   if (ec != std::errc() || ptr != end || text.empty()) return std::nullopt;
   return value;
+}
+
+int IntIn(const std::string& option, const std::string& text, int low, int high,
+          const std::string& range) {
+  const auto number = ParseInt(text);
+  if (!number || *number < low || *number > high) {
+    throw UsageError{option + " must be " + range + ", not '" + text + "'"};
+  }
+  return *number;
+}
+
+// The index of text among names, or a usage error that lists them.
+int OneOf(const std::string& option, const std::string& text,
+          const std::vector<std::string>& names) {
+  const auto found = std::find(names.begin(), names.end(), text);
+  if (found != names.end()) return static_cast<int>(found - names.begin());
+  std::string list;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    list += i == 0 ? "" : i + 1 == names.size() ? " or " : ", ";
+    list += names[i];
+  }
+  throw UsageError{option + " must be " + list + ", not '" + text + "'"};
 }
 
 std::string Lines(std::string text) {
@@ -55,254 +86,214 @@ std::string FirstCharacters(const std::string& text, int count) {
   return text.substr(0, i);
 }
 
-}  // namespace
-
-std::string UsageText() {
-  return "usage: korvanta-cli COMMAND [OPTIONS] [FILE...]\n"
-         "commands:\n"
-         "  save FILE...              save the pictures as sprite data (as \"TVC sprite(ok) "
-         "mentése\")\n"
-         "  save --trse FILE...       the same in the TRSE game engine layout\n"
-         "  export-bmp FILE -o OUT    write the converted picture as BMP\n"
-         "  draw-code FILE... -o OUT  Z80 drawing routines (Graphics 16, --transparent)\n"
-         "  char-defs FILE... -o OUT  TVC BASIC character definitions\n"
-         "  tunnel [-o OUT]           the two tunnel tables (default TunnelData.asm)\n"
-         "  colour-sample [-o OUT]    the colour sample picture (default TVC-szinek.bmp)\n"
-         "  info FILE...              load and convert each FILE, print its status line\n"
-         "options:\n"
-         "  --mode 2|4|16             graphics mode (default 4)\n"
-         "  --format inc|bin|maskbin  file type (default inc)\n"
-         "  --trse                    TRSE layout (implies --format maskbin)\n"
-         "  --mask                    \"mentés maszkkal\"\n"
-         "  --one-file                \"mentés 1 fájlba\"\n"
-         "  --size                    \"szél., magasság mentése\"\n"
-         "  --name TEXT               the sprite name field (at most 20 characters)\n"
-         "  --transparent C           transparent colour: 0..15 or a colour name\n"
-         "  --preset 1|2|3            apply a colour-correction preset\n"
-         "  --tolerance NAME=VALUE    set one colour correction (repeatable)\n"
-         "  --palette A,B,C,D         the palette lists' selections (each 0..3)\n"
-         "  --match chain|nearest     colour matching: the correction chain (default) or the\n"
-         "                            nearest TVC colour in Oklab\n"
-         "  --dither none|floyd-steinberg|atkinson|bayer4|bayer8\n"
-         "  --dither-strength 0..100  (default 100)\n"
-         "  --palette-auto            Graphics 4: the best four colours; Graphics 2: the best "
-         "pair\n"
-         "  --palette-file FILE       Graphics 4: the palette from FILE (four colours 0..15)\n"
-         "  -o PATH                   output file (for a binary save: the folder)\n"
-         "  --help, --version\n";
+std::string ToleranceNames() {
+  std::string names;
+  for (const ToleranceInfo& info : kToleranceInfo) {
+    names += (names.empty() ? "" : ", ") + std::string(info.cliName);
+  }
+  return names;
 }
 
-CliOptions ParseArguments(const std::vector<std::string>& args) {
-  CliOptions options;
-  std::size_t i = 0;
-  auto value = [&](const std::string& option) -> std::string {
-    if (i + 1 >= args.size()) throw UsageError{"option " + option + " needs a value"};
-    return args[++i];
+int ColourValue(const std::string& option, const std::string& text) {
+  if (const auto colour = ColourByName(text)) return *colour;
+  throw UsageError{option + " must be a colour, not '" + text +
+                   "'; the colours: " + ValidColourNames()};
+}
+
+// ---- options ----------------------------------------------------------------------------
+
+// The commands an option applies to, as bits.
+enum CommandBit : unsigned {
+  kSave = 1u << 0,
+  kExportBmp = 1u << 1,
+  kDrawCode = 1u << 2,
+  kCharDefs = 1u << 3,
+  kTunnel = 1u << 4,
+  kColourSample = 1u << 5,
+  kInfo = 1u << 6,
+  kColours = 1u << 7,
+  kDecode = 1u << 8,
+};
+constexpr unsigned kPictureCommands = kSave | kExportBmp | kDrawCode | kCharDefs | kInfo;
+constexpr unsigned kAll = ~0u;
+
+struct Option {
+  std::string_view name;
+  std::string_view value;  // the value's placeholder; empty for a switch
+  unsigned commands;
+  std::string_view help;
+  void (*set)(CliOptions& options, const std::string& value);
+};
+
+const std::vector<Option>& Options() {
+  static const std::vector<Option> options = {
+      {"--mode", "2|4|16", kPictureCommands | kDecode, "graphics mode (default 4)",
+       [](CliOptions& o, const std::string& v) {
+         o.graphicsMode = OneOf("--mode", v, {"2", "4", "16"});
+       }},
+      {"--format", "inc|bin|maskbin|c", kSave | kDecode,
+       "file type (default inc; decode: bin, maskbin, trse, inc)",
+       [](CliOptions& o, const std::string& v) {
+         std::vector<std::string> names;
+         for (const SpriteLayout& layout : SpriteLayouts())
+           if (!layout.trse) names.emplace_back(layout.cliName);
+         if (v == "trse") {  // decode reads TRSE files by their format name
+           o.trse = true;
+           o.decodeFormat = v;
+           return;
+         }
+         o.exportMode =
+             LayoutByCliName(names[static_cast<std::size_t>(OneOf("--format", v, names))])
+                 ->exportMode;
+         o.decodeFormat = v;
+       }},
+      {"--trse", "", kSave, "TRSE layout (implies --format maskbin)",
+       [](CliOptions& o, const std::string&) { o.trse = true; }},
+      {"--syntax", "pasmo|colon|sdas", kSave | kDrawCode | kTunnel,
+       "assembler dialect: pasmo (default), colon (z80asm, sjasmplus), sdas (sdasz80)",
+       [](CliOptions& o, const std::string& v) {
+         o.asmSyntax = OneOf("--syntax", v, {"pasmo", "colon", "sdas"});
+       }},
+      {"--mask", "", kSave | kDecode, "\"mentés maszkkal\"",
+       [](CliOptions& o, const std::string&) { o.mask = true; }},
+      {"--one-file", "", kSave, "\"mentés 1 fájlba\"",
+       [](CliOptions& o, const std::string&) { o.oneFile = true; }},
+      {"--size", "", kSave, "\"szél., magasság mentése\"",
+       [](CliOptions& o, const std::string&) { o.size = true; }},
+      {"--name", "TEXT", kSave | kDrawCode | kCharDefs,
+       "the sprite name field (at most 20 characters)",
+       [](CliOptions& o, const std::string& v) { o.name = v; }},
+      {"--transparent", "C", kPictureCommands, "transparent colour: 0..15 or a colour name",
+       [](CliOptions& o, const std::string& v) {
+         o.transparent = ColourValue("--transparent", v);
+       }},
+      {"--preset", "1|2|3", kPictureCommands, "apply a colour-correction preset",
+       [](CliOptions& o, const std::string& v) {
+         o.preset = IntIn("--preset", v, 1, 3, "1, 2 or 3");
+       }},
+      {"--tolerance", "NAME=VALUE", kPictureCommands, "set one colour correction (repeatable)",
+       [](CliOptions& o, const std::string& v) {
+         const auto eq = v.find('=');
+         if (eq == std::string::npos)
+           throw UsageError{"--tolerance needs NAME=VALUE, not '" + v + "'"};
+         const std::string name = v.substr(0, eq);
+         const int index = ToleranceIndexByCliName(name);
+         if (index < 0) {
+           throw UsageError{"unknown tolerance name '" + name +
+                            "'; the names: " + ToleranceNames()};
+         }
+         const ToleranceInfo& info = kToleranceInfo[static_cast<std::size_t>(index)];
+         const auto number = ParseInt(v.substr(eq + 1));
+         if (!number || *number < info.minimum || *number > info.maximum) {
+           throw UsageError{"tolerance " + name + " must lie in " + std::to_string(info.minimum) +
+                            ".." + std::to_string(info.maximum) + ", not '" + v.substr(eq + 1) +
+                            "'"};
+         }
+         o.tolerances.emplace_back(index, *number);
+       }},
+      {"--palette", "A,B,C,D", kPictureCommands, "the palette lists' selections (each 0..3)",
+       [](CliOptions& o, const std::string& v) {
+         std::array<int, 4> selection{};
+         std::size_t start = 0;
+         for (int k = 0; k < 4; ++k) {
+           const std::size_t comma = v.find(',', start);
+           const bool last = k == 3;
+           if (last != (comma == std::string::npos)) {
+             throw UsageError{"--palette needs four values A,B,C,D, not '" + v + "'"};
+           }
+           const auto number = ParseInt(v.substr(start, last ? std::string::npos : comma - start));
+           if (!number || *number < 0 || *number > 3) {
+             throw UsageError{"--palette values must be 0..3, not '" + v + "'"};
+           }
+           selection[static_cast<std::size_t>(k)] = *number;
+           start = comma + 1;
+         }
+         o.palette = selection;
+       }},
+      {"--match", "chain|nearest", kPictureCommands,
+       "colour matching: the correction chain (default) or the nearest TVC colour in Oklab",
+       [](CliOptions& o, const std::string& v) {
+         o.matchMethod = OneOf("--match", v, {"chain", "nearest"});
+       }},
+      {"--dither", "KIND", kPictureCommands,
+       "none (default), floyd-steinberg, atkinson, bayer4 or bayer8",
+       [](CliOptions& o, const std::string& v) {
+         o.dither =
+             OneOf("--dither", v, {"none", "floyd-steinberg", "atkinson", "bayer4", "bayer8"});
+       }},
+      {"--dither-strength", "0..100", kPictureCommands, "(default 100)",
+       [](CliOptions& o, const std::string& v) {
+         o.ditherStrength = IntIn("--dither-strength", v, 0, 100, "0..100");
+       }},
+      {"--palette-auto", "", kPictureCommands,
+       "Graphics 4: the best four colours; Graphics 2: the best pair",
+       [](CliOptions& o, const std::string&) { o.paletteAuto = true; }},
+      {"--palette-file", "FILE", kPictureCommands | kDecode,
+       "Graphics 4: the palette from FILE (four colours 0..15)",
+       [](CliOptions& o, const std::string& v) { o.paletteFile = v; }},
+      {"--colours", "C0,C1[,C2,C3]", kDecode,
+       "decode: the colours of the pixel values (indices or names)",
+       [](CliOptions& o, const std::string& v) {
+         std::vector<int> colours;
+         std::size_t start = 0;
+         while (true) {
+           const std::size_t comma = v.find(',', start);
+           colours.push_back(ColourValue("--colours", v.substr(start, comma - start)));
+           if (comma == std::string::npos) break;
+           start = comma + 1;
+         }
+         if (colours.size() != 2 && colours.size() != 4)
+           throw UsageError{"--colours needs two or four colours, not '" + v + "'"};
+         o.colours = colours;
+       }},
+      {"--width", "PIXELS", kDecode, "decode: the picture's width in pixels",
+       [](CliOptions& o, const std::string& v) {
+         o.width = IntIn("--width", v, 1, kMaxPictureWidth * 4, "a width in pixels");
+       }},
+      {"-o", "PATH", kAll & ~kColours & ~kInfo,
+       "the file to write (\"-\": standard output for a text file); a binary save: the folder",
+       [](CliOptions& o, const std::string& v) { o.output = v; }},
+      {"--out-dir", "DIR", kSave, "the folder of a binary save",
+       [](CliOptions& o, const std::string& v) { o.outDir = v; }},
+      {"--quiet", "", kAll, "leave out the status lines",
+       [](CliOptions& o, const std::string&) { o.quiet = true; }},
+      {"--deps", "FILE", kSave | kExportBmp | kDrawCode | kCharDefs | kDecode,
+       "write a Makefile dependency line (written files: pictures) to FILE",
+       [](CliOptions& o, const std::string& v) { o.deps = v; }},
+      {"--help", "", kAll, "this text (after a command: that command's)",
+       [](CliOptions& o, const std::string&) { o.help = true; }},
+      {"--version", "", kAll, "the version",
+       [](CliOptions& o, const std::string&) { o.version = true; }},
   };
-  for (; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--help" || arg == "-h") {
-      options.help = true;
-    } else if (arg == "--version") {
-      options.version = true;
-    } else if (arg == "--mode") {
-      const std::string v = value(arg);
-      if (v == "2")
-        options.graphicsMode = kGraphics2;
-      else if (v == "4")
-        options.graphicsMode = kGraphics4;
-      else if (v == "16")
-        options.graphicsMode = kGraphics16;
-      else
-        throw UsageError{"--mode must be 2, 4 or 16, not '" + v + "'"};
-    } else if (arg == "--format") {
-      const std::string v = value(arg);
-      if (v == "inc")
-        options.exportMode = kExportAsm;
-      else if (v == "bin")
-        options.exportMode = kExportBin;
-      else if (v == "maskbin")
-        options.exportMode = kExportMaskBin;
-      else
-        throw UsageError{"--format must be inc, bin or maskbin, not '" + v + "'"};
-    } else if (arg == "--trse") {
-      options.trse = true;
-    } else if (arg == "--mask") {
-      options.mask = true;
-    } else if (arg == "--one-file") {
-      options.oneFile = true;
-    } else if (arg == "--size") {
-      options.size = true;
-    } else if (arg == "--name") {
-      options.name = value(arg);
-    } else if (arg == "--transparent") {
-      const std::string v = value(arg);
-      int color = TvcColorIndexByName(v);
-      if (color < 0) {
-        auto number = ParseInt(v);
-        if (!number || *number < 0 || *number > 15) {
-          throw UsageError{"--transparent must be 0..15 or a colour name, not '" + v + "'"};
-        }
-        color = *number;
-      }
-      options.transparent = color;
-    } else if (arg == "--preset") {
-      const std::string v = value(arg);
-      auto number = ParseInt(v);
-      if (!number || *number < 1 || *number > 3) {
-        throw UsageError{"--preset must be 1, 2 or 3, not '" + v + "'"};
-      }
-      options.preset = *number;
-    } else if (arg == "--tolerance") {
-      const std::string v = value(arg);
-      const auto eq = v.find('=');
-      if (eq == std::string::npos)
-        throw UsageError{"--tolerance needs NAME=VALUE, not '" + v + "'"};
-      const std::string name = v.substr(0, eq);
-      const int index = ToleranceIndexByCliName(name);
-      if (index < 0) throw UsageError{"unknown tolerance name '" + name + "'"};
-      const auto number = ParseInt(v.substr(eq + 1));
-      const ToleranceInfo& info = kToleranceInfo[static_cast<std::size_t>(index)];
-      if (!number || *number < info.minimum || *number > info.maximum) {
-        throw UsageError{"tolerance " + name + " must lie in " + std::to_string(info.minimum) +
-                         ".." + std::to_string(info.maximum) + ", not '" + v.substr(eq + 1) + "'"};
-      }
-      options.tolerances.emplace_back(index, *number);
-    } else if (arg == "--palette") {
-      const std::string v = value(arg);
-      std::array<int, 4> selection{};
-      std::size_t start = 0;
-      for (int k = 0; k < 4; ++k) {
-        const std::size_t comma = v.find(',', start);
-        const bool last = k == 3;
-        if (last != (comma == std::string::npos)) {
-          throw UsageError{"--palette needs four values A,B,C,D, not '" + v + "'"};
-        }
-        const auto number = ParseInt(v.substr(start, last ? std::string::npos : comma - start));
-        if (!number || *number < 0 || *number > 3) {
-          throw UsageError{"--palette values must be 0..3, not '" + v + "'"};
-        }
-        selection[static_cast<std::size_t>(k)] = *number;
-        start = comma + 1;
-      }
-      options.palette = selection;
-    } else if (arg == "--match") {
-      const std::string v = value(arg);
-      if (v == "chain")
-        options.matchMethod = kMatchChain;
-      else if (v == "nearest")
-        options.matchMethod = kMatchNearest;
-      else
-        throw UsageError{"--match must be chain or nearest, not '" + v + "'"};
-    } else if (arg == "--dither") {
-      const std::string v = value(arg);
-      const std::vector<std::string> kinds = {"none", "floyd-steinberg", "atkinson", "bayer4",
-                                              "bayer8"};
-      const auto found = std::find(kinds.begin(), kinds.end(), v);
-      if (found == kinds.end()) {
-        throw UsageError{
-            "--dither must be none, floyd-steinberg, atkinson, bayer4 or bayer8, not '" + v + "'"};
-      }
-      options.dither = static_cast<int>(found - kinds.begin());
-    } else if (arg == "--dither-strength") {
-      const std::string v = value(arg);
-      const auto number = ParseInt(v);
-      if (!number || *number < 0 || *number > 100) {
-        throw UsageError{"--dither-strength must be 0..100, not '" + v + "'"};
-      }
-      options.ditherStrength = *number;
-    } else if (arg == "--palette-auto") {
-      options.paletteAuto = true;
-    } else if (arg == "--palette-file") {
-      options.paletteFile = value(arg);
-    } else if (arg == "-o" || arg == "--output") {
-      options.output = value(arg);
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      throw UsageError{"unknown option '" + arg + "'"};
-    } else if (options.command.empty()) {
-      if (std::find(kCommands.begin(), kCommands.end(), arg) == kCommands.end()) {
-        throw UsageError{"unknown command '" + arg + "'"};
-      }
-      options.command = arg;
-    } else {
-      options.files.push_back(arg);
-    }
-  }
-  if (options.trse) options.exportMode = kExportMaskBin;
-  if (options.paletteAuto && options.paletteFile) {
-    throw UsageError{"--palette-auto and --palette-file exclude each other"};
-  }
-  if (options.help || options.version) return options;
-  if (options.command.empty()) throw UsageError{"no command given"};
-  const std::string& c = options.command;
-  if ((c == "tunnel" || c == "colour-sample") && !options.files.empty()) {
-    throw UsageError{c + " takes no picture"};
-  }
-  if (c != "tunnel" && c != "colour-sample" && options.files.empty()) {
-    throw UsageError{c + " needs at least one picture"};
-  }
-  if (c == "export-bmp" && options.files.size() != 1)
-    throw UsageError{"export-bmp takes one picture"};
-  if ((c == "export-bmp" || c == "draw-code" || c == "char-defs") && !options.output) {
-    throw UsageError{c + " needs -o OUT"};
-  }
   return options;
 }
 
-void CliUserInterface::ShowStatus(const std::string& text) {
-  out_ << text << '\n';
+const Option* FindOption(const std::string& name) {
+  const std::string canonical = name == "--output" ? "-o" : name == "-h" ? "--help" : name;
+  for (const Option& option : Options()) {
+    if (option.name == canonical) return &option;
+  }
+  return nullptr;
 }
 
-void CliUserInterface::ShowError(const std::string& text) {
-  err_ << Lines(text) << '\n';
-  failed_ = true;
-}
-
-bool CliUserInterface::AskYesNo(const std::string&) {
-  return true;
-}
-
-bool CliUserInterface::ConfirmSave(const std::string&) {
-  return true;
-}
-
-void CliUserInterface::ShowMessage(const std::string& text) {
-  err_ << Lines(text) << '\n';
-  failed_ = true;
-}
-
-std::optional<std::string> CliUserInterface::AskSaveFileName(SaveDialogKind,
-                                                             const std::string& proposedName) {
-  return output_ ? *output_ : proposedName;
-}
-
-void CliUserInterface::PictureUnreadable(const std::string& path) {
-  err_ << "cannot read picture: " << path << '\n';
-  failed_ = true;
-}
-
-namespace {
+// ---- commands ---------------------------------------------------------------------------
 
 struct Run {
   ConverterState state;
   Settings settings;
 };
 
-void ApplyOptions(const CliOptions& options, Run& run) {
-  run.settings.graphicsMode = options.graphicsMode;
-  run.settings.exportMode = options.exportMode;
-  run.settings.withMask = options.mask;
-  run.settings.saveToOneBinFile = options.oneFile;
-  run.settings.saveWidthAndHeight = options.size;
-  run.settings.transparentColor = options.transparent;
-  run.state.colorTolerances = PresetColorTolerances(options.preset);
-  for (const auto& [index, value] : options.tolerances) {
-    run.state.colorTolerances[static_cast<std::size_t>(index)] = value;
-  }
-  run.settings.matchMethod = options.matchMethod;
-  run.settings.dither = options.dither;
-  run.settings.ditherStrength = options.ditherStrength;
-}
+enum class Pictures { None, One, Many };
+
+struct Command {
+  std::string_view name;
+  unsigned bit;
+  Pictures pictures;
+  bool needsOutput;
+  std::string_view synopsis;  // after the command's name
+  std::string_view help;
+  void (*run)(const CliOptions& options, Run& run, CliUserInterface& ui, std::ostream& out);
+};
 
 // --palette-auto and --palette-file on the loaded picture, as the user would choose them after
 // opening it. False after a message when the palette file is refused.
@@ -339,60 +330,303 @@ bool OpenPictures(const CliOptions& options, Run& run, CliUserInterface& ui) {
   return true;
 }
 
-int Execute(const CliOptions& options, std::ostream& out, std::ostream& err) {
+void RunInfo(const CliOptions& options, Run& run, CliUserInterface& ui, std::ostream& out) {
+  for (const std::string& file : options.files) {
+    Run one = run;
+    one.state.selection = {file};
+    if (!LoadBmpFile(one.state, one.settings, ui, file, 0)) {
+      ui.MarkFailed();
+      continue;
+    }
+    if (!ApplyPaletteOptions(options, one, ui)) continue;
+    if (one.settings.graphicsMode == kGraphics4 && !one.state.paletteListColors.empty()) {
+      std::string line = "Palette:";
+      for (std::size_t k = 0; k < one.state.paletteListColors.size(); ++k) {
+        line += (k == 0 ? " " : ", ");
+        line += std::string(TvcColorName(one.state.paletteListColors[k]));
+      }
+      out << line << '\n';
+    }
+    char error[64];
+    std::snprintf(error, sizeof error, "Mean Oklab error: %.4f",
+                  MeanOklabError(one.state.source, one.state.preview));
+    out << error << '\n';
+  }
+}
+
+// A command over the opened pictures.
+template <void (*Action)(ConverterState&, Settings&, UserInterface&)>
+void RunOnPictures(const CliOptions& options, Run& run, CliUserInterface& ui, std::ostream&) {
+  if (OpenPictures(options, run, ui)) Action(run.state, run.settings, ui);
+}
+
+void SaveSpritesCommand(ConverterState& state, Settings& settings, UserInterface& ui) {
+  SaveSprites(state, settings, ui, state.trseOutput);
+}
+
+const std::vector<Command>& Commands() {
+  static const std::vector<Command> commands = {
+      {"save", kSave, Pictures::Many, false, "FILE...",
+       "save the pictures as sprite data (as \"TVC sprite(ok) mentése\"); --trse: the TRSE "
+       "game engine layout",
+       RunOnPictures<SaveSpritesCommand>},
+      {"export-bmp", kExportBmp, Pictures::One, true, "FILE -o OUT",
+       "write the converted picture as BMP", RunOnPictures<ExportBmp>},
+      {"draw-code", kDrawCode, Pictures::Many, true, "FILE... -o OUT",
+       "Z80 drawing routines (Graphics 16, --transparent)", RunOnPictures<SaveDrawCode>},
+      {"char-defs", kCharDefs, Pictures::Many, true, "FILE... -o OUT",
+       "TVC BASIC character definitions", RunOnPictures<SaveCharDefs>},
+      {"tunnel", kTunnel, Pictures::None, false, "[-o OUT]",
+       "the two tunnel tables (default TunnelData.asm)",
+       [](const CliOptions& options, Run& run, CliUserInterface&, std::ostream&) {
+         WriteTunnelTables(options.output.value_or(kTunnelFileName), run.settings.asmSyntax);
+       }},
+      {"colour-sample", kColourSample, Pictures::None, false, "[-o OUT]",
+       "the colour sample picture (default TVC-szinek.bmp)",
+       [](const CliOptions&, Run& run, CliUserInterface& ui, std::ostream&) {
+         SaveColorSample(run.state, ui);
+       }},
+      {"info", kInfo, Pictures::Many, false, "FILE...",
+       "load and convert each FILE, print its status line", RunInfo},
+      {"colours", kColours, Pictures::None, false, "",
+       "list the colour names and indices that colour options take",
+       [](const CliOptions&, Run&, CliUserInterface&, std::ostream& out) { out << ColourTable(); }},
+  };
+  return commands;
+}
+
+const Command* FindCommand(const std::string& name) {
+  for (const Command& command : Commands()) {
+    if (command.name == name) return &command;
+  }
+  return nullptr;
+}
+
+std::string OptionLines(unsigned commands) {
+  std::string text;
+  for (const Option& option : Options()) {
+    if ((option.commands & commands) == 0) continue;
+    std::string left = "  " + std::string(option.name);
+    if (!option.value.empty()) left += " " + std::string(option.value);
+    if (left.size() < 28)
+      left.resize(28, ' ');
+    else
+      left += "  ";
+    text += left + std::string(option.help) + "\n";
+  }
+  return text;
+}
+
+// The makefile form of a file name.
+std::string MakeWord(const std::string& path) {
+  std::string word;
+  for (const char c : path) {
+    if (c == ' ' || c == '#' || c == ':') word += '\\';
+    if (c == '$') word += '$';
+    word += c;
+  }
+  return word;
+}
+
+// The files a finished run wrote, for --deps.
+std::vector<std::string> WrittenFiles(const CliOptions& options, const Run& run,
+                                      const CliUserInterface& ui) {
+  std::vector<std::string> files = ui.Chosen();
+  if (options.command == "save") {
+    const SpriteLayout& layout = LayoutFor(run.settings.exportMode, options.trse);
+    if (layout.binary) {
+      std::string folder = run.settings.binaryOutputFolder;
+      if (folder.empty()) folder = FolderOf(options.files.front());
+      if (!folder.empty() && folder.back() != '/') folder += '/';
+      if (options.oneFile) {
+        files.push_back(folder + run.settings.spriteName + ".bin");
+      } else {
+        for (const std::string& picture : options.files) {
+          for (const std::string& file : PictureFiles(layout, GetFileTitle(picture), run.settings))
+            files.push_back(folder + file);
+        }
+      }
+    }
+  }
+  if (options.command == "tunnel") files.push_back(options.output.value_or(kTunnelFileName));
+  return files;
+}
+
+void WriteDeps(const CliOptions& options, const std::vector<std::string>& targets) {
+  std::string line;
+  for (const std::string& target : targets) line += (line.empty() ? "" : " ") + MakeWord(target);
+  line += ":";
+  for (const std::string& file : options.files) line += " " + MakeWord(file);
+  if (options.paletteFile) line += " " + MakeWord(*options.paletteFile);
+  std::ofstream deps(*options.deps, std::ios::binary | std::ios::trunc);
+  deps << line << '\n';
+  if (!deps) throw EInOutError("cannot write " + *options.deps);
+}
+
+}  // namespace
+
+std::string UsageText(const std::string& command) {
+  if (const Command* c = FindCommand(command)) {
+    return "usage: korvanta-cli " + std::string(c->name) + " [OPTIONS] " +
+           std::string(c->synopsis) + "\n  " + std::string(c->help) + "\noptions:\n" +
+           OptionLines(c->bit);
+  }
+  std::string text = "usage: korvanta-cli COMMAND [OPTIONS] [FILE...]\ncommands:\n";
+  for (const Command& c : Commands()) {
+    std::string left = "  " + std::string(c.name) + " " + std::string(c.synopsis);
+    if (left.size() < 28)
+      left.resize(28, ' ');
+    else
+      left += "  ";
+    text += left + std::string(c.help) + "\n";
+  }
+  text += "options (korvanta-cli COMMAND --help: the command's own):\n" + OptionLines(kAll);
+  return text;
+}
+
+CliOptions ParseArguments(const std::vector<std::string>& args) {
+  CliOptions options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (const Option* option = FindOption(arg)) {
+      std::string value;
+      if (!option->value.empty()) {
+        if (i + 1 >= args.size()) throw UsageError{"option " + arg + " needs a value"};
+        value = args[++i];
+      }
+      option->set(options, value);
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      throw UsageError{"unknown option '" + arg + "'"};
+    } else if (options.command.empty()) {
+      if (!FindCommand(arg)) throw UsageError{"unknown command '" + arg + "'"};
+      options.command = arg;
+    } else {
+      options.files.push_back(arg);
+    }
+  }
+  if (options.trse) options.exportMode = kExportMaskBin;
+  if (options.paletteAuto && options.paletteFile) {
+    throw UsageError{"--palette-auto and --palette-file exclude each other"};
+  }
+  if (options.help || options.version) return options;
+  if (options.command.empty()) throw UsageError{"no command given"};
+  const Command& c = *FindCommand(options.command);
+  const std::string name(c.name);
+  if (c.pictures == Pictures::None && !options.files.empty())
+    throw UsageError{name + " takes no picture"};
+  if (c.pictures != Pictures::None && options.files.empty())
+    throw UsageError{name + " needs at least one picture"};
+  if (c.pictures == Pictures::One && options.files.size() != 1)
+    throw UsageError{name + " takes one picture"};
+  if (c.needsOutput && !options.output) throw UsageError{name + " needs -o OUT"};
+  const bool binarySave = c.bit == kSave && LayoutFor(options.exportMode, options.trse).binary;
+  if (options.output && *options.output == "-" &&
+      (binarySave || c.bit & (kExportBmp | kColourSample)))
+    throw UsageError{"-o - takes a text output only"};
+  if (options.outDir && !binarySave) throw UsageError{"--out-dir is for a binary save"};
+  return options;
+}
+
+void CliUserInterface::ShowStatus(const std::string& text) {
+  if (!quiet_) out_ << text << '\n';
+}
+
+void CliUserInterface::ShowError(const std::string& text) {
+  err_ << Lines(text) << '\n';
+  failed_ = true;
+}
+
+bool CliUserInterface::AskYesNo(const std::string&) {
+  return true;
+}
+
+bool CliUserInterface::ConfirmSave(const std::string&) {
+  return true;
+}
+
+void CliUserInterface::ShowMessage(const std::string& text) {
+  err_ << Lines(text) << '\n';
+  failed_ = true;
+}
+
+std::optional<std::string> CliUserInterface::AskSaveFileName(SaveDialogKind,
+                                                             const std::string& proposedName) {
+  chosen_.push_back(output_ ? *output_ : proposedName);
+  return chosen_.back();
+}
+
+void CliUserInterface::PictureUnreadable(const std::string& path) {
+  err_ << "cannot read picture: " << path << '\n';
+  failed_ = true;
+}
+
+namespace {
+
+void ApplyOptions(const CliOptions& options, Run& run) {
+  run.settings.graphicsMode = options.graphicsMode;
+  run.settings.exportMode = options.exportMode;
+  run.settings.withMask = options.mask;
+  run.settings.saveToOneBinFile = options.oneFile;
+  run.settings.saveWidthAndHeight = options.size;
+  run.settings.transparentColor = options.transparent;
+  run.settings.asmSyntax = options.asmSyntax;
+  run.state.colorTolerances = PresetColorTolerances(options.preset);
+  for (const auto& [index, value] : options.tolerances) {
+    run.state.colorTolerances[static_cast<std::size_t>(index)] = value;
+  }
+  run.settings.matchMethod = options.matchMethod;
+  run.settings.dither = options.dither;
+  run.settings.ditherStrength = options.ditherStrength;
+  run.state.trseOutput = options.trse;
+}
+
+// A text output for "-o -": written to a file of its own, then copied to standard output.
+class StandardOutputFile {
+ public:
+  StandardOutputFile() {
+    char name[] = "/tmp/korvanta-cli-XXXXXX";
+    const int fd = mkstemp(name);
+    if (fd < 0) throw EInOutError("cannot create a temporary file");
+    close(fd);
+    path_ = name;
+  }
+  ~StandardOutputFile() { std::filesystem::remove(path_); }
+  const std::string& Path() const { return path_; }
+  void CopyTo(std::ostream& out) const { out << ReadWholeFile(path_); }
+
+ private:
+  std::string path_;
+};
+
+int Execute(CliOptions options, std::ostream& out, std::ostream& err) {
+  const Command& command = *FindCommand(options.command);
+  // Status lines go to standard error while standard output carries the file.
+  std::optional<StandardOutputFile> toStandardOutput;
+  if (options.output && *options.output == "-") {
+    toStandardOutput.emplace();
+    options.output = toStandardOutput->Path();
+  }
+  std::ostream& status = toStandardOutput ? err : out;
+  const bool binarySave =
+      command.bit == kSave && LayoutFor(options.exportMode, options.trse).binary;
   std::optional<std::string> output = options.output;
-  if (options.command == "save" && options.exportMode != kExportAsm) output.reset();
-  CliUserInterface ui(out, err, output);
   Run run;
   ApplyOptions(options, run);
-  const std::string& c = options.command;
-
-  if (c == "tunnel") {
-    WriteTunnelTables(options.output.value_or(kTunnelFileName));
-  } else if (c == "colour-sample") {
-    SaveColorSample(run.state, ui);
-  } else if (c == "info") {
-    for (const std::string& file : options.files) {
-      Run one = run;
-      one.state.selection = {file};
-      if (!LoadBmpFile(one.state, one.settings, ui, file, 0)) {
-        ui.MarkFailed();
-        continue;
-      }
-      if (!ApplyPaletteOptions(options, one, ui)) continue;
-      if (one.settings.graphicsMode == kGraphics4 && !one.state.paletteListColors.empty()) {
-        std::string line = "Palette:";
-        for (std::size_t k = 0; k < one.state.paletteListColors.size(); ++k) {
-          line += (k == 0 ? " " : ", ");
-          line += std::string(TvcColorName(one.state.paletteListColors[k]));
-        }
-        out << line << '\n';
-      }
-      char error[64];
-      std::snprintf(error, sizeof error, "Mean Oklab error: %.4f",
-                    MeanOklabError(one.state.source, one.state.preview));
-      out << error << '\n';
-    }
-  } else {
-    if (c == "draw-code") {
-      run.settings.graphicsMode = kGraphics16;
-      run.settings.withMask = true;
-    }
-    if (c == "save" && options.exportMode != kExportAsm && options.output) {
-      std::string folder = *options.output;
-      if (!folder.empty() && folder.back() != '/') folder += '/';
-      run.settings.binaryOutputFolder = folder;
-    }
-    if (OpenPictures(options, run, ui)) {
-      if (c == "save")
-        SaveSprites(run.state, run.settings, ui, options.trse);
-      else if (c == "export-bmp")
-        ExportBmp(run.state, run.settings, ui);
-      else if (c == "draw-code")
-        SaveDrawCode(run.state, run.settings, ui);
-      else if (c == "char-defs")
-        SaveCharDefs(run.state, run.settings, ui);
-    }
+  if (binarySave) {
+    output.reset();
+    // The driver completes the folder with its trailing "/".
+    if (options.outDir)
+      run.settings.binaryOutputFolder = *options.outDir;
+    else if (options.output)
+      run.settings.binaryOutputFolder = *options.output;
+  }
+  // The drawing routines are Graphics 16 whatever the mode.
+  if (command.bit == kDrawCode) run.settings.graphicsMode = kGraphics16;
+  CliUserInterface ui(status, err, output, options.quiet);
+  command.run(options, run, ui, status);
+  if (toStandardOutput && !ui.Failed()) toStandardOutput->CopyTo(out);
+  if (options.deps && !ui.Failed() && !toStandardOutput) {
+    WriteDeps(options, WrittenFiles(options, run, ui));
   }
   return ui.Failed() ? 1 : 0;
 }
@@ -404,11 +638,11 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   try {
     options = ParseArguments(args);
   } catch (const UsageError& usage) {
-    err << "korvanta-cli: " << usage.message << '\n' << UsageText();
+    err << "korvanta-cli: " << usage.message << '\n' << kTryHelp << '\n';
     return 2;
   }
   if (options.help) {
-    out << UsageText();
+    out << UsageText(options.command);
     return 0;
   }
   if (options.version) {

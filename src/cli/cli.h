@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/types.h"
 #include "core/user_interface.h"
 
 namespace korvanta::cli {
@@ -13,9 +14,10 @@ namespace korvanta::cli {
 struct CliOptions {
   std::string command;
   std::vector<std::string> files;
-  int graphicsMode = 1;
-  int exportMode = 0;
+  int graphicsMode = kGraphics4;
+  int exportMode = kExportAsm;
   bool trse = false;
+  int asmSyntax = 0;  // Settings::asmSyntax
   bool mask = false;
   bool oneFile = false;
   bool size = false;
@@ -24,12 +26,18 @@ struct CliOptions {
   int preset = 0;
   std::vector<std::pair<int, int>> tolerances;  // index, value, in the order given
   std::optional<std::array<int, 4>> palette;
-  std::optional<std::string> output;
-  int matchMethod = 0;  // Settings::matchMethod
-  int dither = 0;       // Settings::dither
+  std::optional<std::string> output;  // -o: a file, "-" for standard output, or a folder
+  std::optional<std::string> outDir;  // --out-dir: the folder of a binary save
+  bool quiet = false;                 // no status lines
+  std::optional<std::string> deps;    // --deps: the Makefile dependency file
+  int matchMethod = 0;                // Settings::matchMethod
+  int dither = 0;                     // Settings::dither
   int ditherStrength = 100;
   bool paletteAuto = false;
   std::optional<std::string> paletteFile;
+  std::string decodeFormat = "bin";  // decode: the layout read
+  std::vector<int> colours;          // decode: the colours of the pixel values
+  int width = 0;                     // decode: the picture's width in pixels
   bool help = false;
   bool version = false;
 };
@@ -45,8 +53,9 @@ CliOptions ParseArguments(const std::vector<std::string>& args);
 // question answered yes, every save dialog answered with -o or the proposed name.
 class CliUserInterface : public UserInterface {
  public:
-  CliUserInterface(std::ostream& out, std::ostream& err, std::optional<std::string> output)
-      : out_(out), err_(err), output_(std::move(output)) {}
+  CliUserInterface(std::ostream& out, std::ostream& err, std::optional<std::string> output,
+                   bool quiet = false)
+      : out_(out), err_(err), output_(std::move(output)), quiet_(quiet) {}
 
   void ShowStatus(const std::string& text) override;
   void ShowError(const std::string& text) override;
@@ -60,18 +69,23 @@ class CliUserInterface : public UserInterface {
 
   bool Failed() const { return failed_; }
   void MarkFailed() { failed_ = true; }
+  // Every file name the front end gave to a save dialog, in order.
+  const std::vector<std::string>& Chosen() const { return chosen_; }
 
  private:
   std::ostream& out_;
   std::ostream& err_;
   std::optional<std::string> output_;
+  bool quiet_ = false;
   bool failed_ = false;
+  std::vector<std::string> chosen_;
 };
 
 // Runs one command line (args without the program name); returns the exit status.
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-std::string UsageText();
+// The whole usage, or with a command name that command's own.
+std::string UsageText(const std::string& command = std::string());
 inline constexpr const char* kVersionText = "korvanta-cli 1.3 beta";
 
 }  // namespace korvanta::cli

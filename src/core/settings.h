@@ -48,6 +48,8 @@ struct Settings {
   // Graphics 4: a palette chosen by the user (best palette, palette file), slot order;
   // -1, -1, -1, -1 lets the pass detect it.
   std::array<int, 4> graphics4Colors{-1, -1, -1, -1};
+  // The assembler dialect of every assembler file written (export/asm_syntax.h): 0 is pasmo's.
+  int asmSyntax = 0;
 };
 
 inline constexpr int kSpriteNameMaxLength = 20;

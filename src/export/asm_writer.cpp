@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "export/asm_syntax.h"
 #include "export/labels.h"
 #include "export/sprite_names.h"
 
@@ -20,14 +21,14 @@ std::string JoinBytes(const std::vector<std::uint8_t>& bytes) {
 
 // One DB line per row; the first row carries firstLabel (already padded), the others blanks.
 void WriteRows(TextFile& out, const Bitmap& source, const PackingContext& context,
-               const std::string& firstLabel, bool maskBytes) {
+               const std::string& firstLabel, bool maskBytes, const AsmDialect& dialect) {
   const std::string blankLabel(kLabelColumnWidth, ' ');
   std::vector<std::uint8_t> sprite;
   std::vector<std::uint8_t> mask;
   for (int y = 0; y < source.Height(); ++y) {
     BuildRowBytes(source, y, context, sprite, mask);
     const std::string& label = y == 0 ? firstLabel : blankLabel;
-    out.WriteLine(label + "DB " + JoinBytes(maskBytes ? mask : sprite));
+    out.WriteLine(label + std::string(dialect.db) + " " + JoinBytes(maskBytes ? mask : sprite));
   }
 }
 
@@ -43,7 +44,8 @@ std::string LabelColumn(const std::string& label) {
 }
 
 void WriteAsmSprite(TextFile& out, const Bitmap& source, const PackingContext& context,
-                    const AsmNames& names, bool withSizeLine, bool singleSprite) {
+                    const AsmNames& names, bool withSizeLine, bool singleSprite, int syntax) {
+  const AsmDialect& dialect = DialectOf(syntax);
   const std::string width = std::to_string(source.Width());
   const std::string height = std::to_string(source.Height());
   const std::string rowBytes = std::to_string(BytesPerRow(source.Width(), context.graphicsMode));
@@ -51,23 +53,26 @@ void WriteAsmSprite(TextFile& out, const Bitmap& source, const PackingContext& c
     out.WriteLine(";{" + names.comment + " " + width + "x" + height + " pixel (" + rowBytes + "x" +
                   height + " byte)");
   }
-  std::string firstLabel = LabelColumn(names.label);
+  std::string firstLabel = LabelColumn(names.label + std::string(dialect.labelSuffix));
   if (withSizeLine) {
-    out.WriteLine(firstLabel + "DB " + rowBytes + "," + height + " ;sprite width, height");
+    out.WriteLine(firstLabel + std::string(dialect.db) + " " + rowBytes + "," + height +
+                  " ;sprite width, height");
     firstLabel = std::string(kLabelColumnWidth, ' ');
   }
-  WriteRows(out, source, context, firstLabel, false);
+  WriteRows(out, source, context, firstLabel, false, dialect);
   if (singleSprite) out.WriteLine(";}");
 }
 
 void WriteAsmMask(TextFile& out, const Bitmap& source, const PackingContext& context,
-                  const AsmNames& names, bool singleSprite) {
+                  const AsmNames& names, bool singleSprite, int syntax) {
+  const AsmDialect& dialect = DialectOf(syntax);
   out.WriteLine("");
   if (singleSprite) {
     out.WriteLine(";{" + names.comment + "Mask (" + std::to_string(source.Width()) + "x" +
                   std::to_string(source.Height()) + ")");
   }
-  WriteRows(out, source, context, LabelColumn(names.maskLabel), true);
+  WriteRows(out, source, context, LabelColumn(names.maskLabel + std::string(dialect.labelSuffix)),
+            true, dialect);
   if (singleSprite) out.WriteLine(";}");
 }
 

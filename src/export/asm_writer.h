@@ -31,14 +31,14 @@ struct AsmNames {
 };
 
 // The sprite lines of source: with singleSprite its own ";{" .. ";}" block, with withSizeLine
-// the "DB B,H" line under the label. The name is GetSpriteName() of the field at the time of
-// call.
+// the "DB B,H" line under the label; syntax is an AsmSyntax (asm_syntax.h). The name is
+// GetSpriteName() of the field at the time of call.
 void WriteAsmSprite(TextFile& out, const Bitmap& source, const PackingContext& context,
-                    const AsmNames& names, bool withSizeLine, bool singleSprite);
+                    const AsmNames& names, bool withSizeLine, bool singleSprite, int syntax = 0);
 
 // An empty line, then the mask lines of source: its comment reads names.comment + "Mask", its
 // label is names.maskLabel.
 void WriteAsmMask(TextFile& out, const Bitmap& source, const PackingContext& context,
-                  const AsmNames& names, bool singleSprite);
+                  const AsmNames& names, bool singleSprite, int syntax = 0);
 
 }  // namespace korvanta

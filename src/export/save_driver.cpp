@@ -14,6 +14,7 @@
 #include "export/asm_writer.h"
 #include "export/bin_writer.h"
 #include "export/labels.h"
+#include "export/sprite_layouts.h"
 #include "export/sprite_names.h"
 #include "export/trse_writer.h"
 #include "image/picture_file.h"
@@ -57,7 +58,9 @@ void ReportColoursOffThePalette(const ConverterState& state, const PackingContex
                 " képpont színe nincs a palettán, ezek nem a saját színükkel lettek mentve.");
 }
 
-void SaveAssembler(ConverterState& state, Settings& settings, UserInterface& ui) {
+}  // namespace
+
+void SaveAssemblerFile(ConverterState& state, Settings& settings, UserInterface& ui) {
   const std::string spriteName = GetSpriteName(settings.spriteName);
   const std::optional<std::string> chosen =
       AskOutputFile(state, ui, SaveDialogKind::Sprite, spriteName, ".inc");
@@ -75,8 +78,10 @@ void SaveAssembler(ConverterState& state, Settings& settings, UserInterface& ui)
     const std::string label = labels.Take(MakeLabel(name));
     const AsmNames names(CommentText(name), label,
                          settings.withMask ? labels.Take(MakeLabel(name + "Mask")) : std::string());
-    WriteAsmSprite(out, state.source, context, names, settings.saveWidthAndHeight, singleSprite);
-    if (settings.withMask) WriteAsmMask(out, state.source, context, names, singleSprite);
+    WriteAsmSprite(out, state.source, context, names, settings.saveWidthAndHeight, singleSprite,
+                   settings.asmSyntax);
+    if (settings.withMask)
+      WriteAsmMask(out, state.source, context, names, singleSprite, settings.asmSyntax);
     out.WriteLine("");
     ReportColoursOffThePalette(state, context, ui, i);
   }
@@ -84,6 +89,8 @@ void SaveAssembler(ConverterState& state, Settings& settings, UserInterface& ui)
   out.Close();
   ui.ShowStatus(FileNameOf(*chosen) + kDoneSuffix);
 }
+
+namespace {
 
 // The files of a binary save, worked out before any is written.
 struct BinaryPlan {
@@ -152,7 +159,9 @@ std::optional<BinaryPlan> PlanBinaryFiles(const ConverterState& state, const Set
   return plan;
 }
 
-void SaveBinary(ConverterState& state, Settings& settings, UserInterface& ui) {
+}  // namespace
+
+void SaveBinaryFiles(ConverterState& state, Settings& settings, UserInterface& ui) {
   const std::size_t count = state.selection.size();
   const std::optional<BinaryPlan> plan = PlanBinaryFiles(state, settings, ui);
   if (!plan) return;
@@ -194,8 +203,6 @@ void SaveBinary(ConverterState& state, Settings& settings, UserInterface& ui) {
   }
   if (oneFile) out.Close();
 }
-
-}  // namespace
 
 std::string SaveQuestion(std::size_t fileCount, bool withMask) {
   return "Indulhat a " + std::to_string(fileCount) +
@@ -253,11 +260,7 @@ void SaveSprites(ConverterState& state, Settings& settings, UserInterface& ui, b
   const KeepSpriteName keep(settings, ui);
   try {
     state.trseOutput = forTrse;
-    if (settings.exportMode == kExportAsm) {
-      SaveAssembler(state, settings, ui);
-    } else {
-      SaveBinary(state, settings, ui);
-    }
+    LayoutFor(settings.exportMode, forTrse).write(state, settings, ui);
   } catch (const std::exception& error) {
     ui.ShowMessage(FailureText(kSaveFailedSentence, error));
   }

@@ -18,6 +18,12 @@ namespace korvanta {
 // outcomes are files, status lines and boxes.
 void SaveSprites(ConverterState& state, Settings& settings, UserInterface& ui, bool forTrse);
 
+// The writers behind the layouts (sprite_layouts.h), called by SaveSprites once the pictures
+// are checked: one include file chosen through the front end; binary files next to the
+// pictures (or in settings.binaryOutputFolder), with the TRSE header where state.trseOutput.
+void SaveAssemblerFile(ConverterState& state, Settings& settings, UserInterface& ui);
+void SaveBinaryFiles(ConverterState& state, Settings& settings, UserInterface& ui);
+
 // The confirmation question of a binary save of fileCount pictures.
 std::string SaveQuestion(std::size_t fileCount, bool withMask);
 

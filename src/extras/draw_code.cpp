@@ -8,6 +8,7 @@
 #include "convert/conversion.h"
 #include "convert/load_picture.h"
 #include "core/errors.h"
+#include "export/asm_syntax.h"
 #include "export/labels.h"
 #include "export/save_driver.h"
 #include "export/sprite_names.h"
@@ -21,23 +22,30 @@ constexpr int kLabelWidth = 20;
 
 class RoutineWriter {
  public:
-  explicit RoutineWriter(TextFile& textOut) : textOut_(textOut) {}
+  RoutineWriter(TextFile& textOut, const AsmDialect& dialect)
+      : textOut_(textOut), dialect_(dialect) {}
 
   void Line(const std::string& label, const std::string& text) {
-    textOut_.WriteLine(PadRight(label, kLabelWidth) + text);
+    const std::string field = label.empty() ? label : label + std::string(dialect_.labelSuffix);
+    textOut_.WriteLine(PadRight(field, kLabelWidth) + text);
+  }
+  // An immediate operand in the dialect's form.
+  std::string Value(int value) const {
+    return std::string(dialect_.immediate) + std::to_string(value);
   }
   void Line(const std::string& text) { Line(std::string(), text); }
 
   // Keeps the screen bits under mask and lays the sprite bits over them.
   void MaskedStore(int mask, int sprite) {
-    Line(" LD A," + std::to_string(mask));
+    Line(" LD A," + Value(mask));
     Line(" AND (HL)");
-    Line(" OR " + std::to_string(sprite));
+    Line(" OR " + Value(sprite));
     Line(" LD (HL),A");
   }
 
  private:
   TextFile& textOut_;
+  const AsmDialect& dialect_;
 };
 
 // The TVC colour of a pixel: 24-bit pixels are classified, a 4-bit pixel's index is its colour.
@@ -49,7 +57,7 @@ int PixelColor(const Bitmap& source, int x, int y, const PackingContext& context
 }  // namespace
 
 void WriteDrawCode(TextFile& textOut, const Bitmap& source, const std::string& name,
-                   const PackingContext& context) {
+                   const PackingContext& context, int syntax) {
   // name is already a label: the routine's label is built around it.
   const int transparent = context.transparentColor;
   const int width = source.Width();
@@ -59,10 +67,12 @@ void WriteDrawCode(TextFile& textOut, const Bitmap& source, const std::string& n
     return static_cast<int>(PixelBits(position, color, mask, kGraphics16, transparent));
   };
 
-  RoutineWriter out(textOut);
+  RoutineWriter out(textOut, DialectOf(syntax));
   out.Line(" ;{" + label);
+  // sdasz80 takes the video position from the program it is linked into.
+  if (syntax == kAsmSdas) out.Line(" .globl SPRITE_VRAM_POS");
   out.Line(label, " LD HL,(SPRITE_VRAM_POS)");
-  out.Line(" LD DE," + std::to_string(kVideoRowStride - bytesPerRow));
+  out.Line(" LD DE," + out.Value(kVideoRowStride - bytesPerRow));
   for (int y = 0; y < source.Height(); ++y) {
     int x = 0;
     for (; x + 1 < width; x += 2) {
@@ -71,7 +81,7 @@ void WriteDrawCode(TextFile& textOut, const Bitmap& source, const std::string& n
       const int sprite = bits(1, left, false) + bits(2, right, false);
       const int mask = bits(1, left, true) + bits(2, right, true);
       if (left != transparent && right != transparent) {
-        out.Line(" LD (HL)," + std::to_string(sprite));
+        out.Line(" LD (HL)," + out.Value(sprite));
       } else if (left != transparent || right != transparent) {
         out.MaskedStore(mask, sprite);
       }
@@ -116,7 +126,8 @@ void SaveDrawCode(ConverterState& state, Settings& settings, UserInterface& ui) 
       if (i >= 1 && !LoadBmpFile(state, settings, ui, state.selection[i], index)) continue;
       const std::string name =
           i == 0 ? settings.spriteName : settings.spriteName + std::to_string(i);
-      WriteDrawCode(textOut, state.source, labels.Take(MakeLabel(name)), context);
+      WriteDrawCode(textOut, state.source, labels.Take(MakeLabel(name)), context,
+                    settings.asmSyntax);
     }
     textOut.Close();
     ui.ShowStatus(FileNameOf(*path) + " mentése kész.");

@@ -12,9 +12,9 @@ namespace korvanta {
 
 // One routine for the source picture, labelled "DRAW_" + label + "_SPR" (label must already be
 // an assembler label); context supplies the tolerances and transparent colour (the routine is
-// always Graphics 16).
+// always Graphics 16); syntax is an AsmSyntax (export/asm_syntax.h).
 void WriteDrawCode(TextFile& textOut, const Bitmap& source, const std::string& label,
-                   const PackingContext& context);
+                   const PackingContext& context, int syntax = 0);
 
 // The command behind "Sprite asm kód mentés - béta".
 void SaveDrawCode(ConverterState& state, Settings& settings, UserInterface& ui);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/file_output.h"
+#include "export/asm_syntax.h"
 
 namespace korvanta {
 namespace {
@@ -49,17 +50,21 @@ TunnelTables ComputeTunnelTables() {
   return tables;
 }
 
-void WriteTunnelTables(const std::string& path) {
+void WriteTunnelTables(const std::string& path, int syntax) {
+  const AsmDialect& dialect = DialectOf(syntax);
+  const std::string db = " " + std::string(dialect.db) + " ";
   const TunnelTables tables = ComputeTunnelTables();
   TextFile textOut;
   textOut.Open(path);
   auto writeTable = [&](const char* label,
                         const std::array<std::array<std::uint8_t, 32>, 32>& table) {
     for (std::size_t y = 0; y < table.size(); ++y) {
-      std::string line = y == 0 ? std::string(label) + " DB " : std::string(" DB ");
-      for (const std::uint8_t value : table[y]) {
-        line += std::to_string(value);
-        line += ',';
+      std::string line = y == 0 ? std::string(label) + std::string(dialect.labelSuffix) + db : db;
+      for (std::size_t x = 0; x < table[y].size(); ++x) {
+        line += std::to_string(table[y][x]);
+        // Pasmo's file keeps the comma after the last value of a row, which it tolerates; the
+        // other dialects' assemblers take a list without it.
+        if (syntax == kAsmPasmo || x + 1 < table[y].size()) line += ',';
       }
       textOut.WriteLine(line);
     }

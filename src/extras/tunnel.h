@@ -13,7 +13,8 @@ struct TunnelTables {
 
 TunnelTables ComputeTunnelTables();
 // Writes "TunnelData.asm"-style text to path (created or replaced); raises EInOutError.
-void WriteTunnelTables(const std::string& path);
+// syntax: an AsmSyntax (export/asm_syntax.h).
+void WriteTunnelTables(const std::string& path, int syntax = 0);
 
 inline constexpr const char* kTunnelFileName = "TunnelData.asm";
 

@@ -28,13 +28,13 @@ struct UsageCase {
 
 class UsageErrors : public ::testing::TestWithParam<UsageCase> {};
 
-TEST_P(UsageErrors, ExitTwoWithOneLineReasonThenUsage) {
+TEST_P(UsageErrors, ExitTwoWithOneLineReasonAndAPointerToHelp) {
   const CliResult result = RunTool(GetParam().args);
   EXPECT_EQ(result.status, 2);
   EXPECT_TRUE(result.out.empty());
   const std::string firstLine = result.err.substr(0, result.err.find('\n'));
   EXPECT_NE(firstLine.find(GetParam().reason), std::string::npos) << firstLine;
-  EXPECT_NE(result.err.find("usage: korvanta-cli"), std::string::npos);
+  EXPECT_EQ(result.err.substr(firstLine.size()), "\ntry 'korvanta-cli --help'\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -61,11 +61,16 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"tunnel", "a.bmp"}, "takes no picture"}));
 
 TEST(Cli, HelpAndVersionGoToStandardOutput) {
-  for (const auto& args : {std::vector<std::string>{"--help"}, {"save", "--help"}}) {
-    const CliResult help = RunTool(args);
-    EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("usage: korvanta-cli COMMAND"), std::string::npos);
-  }
+  const CliResult help = RunTool({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("usage: korvanta-cli COMMAND"), std::string::npos);
+  // A command's help lists its own options only.
+  const CliResult tunnel = RunTool({"tunnel", "--help"});
+  EXPECT_EQ(tunnel.status, 0);
+  EXPECT_EQ(tunnel.out.find("usage: korvanta-cli tunnel [OPTIONS] [-o OUT]\n"), 0u);
+  EXPECT_NE(tunnel.out.find("--syntax"), std::string::npos);
+  EXPECT_EQ(tunnel.out.find("--mask"), std::string::npos);
+  EXPECT_EQ(tunnel.out.find("--tolerance"), std::string::npos);
   const CliResult version = RunTool({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "korvanta-cli 1.3 beta\n");

@@ -1,0 +1,279 @@
+// The assembler dialects and the C header through the real tools of each toolchain (Debian's
+// pasmo, z80asm and sdcc): what they build from korvanta-cli's text output must be the bytes of
+// its binary save of the same pictures.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/cli_tool.h"
+#include "export/export_test_support.h"
+
+namespace korvanta {
+namespace {
+
+using testing::Bytes;
+using testing::TempDir;
+using testing_support::RunCliTool;
+using testing_support::ShellQuote;
+
+bool Have(const std::string& tool) {
+  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Runs a shell command in dir; its output goes to dir/tool.log.
+bool Shell(const TempDir& dir, const std::string& command) {
+  const int status = std::system(
+      ("cd " + ShellQuote(dir.Path().string()) + " && (" + command + ") > tool.log 2>&1").c_str());
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The bytes of an Intel hex file, by address.
+std::map<int, std::uint8_t> ReadIntelHex(const std::filesystem::path& path) {
+  std::map<int, std::uint8_t> memory;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.size() < 11 || line[0] != ':') continue;
+    const int count = std::stoi(line.substr(1, 2), nullptr, 16);
+    const int address = std::stoi(line.substr(3, 4), nullptr, 16);
+    if (std::stoi(line.substr(7, 2), nullptr, 16) != 0) continue;
+    for (int k = 0; k < count; ++k) {
+      memory[address + k] = static_cast<std::uint8_t>(
+          std::stoi(line.substr(9 + 2 * static_cast<std::size_t>(k), 2), nullptr, 16));
+    }
+  }
+  return memory;
+}
+
+Bytes Range(const std::map<int, std::uint8_t>& memory, int from, std::size_t count) {
+  Bytes bytes;
+  for (std::size_t k = 0; k < count; ++k) {
+    const auto found = memory.find(from + static_cast<int>(k));
+    bytes.push_back(found == memory.end() ? 0xEE : found->second);
+  }
+  return bytes;
+}
+
+struct Picture {
+  std::string title;
+  int width;
+  int height;
+  int bitsPerPixel;
+};
+// Widths that leave a partial byte in every mode; a 4-bit and a 24-bit picture; a title that
+// is a Z80 register and one that starts with a digit.
+const std::vector<Picture> kPictures = {{"p1", 13, 5, 4}, {"hl", 7, 3, 24}, {"9lives", 20, 2, 4}};
+
+std::vector<std::string> WritePictures(const TempDir& dir, int count) {
+  std::vector<std::string> names;
+  for (int i = 0; i < count; ++i) {
+    const Picture& p = kPictures[static_cast<std::size_t>(i)];
+    testing::WriteBytes(dir / (p.title + ".bmp"),
+                        testing::EncodeTestBmp(
+                            p.bitsPerPixel, p.width, p.height, [](int x, int y) -> std::uint32_t {
+                              const auto v = static_cast<std::uint32_t>(x * 37 + y * 101);
+                              return (v * 2654435761u) >> 8;
+                            }));
+    names.push_back(p.title + ".bmp");
+  }
+  return names;
+}
+
+// What the include file must assemble to: per picture the size line's two bytes, the sprite,
+// the mask, taken from the binary save's files.
+Bytes ExpectedBytes(const TempDir& dir, int mode, bool mask, bool size, int pictures) {
+  Bytes expected;
+  for (int i = 0; i < pictures; ++i) {
+    const Picture& p = kPictures[static_cast<std::size_t>(i)];
+    if (size) {
+      const int perByte = mode == 2 ? 8 : mode == 4 ? 4 : 2;
+      expected.push_back(static_cast<std::uint8_t>((p.width + perByte - 1) / perByte));
+      expected.push_back(static_cast<std::uint8_t>(p.height));
+    }
+    expected =
+        testing::operator+(expected, testing::ReadBytes(dir.Path() / "bin" / (p.title + ".bin")));
+    if (mask) {
+      expected = testing::operator+(
+          expected, testing::ReadBytes(dir.Path() / "bin" / (p.title + "-Mask.bin")));
+    }
+  }
+  return expected;
+}
+
+struct DialectCase {
+  std::string label;
+  std::string syntax;
+  int mode;
+  bool mask;
+  bool size;
+  int pictures;
+  std::string name;
+  friend void PrintTo(const DialectCase& c, std::ostream* out) { *out << c.label; }
+};
+
+class Dialects : public ::testing::TestWithParam<DialectCase> {};
+
+// Assembles x.inc in dir with the dialect's assembler; the bytes from address 0.
+std::optional<Bytes> Assemble(const TempDir& dir, const std::string& syntax, std::size_t count) {
+  if (syntax == "pasmo") {
+    testing::WriteBytes(dir / "main.asm", testing::Bytes{});
+    std::ofstream(dir / "main.asm") << " ORG 0\n INCLUDE \"x.inc\"\n";
+    if (!Shell(dir, "pasmo --bin main.asm out.bin")) return std::nullopt;
+    return testing::ReadBytes(dir / "out.bin");
+  }
+  if (syntax == "colon") {
+    std::ofstream(dir / "main.asm") << " ORG 0\n INCLUDE \"x.inc\"\n";
+    if (!Shell(dir, "z80asm -o out.bin main.asm")) return std::nullopt;
+    return testing::ReadBytes(dir / "out.bin");
+  }
+  std::ofstream(dir / "main.s") << " .area _DATA (ABS)\n .org 0\n .include \"x.inc\"\n";
+  if (!Shell(dir, "sdasz80 -o main.rel main.s && sdldz80 -i out.ihx main.rel")) return std::nullopt;
+  return Range(ReadIntelHex(dir / "out.ihx"), 0, count);
+}
+
+TEST_P(Dialects, AssembledIncludeEqualsTheBinarySave) {
+  const DialectCase& c = GetParam();
+  const std::string tool = c.syntax == "colon"  ? "z80asm"
+                           : c.syntax == "sdas" ? "sdasz80"
+                                                : "pasmo";
+  if (!Have(tool)) GTEST_SKIP() << tool << " is not installed";
+  TempDir dir;
+  std::vector<std::string> args = WritePictures(dir, c.pictures);
+  const std::string mode = std::to_string(c.mode);
+  std::vector<std::string> save = {"save",   "--quiet", "--mode", mode, "--syntax",
+                                   c.syntax, "--name",  c.name,   "-o", "x.inc"};
+  if (c.mask) save.push_back("--mask");
+  if (c.size) save.push_back("--size");
+  save.insert(save.end(), args.begin(), args.end());
+  ASSERT_EQ(RunCliTool(dir.Path(), save).status, 0);
+  std::filesystem::create_directory(dir.Path() / "bin");
+  std::vector<std::string> bin = {"save", "--quiet", "--mode",    mode, "--format",
+                                  "bin",  "--mask",  "--out-dir", "bin"};
+  bin.insert(bin.end(), args.begin(), args.end());
+  ASSERT_EQ(RunCliTool(dir.Path(), bin).status, 0);
+
+  const Bytes expected = ExpectedBytes(dir, c.mode, c.mask, c.size, c.pictures);
+  const auto assembled = Assemble(dir, c.syntax, expected.size());
+  ASSERT_TRUE(assembled) << testing::ReadText(dir / "tool.log") << testing::ReadText(dir / "x.inc");
+  EXPECT_EQ(*assembled, expected) << testing::ReadText(dir / "x.inc");
+}
+
+std::vector<DialectCase> DialectCases() {
+  std::vector<DialectCase> cases;
+  for (const std::string syntax : {"pasmo", "colon", "sdas"}) {
+    cases.push_back({syntax + "_g2_plain_one", syntax, 2, false, false, 1, "Hero"});
+    cases.push_back({syntax + "_g4_mask_size_one", syntax, 4, true, true, 1, "ld"});
+    cases.push_back(
+        {syntax + "_g16_mask_size_three", syntax, 16, true, true, 3, "Árvíztűrő tükör"});
+    cases.push_back({syntax + "_g4_size_three_longest_name", syntax, 4, false, true, 3,
+                     "Abcdefghijklmnopqrst"});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Toolchains, Dialects, ::testing::ValuesIn(DialectCases()),
+                         [](const auto& info) { return info.param.label; });
+
+TEST(Toolchains, DrawingRoutinesAssembleInEveryDialect) {
+  TempDir dir;
+  const std::vector<std::string> pictures = WritePictures(dir, 3);
+  struct Tool {
+    std::string syntax, program, main, command;
+  };
+  const std::vector<Tool> tools = {
+      {"pasmo", "pasmo", "SPRITE_VRAM_POS EQU 16384\n ORG 0\n INCLUDE \"d.asm\"\n",
+       "pasmo --bin main.asm out.bin"},
+      {"colon", "z80asm", "SPRITE_VRAM_POS: EQU 16384\n ORG 0\n INCLUDE \"d.asm\"\n",
+       "z80asm -o out.bin main.asm"},
+      {"sdas", "sdasz80", "", "sdasz80 -o d.rel d.asm"}};
+  for (const Tool& tool : tools) {
+    if (!Have(tool.program)) continue;
+    std::vector<std::string> args = {"draw-code", "--quiet", "--syntax",
+                                     tool.syntax, "-o",      "d.asm"};
+    args.insert(args.end(), pictures.begin(), pictures.end());
+    ASSERT_EQ(RunCliTool(dir.Path(), args).status, 0);
+    if (!tool.main.empty()) std::ofstream(dir / "main.asm") << tool.main;
+    EXPECT_TRUE(Shell(dir, tool.command))
+        << tool.syntax << "\n"
+        << testing::ReadText(dir / "tool.log") << testing::ReadText(dir / "d.asm");
+  }
+}
+
+// The header compiled by sdcc: each array, found through the symbol file, holds the binary
+// save's bytes.
+TEST(Toolchains, CHeaderCompiledBySdccHoldsTheBinarySaveBytes) {
+  if (!Have("sdcc")) GTEST_SKIP() << "sdcc is not installed";
+  TempDir dir;
+  const std::vector<std::string> pictures = WritePictures(dir, 3);
+  std::vector<std::string> header = {"save", "--quiet", "--format", "c", "--mask", "-o", "s.h"};
+  header.insert(header.end(), pictures.begin(), pictures.end());
+  ASSERT_EQ(RunCliTool(dir.Path(), header).status, 0);
+  std::filesystem::create_directory(dir.Path() / "bin");
+  std::vector<std::string> bin = {"save",   "--quiet",   "--format", "bin",
+                                  "--mask", "--out-dir", "bin"};
+  bin.insert(bin.end(), pictures.begin(), pictures.end());
+  ASSERT_EQ(RunCliTool(dir.Path(), bin).status, 0);
+
+  // The array names follow the label rule in lower case: hl is a register, 9lives a digit.
+  const std::vector<std::pair<std::string, std::string>> arrays = {
+      {"p1", "p1.bin"},          {"p1_mask", "p1-Mask.bin"},
+      {"hl_", "hl.bin"},         {"hl__mask", "hl-Mask.bin"},
+      {"_9lives", "9lives.bin"}, {"_9lives_mask", "9lives-Mask.bin"}};
+  std::string use = "unsigned char sum;\nvoid main(void) {\n";
+  for (const auto& [name, file] : arrays) use += "  sum += " + name + "[0];\n";
+  std::ofstream(dir / "main.c") << "#include \"s.h\"\n#include \"s.h\"\n" << use << "}\n";
+  ASSERT_TRUE(Shell(dir, "sdcc -mz80 main.c"))
+      << testing::ReadText(dir / "tool.log") << testing::ReadText(dir / "s.h");
+  const std::string map = testing::ReadText(dir / "main.map");
+  const auto memory = ReadIntelHex(dir / "main.ihx");
+  std::ifstream symbols(dir / "main.sym");
+  std::map<std::string, int> offsets;
+  std::string line;
+  while (std::getline(symbols, line)) {
+    std::istringstream words(line);
+    std::string area, name, value;
+    if (words >> area >> name >> value && name[0] == '_' &&
+        value.find_first_not_of("0123456789ABCDEF") == std::string::npos)
+      offsets[name] = std::stoi(value, nullptr, 16);
+  }
+  // The symbol file's values are offsets in main's code; main's own address in the map places
+  // them.
+  const auto mainAt = map.find("  _main");
+  ASSERT_NE(mainAt, std::string::npos);
+  ASSERT_TRUE(offsets.count("_main"));
+  const int code =
+      std::stoi(map.substr(map.rfind('\n', mainAt) + 1, mainAt), nullptr, 16) - offsets["_main"];
+  for (const auto& [name, file] : arrays) {
+    ASSERT_TRUE(offsets.count("_" + name)) << name;
+    const Bytes expected = testing::ReadBytes(dir.Path() / "bin" / file);
+    EXPECT_EQ(Range(memory, code + offsets["_" + name], expected.size()), expected) << name;
+  }
+}
+
+TEST(Toolchains, HostileNamesAreRefusedWithNothingWritten) {
+  for (const std::string name : {"../x", "a/b", "line\nfeed"}) {
+    TempDir dir;
+    const std::vector<std::string> pictures = WritePictures(dir, 1);
+    for (const std::vector<std::string>& extra :
+         {std::vector<std::string>{}, {"--format", "bin", "--one-file"}}) {
+      std::vector<std::string> args = {"save", "--name", name};
+      args.insert(args.end(), extra.begin(), extra.end());
+      args.push_back(pictures.front());
+      EXPECT_EQ(RunCliTool(dir.Path(), args).status, 1) << name;
+      std::size_t files = 0;
+      for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        ++files;
+      EXPECT_EQ(files, 1u) << name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace korvanta
