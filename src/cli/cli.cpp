@@ -253,6 +253,16 @@ const std::vector<Option>& Options() {
       {"-o", "PATH", kAll & ~kColours & ~kInfo,
        "the file to write (\"-\": standard output for a text file); a binary save: the folder",
        [](CliOptions& o, const std::string& v) { o.output = v; }},
+      {"--frames", "WxH", kPictureCommands,
+       "cut each picture into frames of W x H pixels (sprite sheets; 0x0: off)",
+       [](CliOptions& o, const std::string& v) {
+         const std::size_t x = v.find('x');
+         if (x == std::string::npos) throw UsageError{"--frames needs WxH, not '" + v + "'"};
+         o.frameWidth = IntIn("--frames", v.substr(0, x), 0, kMaxPictureWidth, "WxH");
+         o.frameHeight = IntIn("--frames", v.substr(x + 1), 0, kMaxPictureHeight, "WxH");
+       }},
+      {"--dedupe", "", kSave, "a frame whose bytes equal an earlier frame's is not written again",
+       [](CliOptions& o, const std::string&) { o.dedupe = true; }},
       {"--out-dir", "DIR", kSave, "the folder of a binary save",
        [](CliOptions& o, const std::string& v) { o.outDir = v; }},
       {"--quiet", "", kAll, "leave out the status lines",
@@ -319,8 +329,7 @@ bool ApplyPaletteOptions(const CliOptions& options, Run& run, CliUserInterface& 
 
 // Opens FILE 1 as the open command does, then applies what the user would set afterwards.
 bool OpenPictures(const CliOptions& options, Run& run, CliUserInterface& ui) {
-  run.state.selection = options.files;
-  if (!LoadBmpFile(run.state, run.settings, ui, options.files.front(), 0)) {
+  if (!OpenSelection(run.state, run.settings, ui, options.files)) {
     ui.MarkFailed();
     return false;
   }
@@ -578,6 +587,9 @@ void ApplyOptions(const CliOptions& options, Run& run) {
   run.settings.dither = options.dither;
   run.settings.ditherStrength = options.ditherStrength;
   run.state.trseOutput = options.trse;
+  run.settings.frameWidth = options.frameWidth;
+  run.settings.frameHeight = options.frameHeight;
+  run.settings.dedupe = options.dedupe;
 }
 
 // A text output for "-o -": written to a file of its own, then copied to standard output.

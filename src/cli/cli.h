@@ -17,7 +17,10 @@ struct CliOptions {
   int graphicsMode = kGraphics4;
   int exportMode = kExportAsm;
   bool trse = false;
-  int asmSyntax = 0;  // Settings::asmSyntax
+  int asmSyntax = 0;   // Settings::asmSyntax
+  int frameWidth = 0;  // Settings::frameWidth, frameHeight
+  int frameHeight = 0;
+  bool dedupe = false;  // Settings::dedupe
   bool mask = false;
   bool oneFile = false;
   bool size = false;

@@ -8,9 +8,11 @@
 #include "convert/conversion.h"
 #include "convert/load_picture.h"
 #include "convert/packing.h"
+#include "convert/picture_list.h"
 #include "core/errors.h"
 #include "core/file_output.h"
 #include "core/output_paths.h"
+#include "core/picture_entry.h"
 #include "export/asm_writer.h"
 #include "export/bin_writer.h"
 #include "export/labels.h"
@@ -29,11 +31,11 @@ constexpr int kNoPaletteSlot = 255;
 // Reads the first selected file into the source picture again without converting it: a save
 // of several pictures leaves the last one loaded, and the palette and sprite name the user
 // set up belong to the first.
-bool ReloadFirstPicture(ConverterState& state, UserInterface& ui) {
-  const std::string& path = state.selection.front();
-  PictureReadResult result = ReadPictureFile(path);
+bool ReloadFirstPicture(ConverterState& state, const Settings& settings, UserInterface& ui) {
+  const std::string& entry = state.selection.front();
+  PictureReadResult result = ReadSelectionEntry(entry, settings);
   if (result.status != PictureStatus::Ok || result.frames.empty()) {
-    ui.ShowError(kReloadFailedWarning + path);
+    ui.ShowError(kReloadFailedWarning + EntryPath(entry));
     return false;
   }
   state.source = std::move(result.frames.front());
@@ -254,7 +256,7 @@ void SaveSprites(ConverterState& state, Settings& settings, UserInterface& ui, b
     return;
   }
   // Before the palette check, which looks at the pixel format of the source picture.
-  if (!ReloadFirstPicture(state, ui)) return;
+  if (!ReloadFirstPicture(state, settings, ui)) return;
   if (!CheckPaletteCombos(state, settings, ui)) return;
   // Loading pictures 2..N names the sprite after each of them, for their labels.
   const KeepSpriteName keep(settings, ui);
