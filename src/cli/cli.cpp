@@ -342,8 +342,7 @@ bool OpenPictures(const CliOptions& options, Run& run, CliUserInterface& ui) {
 void RunInfo(const CliOptions& options, Run& run, CliUserInterface& ui, std::ostream& out) {
   for (const std::string& file : options.files) {
     Run one = run;
-    one.state.selection = {file};
-    if (!LoadBmpFile(one.state, one.settings, ui, file, 0)) {
+    if (!OpenSelection(one.state, one.settings, ui, {file})) {
       ui.MarkFailed();
       continue;
     }

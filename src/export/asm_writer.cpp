@@ -37,6 +37,12 @@ void WriteRows(TextFile& out, const Bitmap& source, const PackingContext& contex
 AsmNames::AsmNames(const std::string& name)
     : comment(CommentText(name)), label(MakeLabel(name)), maskLabel(MakeLabel(name + "Mask")) {}
 
+std::string AsmEquate(const std::string& label, const std::string& target, int syntax) {
+  // sdasz80 makes a global equate with "==", and takes no colon before it.
+  if (syntax == kAsmSdas) return LabelColumn(label) + "== " + target;
+  return LabelColumn(label + std::string(DialectOf(syntax).labelSuffix)) + "EQU " + target;
+}
+
 std::string LabelColumn(const std::string& label) {
   std::string column = PadRight(label, kLabelColumnWidth);
   if (CharacterCount(label) >= kLabelColumnWidth) column += ' ';

@@ -11,6 +11,10 @@ namespace korvanta {
 
 inline constexpr int kLabelColumnWidth = 21;
 
+// A label standing for an earlier one (the same bytes saved once): "label EQU target" in the
+// dialect's form.
+std::string AsmEquate(const std::string& label, const std::string& target, int syntax = 0);
+
 // The label column of a first row: the label padded to 21 characters. A label that fills the
 // column gets one blank after it, so that the assembler still reads "DB" as a directive.
 std::string LabelColumn(const std::string& label);

@@ -60,6 +60,42 @@ void ReportColoursOffThePalette(const ConverterState& state, const PackingContex
                 " képpont színe nincs a palettán, ezek nem a saját színükkel lettek mentve.");
 }
 
+// Pictures already written in this save, by their bytes, so that a frame repeating an earlier
+// one is not written again (the dedupe option).
+class WrittenPictures {
+ public:
+  // The earlier picture whose bytes equal source's, or nothing; then source is remembered as
+  // picture i.
+  std::optional<std::size_t> Repeat(const Bitmap& source, const PackingContext& context,
+                                    std::size_t i) {
+    std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(source.Width() >> 8),
+                                       static_cast<std::uint8_t>(source.Width()),
+                                       static_cast<std::uint8_t>(source.Height() >> 8),
+                                       static_cast<std::uint8_t>(source.Height())};
+    std::vector<std::uint8_t> sprite;
+    std::vector<std::uint8_t> mask;
+    for (int y = 0; y < source.Height(); ++y) {
+      BuildRowBytes(source, y, context, sprite, mask);
+      bytes.insert(bytes.end(), sprite.begin(), sprite.end());
+      bytes.insert(bytes.end(), mask.begin(), mask.end());
+    }
+    for (const auto& [earlier, index] : seen_) {
+      if (earlier == bytes) return index;
+    }
+    seen_.emplace_back(std::move(bytes), i);
+    return std::nullopt;
+  }
+
+ private:
+  std::vector<std::pair<std::vector<std::uint8_t>, std::size_t>> seen_;
+};
+
+void ReportRepeat(const ConverterState& state, UserInterface& ui, std::size_t i,
+                  std::size_t earlier) {
+  ui.ShowStatus(GetFileTitle(state.selection[i]) + ": ugyanaz, mint " +
+                GetFileTitle(state.selection[earlier]) + ", nem lett újra mentve.");
+}
+
 }  // namespace
 
 void SaveAssemblerFile(ConverterState& state, Settings& settings, UserInterface& ui) {
@@ -73,6 +109,8 @@ void SaveAssemblerFile(ConverterState& state, Settings& settings, UserInterface&
   out.Open(*chosen);
   if (!singleSprite) out.WriteLine(";{" + CommentText(spriteName) + " 1-" + std::to_string(count));
   LabelSet labels;
+  WrittenPictures written;
+  std::vector<AsmNames> namesOf(count, AsmNames(std::string(), std::string(), std::string()));
   for (std::size_t i = 0; i < count; ++i) {
     if (!TakePicture(state, settings, ui, i)) continue;
     const PackingContext context = MakePackingContext(state, settings);
@@ -80,6 +118,20 @@ void SaveAssemblerFile(ConverterState& state, Settings& settings, UserInterface&
     const std::string label = labels.Take(MakeLabel(name));
     const AsmNames names(CommentText(name), label,
                          settings.withMask ? labels.Take(MakeLabel(name + "Mask")) : std::string());
+    namesOf[i] = names;
+    if (settings.dedupe) {
+      if (const auto earlier = written.Repeat(state.source, context, i)) {
+        // The same bytes under a second name: an equate, so that code using either label works.
+        out.WriteLine(AsmEquate(names.label, namesOf[*earlier].label, settings.asmSyntax));
+        if (settings.withMask) {
+          out.WriteLine(
+              AsmEquate(names.maskLabel, namesOf[*earlier].maskLabel, settings.asmSyntax));
+        }
+        out.WriteLine("");
+        ReportRepeat(state, ui, i, *earlier);
+        continue;
+      }
+    }
     WriteAsmSprite(out, state.source, context, names, settings.saveWidthAndHeight, singleSprite,
                    settings.asmSyntax);
     if (settings.withMask)
@@ -183,10 +235,17 @@ void SaveBinaryFiles(ConverterState& state, Settings& settings, UserInterface& u
     out.Open(plan->oneFile);
     header(out);
   }
+  WrittenPictures written;
   for (std::size_t i = 0; i < count; ++i) {
     if (!TakePicture(state, settings, ui, i)) continue;
     const std::string title = GetFileTitle(state.selection[i]);
     const PackingContext context = MakePackingContext(state, settings);
+    if (settings.dedupe) {
+      if (const auto earlier = written.Repeat(state.source, context, i)) {
+        ReportRepeat(state, ui, i, *earlier);
+        continue;
+      }
+    }
     if (!oneFile) {
       out.Open(plan->pictures[i].sprite);
       header(out);
