@@ -1,0 +1,128 @@
+// Opening a picture: reading the file and the conversion pass, as the open command does, for
+// the same 512 x 480 picture stored as an RGBA PNG and as a 24-bit BMP. The PNG is decoded by
+// libpng (inflate, filters, alpha plane); the goal is at most twice the BMP's cost.
+// Two pictures: sprite-like art (large areas of a few colours, with transparent background),
+// which is what sprite sheets hold, and noise, where PNG compression has nothing to find.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "convert/conversion.h"
+#include "convert/converter_state.h"
+#include "convert/tvc_colors.h"
+#include "core/settings.h"
+#include "core/user_interface.h"
+#include "image/bmp_writer.h"
+#include "image/picture_file.h"
+#include "image/png_writer.h"
+
+namespace korvanta {
+namespace {
+
+class QuietUi : public UserInterface {
+ public:
+  void ShowStatus(const std::string&) override {}
+  void ShowError(const std::string&) override {}
+  bool AskYesNo(const std::string&) override { return true; }
+  bool ConfirmSave(const std::string&) override { return true; }
+  void ShowMessage(const std::string&) override {}
+  std::optional<std::string> AskSaveFileName(SaveDialogKind, const std::string&) override {
+    return std::nullopt;
+  }
+};
+
+Bitmap MakePicture(bool noise) {
+  Bitmap picture(kMaxPictureWidth, kMaxPictureHeight, PixelFormat::TrueColor24);
+  std::mt19937 random(7);
+  for (int y = 0; y < picture.Height(); ++y) {
+    for (int x = 0; x < picture.Width(); ++x) {
+      if (noise) {
+        const auto value = random();
+        picture.SetPixel(
+            x, y,
+            RgbPixel{static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+                     static_cast<std::uint8_t>(value >> 16)});
+      } else {
+        const int cell = (x / 32 + y / 24) % 6;
+        picture.SetPixel(x, y, TvcRgb(cell + 9));
+        if (cell == 0) picture.SetAlpha(x, y, 0);
+      }
+    }
+  }
+  // An alpha plane in both, so that the PNG is RGBA.
+  picture.SetAlpha(0, 0, 0);
+  return picture;
+}
+
+// The two files of a picture, written once into the temporary folder.
+const std::string& PictureFile(bool noise, bool png) {
+  static const auto files = [] {
+    std::array<std::string, 4> paths;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    for (int n = 0; n < 2; ++n) {
+      const Bitmap picture = MakePicture(n == 1);
+      const std::string stem = (folder / ("korvanta-bench-" + std::to_string(n))).string();
+      paths[static_cast<std::size_t>(2 * n)] = stem + ".bmp";
+      paths[static_cast<std::size_t>(2 * n + 1)] = stem + ".png";
+      WriteBmpFile(paths[static_cast<std::size_t>(2 * n)], picture);  // 24-bit, no alpha
+      WritePngFile(paths[static_cast<std::size_t>(2 * n + 1)], picture);
+    }
+    return paths;
+  }();
+  return files[static_cast<std::size_t>((noise ? 2 : 0) + (png ? 1 : 0))];
+}
+
+void OpenAndConvert(benchmark::State& run, bool noise, bool png) {
+  const std::string& path = PictureFile(noise, png);
+  Settings settings;
+  settings.graphicsMode = kGraphics16;
+  QuietUi ui;
+  for (auto _ : run) {
+    ConverterState state;
+    PictureReadResult read = ReadPictureFile(path);
+    state.source = std::move(read.frames.front());
+    RefreshConversion(state, settings, ui, false);
+    benchmark::DoNotOptimize(state.preview.Row(0));
+  }
+}
+
+void ReadOnly(benchmark::State& run, bool noise, bool png) {
+  const std::string& path = PictureFile(noise, png);
+  for (auto _ : run) {
+    PictureReadResult read = ReadPictureFile(path);
+    benchmark::DoNotOptimize(read.frames.front().Row(0));
+  }
+}
+void BM_ReadSpriteArtPngRgba(benchmark::State& run) {
+  ReadOnly(run, false, true);
+}
+void BM_ReadNoisePngRgba(benchmark::State& run) {
+  ReadOnly(run, true, true);
+}
+BENCHMARK(BM_ReadSpriteArtPngRgba)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadNoisePngRgba)->Unit(benchmark::kMillisecond);
+
+void BM_OpenSpriteArtBmp24(benchmark::State& run) {
+  OpenAndConvert(run, false, false);
+}
+void BM_OpenSpriteArtPngRgba(benchmark::State& run) {
+  OpenAndConvert(run, false, true);
+}
+void BM_OpenNoiseBmp24(benchmark::State& run) {
+  OpenAndConvert(run, true, false);
+}
+void BM_OpenNoisePngRgba(benchmark::State& run) {
+  OpenAndConvert(run, true, true);
+}
+
+BENCHMARK(BM_OpenSpriteArtBmp24)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenSpriteArtPngRgba)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenNoiseBmp24)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenNoisePngRgba)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace korvanta
