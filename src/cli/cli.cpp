@@ -536,7 +536,13 @@ CliOptions ParseArguments(const std::vector<std::string>& args) {
 }
 
 void CliUserInterface::ShowStatus(const std::string& text) {
-  if (!quiet_) out_ << text << '\n';
+  if (quiet_) return;
+  // A file written for "-o -" is named as the user named it, not by its temporary name.
+  if (!shownAs_.first.empty() && text.starts_with(shownAs_.first)) {
+    out_ << shownAs_.second << text.substr(shownAs_.first.size()) << '\n';
+    return;
+  }
+  out_ << text << '\n';
 }
 
 void CliUserInterface::ShowError(const std::string& text) {
@@ -634,6 +640,7 @@ int Execute(CliOptions options, std::ostream& out, std::ostream& err) {
   // The drawing routines are Graphics 16 whatever the mode.
   if (command.bit == kDrawCode) run.settings.graphicsMode = kGraphics16;
   CliUserInterface ui(status, err, output, options.quiet);
+  if (toStandardOutput) ui.ShowFileAs(FileNameOf(toStandardOutput->Path()), "-");
   command.run(options, run, ui, status);
   if (toStandardOutput && !ui.Failed()) toStandardOutput->CopyTo(out);
   if (options.deps && !ui.Failed() && !toStandardOutput) {

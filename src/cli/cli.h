@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/types.h"
@@ -71,6 +72,10 @@ class CliUserInterface : public UserInterface {
   bool UsesProposedFileNames() const override { return !output_.has_value(); }
 
   bool Failed() const { return failed_; }
+  // Status lines that begin with the file name `written` show `shown` instead.
+  void ShowFileAs(std::string written, std::string shown) {
+    shownAs_ = {std::move(written), std::move(shown)};
+  }
   void MarkFailed() { failed_ = true; }
   // Every file name the front end gave to a save dialog, in order.
   const std::vector<std::string>& Chosen() const { return chosen_; }
@@ -82,6 +87,7 @@ class CliUserInterface : public UserInterface {
   bool quiet_ = false;
   bool failed_ = false;
   std::vector<std::string> chosen_;
+  std::pair<std::string, std::string> shownAs_;
 };
 
 // Runs one command line (args without the program name); returns the exit status.
