@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include "core/errors.h"
 #include "core/file_output.h"
 #include "core/settings.h"
+#include "core/translations.h"
 #include "export/asm_syntax.h"
 #include "export/save_driver.h"
 #include "export/sprite_layouts.h"
@@ -535,8 +537,9 @@ CliOptions ParseArguments(const std::vector<std::string>& args) {
   return options;
 }
 
-void CliUserInterface::ShowStatus(const std::string& text) {
+void CliUserInterface::ShowStatus(const std::string& hungarian) {
   if (quiet_) return;
+  const std::string text = Translate(hungarian, language_);
   // A file written for "-o -" is named as the user named it, not by its temporary name.
   if (!shownAs_.first.empty() && text.starts_with(shownAs_.first)) {
     out_ << shownAs_.second << text.substr(shownAs_.first.size()) << '\n';
@@ -546,7 +549,7 @@ void CliUserInterface::ShowStatus(const std::string& text) {
 }
 
 void CliUserInterface::ShowError(const std::string& text) {
-  err_ << Lines(text) << '\n';
+  err_ << Lines(Translate(text, language_)) << '\n';
   failed_ = true;
 }
 
@@ -559,7 +562,7 @@ bool CliUserInterface::ConfirmSave(const std::string&) {
 }
 
 void CliUserInterface::ShowMessage(const std::string& text) {
-  err_ << Lines(text) << '\n';
+  err_ << Lines(Translate(text, language_)) << '\n';
   failed_ = true;
 }
 
@@ -640,6 +643,11 @@ int Execute(CliOptions options, std::ostream& out, std::ostream& err) {
   // The drawing routines are Graphics 16 whatever the mode.
   if (command.bit == kDrawCode) run.settings.graphicsMode = kGraphics16;
   CliUserInterface ui(status, err, output, options.quiet);
+  // Hungarian unless asked otherwise, whatever the locale: scripts and stored logs see the
+  // same texts on every machine.
+  Language language = Language::Hungarian;
+  if (const char* name = std::getenv("KORVANTA_LANG")) LanguageFromName(name, language);
+  ui.SetLanguage(language);
   if (toStandardOutput) ui.ShowFileAs(FileNameOf(toStandardOutput->Path()), "-");
   command.run(options, run, ui, status);
   if (toStandardOutput && !ui.Failed()) toStandardOutput->CopyTo(out);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/translations.h"
 #include "core/types.h"
 #include "core/user_interface.h"
 
@@ -72,6 +73,8 @@ class CliUserInterface : public UserInterface {
   bool UsesProposedFileNames() const override { return !output_.has_value(); }
 
   bool Failed() const { return failed_; }
+  // The language of the texts shown (translated from the commands' Hungarian).
+  void SetLanguage(Language language) { language_ = language; }
   // Status lines that begin with the file name `written` show `shown` instead.
   void ShowFileAs(std::string written, std::string shown) {
     shownAs_ = {std::move(written), std::move(shown)};
@@ -88,6 +91,7 @@ class CliUserInterface : public UserInterface {
   bool failed_ = false;
   std::vector<std::string> chosen_;
   std::pair<std::string, std::string> shownAs_;
+  Language language_ = Language::Hungarian;
 };
 
 // Runs one command line (args without the program name); returns the exit status.
