@@ -439,25 +439,10 @@ std::string MakeWord(const std::string& path) {
 }
 
 // The files a finished run wrote, for --deps.
-std::vector<std::string> WrittenFiles(const CliOptions& options, const Run& run,
+std::vector<std::string> WrittenFiles(const CliOptions& options, const Run&,
                                       const CliUserInterface& ui) {
+  // Every file the command asked a name for or wrote under a name of its own.
   std::vector<std::string> files = ui.Chosen();
-  if (options.command == "save") {
-    const SpriteLayout& layout = LayoutFor(run.settings.exportMode, options.trse);
-    if (layout.binary) {
-      std::string folder = run.settings.binaryOutputFolder;
-      if (folder.empty()) folder = FolderOf(options.files.front());
-      if (!folder.empty() && folder.back() != '/') folder += '/';
-      if (options.oneFile) {
-        files.push_back(folder + run.settings.spriteName + ".bin");
-      } else {
-        for (const std::string& picture : options.files) {
-          for (const std::string& file : PictureFiles(layout, GetFileTitle(picture), run.settings))
-            files.push_back(folder + file);
-        }
-      }
-    }
-  }
   if (options.command == "tunnel") files.push_back(options.output.value_or(kTunnelFileName));
   return files;
 }
@@ -572,6 +557,10 @@ std::optional<std::string> CliUserInterface::AskSaveFileName(SaveDialogKind,
   return chosen_.back();
 }
 
+void CliUserInterface::FileWritten(const std::string& path) {
+  chosen_.push_back(path);
+}
+
 void CliUserInterface::PictureUnreadable(const std::string& path) {
   err_ << "cannot read picture: " << path << '\n';
   failed_ = true;
@@ -635,10 +624,22 @@ int Execute(CliOptions options, std::ostream& out, std::ostream& err) {
   if (binarySave) {
     output.reset();
     // The driver completes the folder with its trailing "/".
-    if (options.outDir)
+    // -o names the file of a save that writes one (the one-file option, one picture) when it
+    // looks like a file: it has an extension and is no folder. Otherwise it is the folder, as
+    // -o always was; --out-dir is always a folder.
+    if (options.outDir) {
       run.settings.binaryOutputFolder = *options.outDir;
-    else if (options.output)
-      run.settings.binaryOutputFolder = *options.output;
+    } else if (options.output) {
+      std::error_code error;
+      const std::string& path = *options.output;
+      const std::string name = FileNameOf(path);
+      if (path.ends_with('/') || std::filesystem::is_directory(path, error) ||
+          name.find('.') == std::string::npos || name == "." || name == "..") {
+        run.settings.binaryOutputFolder = path;
+      } else {
+        run.settings.binaryOutputFile = path;
+      }
+    }
   }
   // The drawing routines are Graphics 16 whatever the mode.
   if (command.bit == kDrawCode) run.settings.graphicsMode = kGraphics16;

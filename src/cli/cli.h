@@ -70,6 +70,7 @@ class CliUserInterface : public UserInterface {
   std::optional<std::string> AskSaveFileName(SaveDialogKind kind,
                                              const std::string& proposedName) override;
   void PictureUnreadable(const std::string& path) override;
+  void FileWritten(const std::string& path) override;
   bool UsesProposedFileNames() const override { return !output_.has_value(); }
 
   bool Failed() const { return failed_; }

@@ -29,6 +29,9 @@ struct Settings {
   std::array<int, 4> paletteSelection{-1, -1, -1, -1};
   // Folder for the binary save; empty means the folder of the selected pictures.
   std::string binaryOutputFolder;
+  // The file a binary save of one output writes (the one-file option, or one picture), when
+  // the user named it; empty: named after the sprite or the picture.
+  std::string binaryOutputFile;
 
   // Sprite sheets: each picture is cut into frames of this size (0 x 0: off), left to right,
   // then top to bottom; each frame is one picture of the selection.

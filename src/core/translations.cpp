@@ -71,6 +71,10 @@ constexpr Phrase kPhrases[] = {
      "The output file is one of the open pictures, so nothing is saved. File: "},
     {"Két kép ugyanabba a fájlba kerülne, ezért a mentés elmarad. Fájl: ",
      "Two pictures would be saved into the same file, so nothing is saved. File: "},
+    {"Több kép bináris mentése egy megnevezett fájlba csak a \"mentés 1 fájlba\" beállítással "
+     "lehetséges, ezért a mentés elmarad. Fájl: ",
+     "A binary save of several pictures goes into one named file only with \"mentés 1 "
+     "fájlba\" (one file), so nothing is saved. File: "},
     {"Az első kép nem tölthető be újra, ezért a mentés elmarad. Fájl: ",
      "The first picture cannot be loaded again, so nothing is saved. File: "},
     // Failures.

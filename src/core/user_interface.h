@@ -39,6 +39,8 @@ class UserInterface {
   // The sprite name was set by the core (a load names it after the picture; a save of several
   // pictures gives back what the user typed). The window shows it in its field at once.
   virtual void SpriteNameChanged(const std::string& /*name*/) {}
+  // A file the command writes without asking for its name (the binary save's files).
+  virtual void FileWritten(const std::string& /*path*/) {}
   // The four buttons that need a loaded picture were enabled or disabled.
   virtual void CommandButtonsEnabled(bool /*enabled*/) {}
   // The conversion pass finished and the palette lists' items were refilled; quick is the

@@ -156,6 +156,15 @@ struct BinaryPlan {
   std::vector<Picture> pictures;
 };
 
+// A file named by the user for a save that writes one picture: its mask file beside it.
+std::string MaskFileBeside(const std::string& file) {
+  const std::string name = FileNameOf(file);
+  const std::size_t dot = name.rfind('.');
+  const std::size_t stem =
+      file.size() - name.size() + (dot == std::string::npos ? name.size() : dot);
+  return file.substr(0, stem) + "-Mask" + (dot == std::string::npos ? ".bin" : file.substr(stem));
+}
+
 std::string BinaryFolder(const ConverterState& state, const Settings& settings) {
   std::string folder = settings.binaryOutputFolder;
   if (folder.empty()) return FolderOf(state.selection.front());
@@ -176,13 +185,25 @@ std::optional<BinaryPlan> PlanBinaryFiles(const ConverterState& state, const Set
     std::size_t picture;
   };
   std::vector<Owner> owners;
-  if (settings.saveToOneBinFile) {
+  const SpriteLayout& layout = LayoutFor(settings.exportMode, state.trseOutput);
+  const std::string& named = settings.binaryOutputFile;
+  if (settings.saveToOneBinFile && !named.empty()) {
+    plan.oneFile = named;
+    outputs.push_back(plan.oneFile);
+  } else if (settings.saveToOneBinFile) {
     if (!IsPlainFileName(settings.spriteName)) {
       ui.ShowError(kUnsafeNameWarning + VisibleName(settings.spriteName));
       return std::nullopt;
     }
     plan.oneFile = folder + settings.spriteName + ".bin";
     outputs.push_back(plan.oneFile);
+  } else if (!named.empty() && state.selection.size() > 1) {
+    ui.ShowError(kSeveralPicturesOneNamedFileWarning + named);
+    return std::nullopt;
+  } else if (!named.empty()) {
+    plan.pictures.push_back({named, maskFiles ? MaskFileBeside(named) : std::string()});
+    outputs.push_back(named);
+    if (maskFiles) outputs.push_back(plan.pictures.back().mask);
   } else {
     for (std::size_t i = 0; i < state.selection.size(); ++i) {
       const std::string title = GetFileTitle(state.selection[i]);
@@ -190,8 +211,9 @@ std::optional<BinaryPlan> PlanBinaryFiles(const ConverterState& state, const Set
         ui.ShowError(kUnsafeNameWarning + VisibleName(title));
         return std::nullopt;
       }
-      BinaryPlan::Picture files{folder + title + ".bin",
-                                maskFiles ? folder + title + "-Mask.bin" : std::string()};
+      const std::vector<std::string> names = PictureFiles(layout, title, settings);
+      BinaryPlan::Picture files{folder + names.front(),
+                                names.size() > 1 ? folder + names[1] : std::string()};
       for (const std::string* path : {&files.sprite, &files.mask}) {
         if (path->empty()) continue;
         for (const Owner& owner : owners) {
@@ -233,6 +255,7 @@ void SaveBinaryFiles(ConverterState& state, Settings& settings, UserInterface& u
   BinFile out;
   if (oneFile) {
     out.Open(plan->oneFile);
+    ui.FileWritten(plan->oneFile);
     header(out);
   }
   WrittenPictures written;
@@ -248,6 +271,7 @@ void SaveBinaryFiles(ConverterState& state, Settings& settings, UserInterface& u
     }
     if (!oneFile) {
       out.Open(plan->pictures[i].sprite);
+      ui.FileWritten(plan->pictures[i].sprite);
       header(out);
     }
     WriteBinSprite(out, state.source, context, maskFirst);
@@ -255,7 +279,10 @@ void SaveBinaryFiles(ConverterState& state, Settings& settings, UserInterface& u
     ui.ShowStatus(title + kDoneSuffix);
     if (maskFiles) {
       const std::string& maskFile = oneFile ? plan->oneFile : plan->pictures[i].mask;
-      if (!oneFile) out.Open(maskFile);
+      if (!oneFile) {
+        out.Open(maskFile);
+        ui.FileWritten(maskFile);
+      }
       WriteBinMask(out, state.source, context);
       if (!oneFile) out.Close();
       ui.ShowStatus(FileNameOf(maskFile) + kDoneSuffix);

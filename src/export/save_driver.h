@@ -46,6 +46,10 @@ std::optional<std::string> AskOutputFile(const ConverterState& state, UserInterf
 
 inline constexpr const char* kNoPictureWarning = "Előbb nyiss meg egy BMP fájlt!";
 inline constexpr const char* kSaveFailedSentence = "A TVC sprite mentése nem sikerült.";
+// Followed by the file the user named for a binary save of several pictures.
+inline constexpr const char* kSeveralPicturesOneNamedFileWarning =
+    "Több kép bináris mentése egy megnevezett fájlba csak a \"mentés 1 fájlba\" beállítással "
+    "lehetséges, ezért a mentés elmarad. Fájl: ";
 // Followed by the path of the first selected file.
 inline constexpr const char* kReloadFailedWarning =
     "Az első kép nem tölthető be újra, ezért a mentés elmarad. Fájl: ";
