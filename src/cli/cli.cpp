@@ -652,21 +652,26 @@ void ApplyOptions(const CliOptions& options, Run& run) {
   run.settings.dedupe = options.dedupe;
 }
 
-// A text output for "-o -": written to a file of its own, then copied to standard output.
+// A text output for "-o -": written to a file of its own, then copied to standard output. The
+// file is named "stdout" in a fresh folder, so what the writers derive from the name (a C
+// header's guard, the status line) is the same at every run.
 class StandardOutputFile {
  public:
   StandardOutputFile() {
-    char name[] = "/tmp/korvanta-cli-XXXXXX";
-    const int fd = mkstemp(name);
-    if (fd < 0) throw EInOutError("cannot create a temporary file");
-    close(fd);
-    path_ = name;
+    char folder[] = "/tmp/korvanta-cli-XXXXXX";
+    if (!mkdtemp(folder)) throw EInOutError("cannot create a temporary folder");
+    folder_ = folder;
+    path_ = folder_ + "/stdout";
   }
-  ~StandardOutputFile() { std::filesystem::remove(path_); }
+  ~StandardOutputFile() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
   const std::string& Path() const { return path_; }
   void CopyTo(std::ostream& out) const { out << ReadWholeFile(path_); }
 
  private:
+  std::string folder_;
   std::string path_;
 };
 
