@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +32,7 @@
 #include "export/sprite_layouts.h"
 #include "extras/bmp_export.h"
 #include "extras/char_defs.h"
+#include "extras/decode.h"
 #include "extras/draw_code.h"
 #include "extras/tunnel.h"
 
@@ -364,6 +366,33 @@ void RunInfo(const CliOptions& options, Run& run, CliUserInterface& ui, std::ost
   }
 }
 
+// decode: the sprite file back into a picture. A file that cannot be a picture of the given
+// width is refused before anything is written.
+void RunDecode(const CliOptions& options, Run&, CliUserInterface& ui, std::ostream&) {
+  DecodeRequest request;
+  request.graphicsMode = options.graphicsMode;
+  request.width = options.width;
+  request.mask = options.mask;
+  request.layout = options.decodeFormat == "maskbin" ? SpriteFileLayout::MaskBin
+                   : options.decodeFormat == "trse"  ? SpriteFileLayout::Trse
+                   : options.decodeFormat == "inc"   ? SpriteFileLayout::Include
+                                                     : SpriteFileLayout::Bin;
+  request.colours = options.colours;
+  const std::string& input = options.files.front();
+  try {
+    if (options.paletteFile) {
+      const std::array<int, 4> palette = ReadPaletteFile(*options.paletteFile);
+      request.colours.assign(palette.begin(), palette.end());
+    }
+    const Bitmap picture = DecodeSpriteFile(input, *options.output, request);
+    ui.ShowStatus(std::filesystem::path(*options.output).filename().string() + ": " +
+                  std::to_string(picture.Width()) + "x" + std::to_string(picture.Height()) +
+                  " pixels");
+  } catch (const KorvantaError& error) {
+    ui.ShowError("cannot decode " + input + ": " + error.Message());
+  }
+}
+
 // A command over the opened pictures.
 template <void (*Action)(ConverterState&, Settings&, UserInterface&)>
 void RunOnPictures(const CliOptions& options, Run& run, CliUserInterface& ui, std::ostream&) {
@@ -398,6 +427,9 @@ const std::vector<Command>& Commands() {
        }},
       {"info", kInfo, Pictures::Many, false, "FILE...",
        "load and convert each FILE, print its status line", RunInfo},
+      {"decode", kDecode, Pictures::One, true, "FILE --width PIXELS -o OUT.png|OUT.bmp",
+       "sprite data (--format bin, maskbin, trse or inc) back into a picture in TVC colours",
+       RunDecode},
       {"colours", kColours, Pictures::None, false, "",
        "list the colour names and indices that colour options take",
        [](const CliOptions&, Run&, CliUserInterface&, std::ostream& out) { out << ColourTable(); }},
@@ -443,6 +475,7 @@ std::vector<std::string> WrittenFiles(const CliOptions& options, const Run&,
                                       const CliUserInterface& ui) {
   // Every file the command asked a name for or wrote under a name of its own.
   std::vector<std::string> files = ui.Chosen();
+  if (options.command == "decode") files.push_back(*options.output);
   if (options.command == "tunnel") files.push_back(options.output.value_or(kTunnelFileName));
   return files;
 }
@@ -456,6 +489,32 @@ void WriteDeps(const CliOptions& options, const std::vector<std::string>& target
   std::ofstream deps(*options.deps, std::ios::binary | std::ios::trunc);
   deps << line << '\n';
   if (!deps) throw EInOutError("cannot write " + *options.deps);
+}
+
+// The decode command's options that only make sense together.
+void CheckDecodeOptions(const CliOptions& options) {
+  if (options.width == 0) throw UsageError{"decode needs --width PIXELS"};
+  const std::string& format = options.decodeFormat;
+  if (format != "bin" && format != "maskbin" && format != "trse" && format != "inc")
+    throw UsageError{"decode reads --format bin, maskbin, trse or inc, not '" + format + "'"};
+  std::string extension = std::filesystem::path(*options.output).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (extension != ".png" && extension != ".bmp")
+    throw UsageError{"decode writes a .png or .bmp picture, not '" + *options.output + "'"};
+  if (!options.colours.empty() && options.paletteFile)
+    throw UsageError{"--colours and --palette-file exclude each other"};
+  if (options.paletteFile && options.graphicsMode != kGraphics4)
+    throw UsageError{"--palette-file is for Graphics 4"};
+  const std::size_t needed = options.graphicsMode == kGraphics2   ? 2
+                             : options.graphicsMode == kGraphics4 ? 4
+                                                                  : 0;
+  if (!options.colours.empty() && needed == 0)
+    throw UsageError{"--colours is for Graphics 2 and 4"};
+  if (!options.colours.empty() && options.colours.size() != needed) {
+    throw UsageError{"--colours needs " + std::to_string(needed) + " colours in Graphics " +
+                     (needed == 2 ? "2" : "4")};
+  }
 }
 
 }  // namespace
@@ -516,9 +575,10 @@ CliOptions ParseArguments(const std::vector<std::string>& args) {
   if (c.needsOutput && !options.output) throw UsageError{name + " needs -o OUT"};
   const bool binarySave = c.bit == kSave && LayoutFor(options.exportMode, options.trse).binary;
   if (options.output && *options.output == "-" &&
-      (binarySave || c.bit & (kExportBmp | kColourSample)))
+      (binarySave || c.bit & (kExportBmp | kColourSample | kDecode)))
     throw UsageError{"-o - takes a text output only"};
   if (options.outDir && !binarySave) throw UsageError{"--out-dir is for a binary save"};
+  if (c.bit == kDecode) CheckDecodeOptions(options);
   return options;
 }
 
@@ -589,21 +649,26 @@ void ApplyOptions(const CliOptions& options, Run& run) {
   run.settings.dedupe = options.dedupe;
 }
 
-// A text output for "-o -": written to a file of its own, then copied to standard output.
+// A text output for "-o -": written to a file of its own, then copied to standard output. The
+// file is named "stdout" in a fresh folder, so what the writers derive from the name (a C
+// header's guard, the status line) is the same at every run.
 class StandardOutputFile {
  public:
   StandardOutputFile() {
-    char name[] = "/tmp/korvanta-cli-XXXXXX";
-    const int fd = mkstemp(name);
-    if (fd < 0) throw EInOutError("cannot create a temporary file");
-    close(fd);
-    path_ = name;
+    char folder[] = "/tmp/korvanta-cli-XXXXXX";
+    if (!mkdtemp(folder)) throw EInOutError("cannot create a temporary folder");
+    folder_ = folder;
+    path_ = folder_ + "/stdout";
   }
-  ~StandardOutputFile() { std::filesystem::remove(path_); }
+  ~StandardOutputFile() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
   const std::string& Path() const { return path_; }
   void CopyTo(std::ostream& out) const { out << ReadWholeFile(path_); }
 
  private:
+  std::string folder_;
   std::string path_;
 };
 

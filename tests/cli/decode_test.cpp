@@ -1,0 +1,421 @@
+// korvanta-cli decode run end to end: sprite data saved by the tool itself, read back into a
+// picture, must show what export-bmp shows for the same picture; hand-made bytes pin the bit
+// layouts and the colour options; damaged files are refused without writing anything.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli/cli_tool.h"
+#include "convert/tvc_colors.h"
+#include "image/bitmap.h"
+#include "image/bmp_writer.h"
+#include "image/picture_file.h"
+#include "support/temp_folder.h"
+
+namespace korvanta {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Scratch = testing_support::TempFolder;
+using testing_support::ToolRun;
+
+ToolRun RunTool(const Scratch& scratch, const std::vector<std::string>& args) {
+  return testing_support::RunCliTool(scratch.Path(), args);
+}
+
+// A 24-bit picture whose pixels take the TVC colours of pick(x, y).
+template <typename Pick>
+void WriteColourPicture(const std::string& path, int width, int height, Pick pick) {
+  Bitmap picture(width, height, PixelFormat::TrueColor24);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) picture.SetPixel(x, y, TvcRgb(pick(x, y)));
+  WriteBmpFile(path, picture);
+}
+
+Bitmap ReadOnly(const std::string& path) {
+  PictureReadResult result = ReadPictureFile(path);
+  EXPECT_EQ(result.status, PictureStatus::Ok) << path;
+  return result.status == PictureStatus::Ok ? result.frames.front() : Bitmap();
+}
+
+// Pixel for pixel the same colours; returns the first difference for the failure message.
+std::string Difference(const Bitmap& a, const Bitmap& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) {
+    return std::to_string(a.Width()) + "x" + std::to_string(a.Height()) + " against " +
+           std::to_string(b.Width()) + "x" + std::to_string(b.Height());
+  }
+  for (int y = 0; y < a.Height(); ++y) {
+    for (int x = 0; x < a.Width(); ++x) {
+      if (!(a.DisplayColor(x, y) == b.DisplayColor(x, y)))
+        return "pixel " + std::to_string(x) + "," + std::to_string(y);
+    }
+  }
+  return "";
+}
+
+struct RoundTrip {
+  const char* name;
+  std::string mode;
+  int width;
+  std::vector<std::string> save;    // the save options besides --mode
+  std::string saved;                // the file the save writes
+  std::vector<std::string> decode;  // the decode options besides --mode and --width
+  bool masked;                      // black (the transparent colour 0) pixels come back clear
+};
+
+// Graphics 2: every colour, dark and light; Graphics 4: the black, white, red, cyan palette
+// the default decode colours stand for; Graphics 16: all sixteen.
+int PickColour(const std::string& mode, int x, int y) {
+  const int index = (x * 5 + y * 3) % 16;
+  if (mode != "4") return index;
+  static const int kPalette[4] = {0, 15, 10, 13};
+  return kPalette[(x + 2 * y) % 4];
+}
+
+TEST(CliDecode, SavedSpritesDecodeToTheExportedPictureInEveryModeAndLayout) {
+  const std::vector<RoundTrip> cases = {
+      {"g2_bin", "2", 13, {"--format", "bin", "-o", "."}, "pic.bin", {"--format", "bin"}, false},
+      {"g2_maskbin",
+       "2",
+       9,
+       {"--format", "maskbin", "--mask", "-o", "."},
+       "pic.bin",
+       {"--format", "maskbin"},
+       true},
+      {"g2_bin_mask",
+       "2",
+       16,
+       {"--format", "maskbin", "--mask", "-o", "."},
+       "pic.bin",
+       {"--format", "bin", "--mask"},
+       true},
+      {"g2_trse", "2", 8, {"--trse", "-o", "."}, "pic.bin", {"--format", "trse"}, false},
+      {"g2_inc",
+       "2",
+       17,
+       {"--format", "inc", "--size", "-o", "pic.inc"},
+       "pic.inc",
+       {"--format", "inc"},
+       false},
+      {"g4_bin", "4", 10, {"--format", "bin", "-o", "."}, "pic.bin", {"--format", "bin"}, false},
+      {"g4_maskbin",
+       "4",
+       7,
+       {"--format", "maskbin", "--mask", "-o", "."},
+       "pic.bin",
+       {"--format", "maskbin"},
+       true},
+      {"g4_trse_mask",
+       "4",
+       10,
+       {"--trse", "--mask", "-o", "."},
+       "pic.bin",
+       {"--format", "trse"},
+       true},
+      {"g4_inc_mask",
+       "4",
+       6,
+       {"--format", "inc", "--size", "--mask", "-o", "pic.inc"},
+       "pic.inc",
+       {"--format", "inc", "--mask"},
+       true},
+      {"g16_bin_even",
+       "16",
+       8,
+       {"--format", "bin", "-o", "."},
+       "pic.bin",
+       {"--format", "bin"},
+       false},
+      {"g16_bin_odd",
+       "16",
+       5,
+       {"--format", "bin", "-o", "."},
+       "pic.bin",
+       {"--format", "bin"},
+       false},
+      {"g16_maskbin_odd",
+       "16",
+       3,
+       {"--format", "maskbin", "--mask", "-o", "."},
+       "pic.bin",
+       {"--format", "maskbin"},
+       true},
+      {"g16_trse_odd",
+       "16",
+       7,
+       {"--trse", "--mask", "-o", "."},
+       "pic.bin",
+       {"--format", "trse"},
+       true},
+      {"g16_inc_colon",
+       "16",
+       11,
+       {"--format", "inc", "--syntax", "colon", "-o", "pic.inc"},
+       "pic.inc",
+       {"--format", "inc"},
+       false},
+      {"g16_inc_sdas_mask",
+       "16",
+       9,
+       {"--format", "inc", "--syntax", "sdas", "--size", "--mask", "-o", "pic.inc"},
+       "pic.inc",
+       {"--format", "inc", "--mask"},
+       true},
+  };
+  for (const RoundTrip& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scratch scratch;
+    const int height = 5;
+    WriteColourPicture(scratch / "pic.bmp", c.width, height,
+                       [&](int x, int y) { return PickColour(c.mode, x, y); });
+    ASSERT_EQ(
+        RunTool(scratch, {"export-bmp", "--mode", c.mode, "pic.bmp", "-o", "shown.bmp"}).status, 0);
+    std::vector<std::string> save = {"save", "--mode", c.mode, "--quiet", "pic.bmp"};
+    save.insert(save.end(), c.save.begin(), c.save.end());
+    const ToolRun saved = RunTool(scratch, save);
+    ASSERT_EQ(saved.status, 0) << saved.err;
+
+    for (const std::string out : {"back.bmp", "back.png"}) {
+      std::vector<std::string> decode = {
+          "decode", "--mode", c.mode, "--width", std::to_string(c.width), c.saved, "-o", out};
+      decode.insert(decode.end(), c.decode.begin(), c.decode.end());
+      const ToolRun run = RunTool(scratch, decode);
+      ASSERT_EQ(run.status, 0) << out << ": " << run.err;
+      EXPECT_EQ(run.out, out + ": " + std::to_string(c.width) + "x5 pixels\n");
+    }
+    const Bitmap shown = ReadOnly(scratch / "shown.bmp");
+    const Bitmap bmp = ReadOnly(scratch / "back.bmp");
+    const Bitmap png = ReadOnly(scratch / "back.png");
+    EXPECT_EQ(Difference(bmp, shown), "");
+    EXPECT_EQ(Difference(png, shown), "");
+    EXPECT_FALSE(bmp.HasAlpha());
+    EXPECT_EQ(png.HasAlpha(), c.masked);
+    if (!c.masked || !png.HasAlpha()) continue;
+    // Transparent pixels are the ones shown black: dark colours in Graphics 2, slot 0 in
+    // Graphics 4, colour 0 and its twin 8 in Graphics 16.
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < c.width; ++x) {
+        const bool clear = shown.DisplayColor(x, y) == RgbPixel{0, 0, 0};
+        EXPECT_EQ(png.Alpha(x, y), clear ? 0 : 255) << x << "," << y;
+      }
+    }
+  }
+}
+
+struct Layout {
+  const char* name;
+  std::vector<std::uint8_t> bytes;
+  std::vector<std::string> options;
+  int width;
+  // blue, green, red of each pixel of the single row
+  std::vector<RgbPixel> pixels;
+};
+
+TEST(CliDecode, BitsAndColourOptionsGiveThePixelsColours) {
+  const RgbPixel black{0, 0, 0}, white{255, 255, 255}, red{0, 0, 255}, cyan{255, 255, 0},
+      blue{255, 0, 0}, yellow{0, 255, 255}, darkGreen{0, 146, 0}, green{0, 255, 0};
+  const std::vector<Layout> cases = {
+      // Bit 7 is the leftmost pixel: 173 = 10101101.
+      {"g2_default",
+       {173},
+       {"--mode", "2"},
+       8,
+       {white, black, white, black, white, white, black, white}},
+      {"g2_colours",
+       {173},
+       {"--mode", "2", "--colours", "Kék,sárga"},
+       4,
+       {yellow, blue, yellow, blue}},
+      // 166: slots 1, 2, 3, 0 (bit 0 of the slot high, bit 1 low).
+      {"g4_default", {166}, {"--mode", "4"}, 4, {white, red, cyan, black}},
+      {"g4_colours",
+       {166},
+       {"--mode", "4", "--colours", "4,zöld,BLUE,14"},
+       4,
+       {green, blue, yellow, darkGreen}},
+      {"g4_palette_file",
+       {166},
+       {"--mode", "4", "--palette-file", "palette.txt"},
+       3,
+       {green, blue, yellow}},
+      // 214 = colours 9 (odd bits) and 14 (even bits).
+      {"g16", {214, 85}, {"--mode", "16"}, 3, {blue, yellow, black}},
+      // Mask 170 clears the left pixel of the second byte, whatever its sprite bits.
+      {"g16_mask_over_bits",
+       {0, 214, 170, 214},
+       {"--mode", "16", "--format", "maskbin"},
+       4,
+       {blue, yellow, black, yellow}},
+  };
+  for (const Layout& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scratch scratch;
+    scratch.Write("palette.txt", {'4', '\n', '1', '2', '\n', '9', '\n', '1', '4', '\n'});
+    scratch.Write("sprite.bin", c.bytes);
+    std::vector<std::string> args = {"decode",     "--width", std::to_string(c.width),
+                                     "sprite.bin", "-o",      "out.bmp"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const ToolRun run = RunTool(scratch, args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Bitmap picture = ReadOnly(scratch / "out.bmp");
+    ASSERT_EQ(picture.Width(), c.width);
+    ASSERT_EQ(picture.Height(), 1);
+    for (int x = 0; x < c.width; ++x) {
+      const RgbPixel got = picture.DisplayColor(x, 0);
+      const RgbPixel& want = c.pixels[static_cast<std::size_t>(x)];
+      EXPECT_TRUE(got == want) << "pixel " << x << ": " << int(got.red) << "," << int(got.green)
+                               << "," << int(got.blue);
+    }
+  }
+}
+
+TEST(CliDecode, TrseHeightOf255TakesEveryRowTheFileHolds) {
+  Scratch scratch;
+  WriteColourPicture(scratch / "tall.bmp", 6, 300, [](int x, int y) { return (x + y) % 16; });
+  ASSERT_EQ(RunTool(scratch, {"save", "--mode", "16", "--trse", "tall.bmp", "-o", "."}).status, 0);
+  ASSERT_EQ(RunTool(scratch, {"export-bmp", "--mode", "16", "tall.bmp", "-o", "shown.bmp"}).status,
+            0);
+  const ToolRun run = RunTool(scratch, {"decode", "--mode", "16", "--width", "6", "--format",
+                                        "trse", "tall.bin", "-o", "back.png"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Difference(ReadOnly(scratch / "back.png"), ReadOnly(scratch / "shown.bmp")), "");
+}
+
+struct Refusal {
+  const char* name;
+  std::string file;
+  std::vector<std::uint8_t> bytes;
+  std::vector<std::string> options;
+  std::string err;
+};
+
+std::vector<std::uint8_t> Text(const std::string& text) {
+  return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+TEST(CliDecode, DataThatCannotBeThePictureIsRefusedAndNothingIsWritten) {
+  const std::vector<Refusal> cases = {
+      {"bin_partial_row",
+       "s.bin",
+       {1, 2, 3, 4, 5, 6, 7},
+       {"--mode", "4", "--width", "16"},
+       "cannot decode s.bin: the file's 7 bytes do not make whole rows: 4 bytes a row (16 pixels "
+       "in Graphics 4)\n"},
+      {"maskbin_odd",
+       "s.bin",
+       {1, 2, 3},
+       {"--mode", "2", "--width", "8", "--format", "maskbin"},
+       "cannot decode s.bin: the file's 3 bytes of mask + sprite do not make whole rows: 1 byte a "
+       "row (8 pixels in Graphics 2), each with its mask byte\n"},
+      {"bin_empty",
+       "s.bin",
+       {},
+       {"--mode", "16", "--width", "2"},
+       "cannot decode s.bin: the file holds no sprite bytes\n"},
+      {"trse_short",
+       "s.bin",
+       {2, 1, 3, 0, 1, 0, 1},
+       {"--width", "4", "--format", "trse"},
+       "cannot decode s.bin: the file is too short: 3 rows of 2 bytes need 6, it holds 4\n"},
+      {"trse_type",
+       "s.bin",
+       {3, 1, 1, 0},
+       {"--width", "4", "--format", "trse"},
+       "cannot decode s.bin: the TRSE sprite type is 3; 1 (sprite) or 2 (masked sprite) "
+       "expected\n"},
+      {"trse_row_bytes",
+       "s.bin",
+       {1, 2, 1, 0, 0},
+       {"--width", "4", "--format", "trse"},
+       "cannot decode s.bin: the TRSE header says 2 bytes a row; the width needs 1 byte a row (4 "
+       "pixels in Graphics 4)\n"},
+      {"trse_header",
+       "s.bin",
+       {1, 1},
+       {"--width", "4", "--format", "trse"},
+       "cannot decode s.bin: the file is too short for a TRSE header\n"},
+      {"trse_255_too_few",
+       "s.bin",
+       {1, 1, 255, 0, 0},
+       {"--width", "4", "--format", "trse"},
+       "cannot decode s.bin: the TRSE header's height 255 needs 255 rows or more; the file holds "
+       "2\n"},
+      {"inc_row_width",
+       "s.inc",
+       Text("S                    DB 1,2\r\n                     DB 3\r\n"),
+       {"--mode", "16", "--width", "4", "--format", "inc"},
+       "cannot decode s.inc: sprite row 2 holds 1 bytes; the width needs 2 bytes a row (4 pixels "
+       "in Graphics 16)\n"},
+      {"inc_no_mask",
+       "s.inc",
+       Text("S                    DB 1,2\r\n"),
+       {"--mode", "16", "--width", "4", "--format", "inc", "--mask"},
+       "cannot decode s.inc: the include file holds no mask block after the sprite\n"},
+      {"inc_not_a_byte",
+       "s.inc",
+       Text("S DB 1,256\n"),
+       {"--mode", "16", "--width", "4", "--format", "inc"},
+       "cannot decode s.inc: line 1: '256' is not a byte value 0..255\n"},
+      {"inc_no_rows",
+       "s.inc",
+       Text(";{S 4x1 pixel\n;}\n"),
+       {"--mode", "16", "--width", "4", "--format", "inc"},
+       "cannot decode s.inc: the include file holds no DB lines of sprite rows\n"},
+      {"palette_file", "s.bin", {0}, {"--width", "4", "--palette-file", "missing.txt"}, ""},
+  };
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scratch scratch;
+    scratch.Write(c.file, c.bytes);
+    for (const std::string out : {"out.png", "out.bmp"}) {
+      std::vector<std::string> args = {"decode", c.file, "-o", out};
+      args.insert(args.end(), c.options.begin(), c.options.end());
+      const ToolRun run = RunTool(scratch, args);
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.out, "");
+      if (!c.err.empty())
+        EXPECT_EQ(run.err, c.err);
+      else
+        EXPECT_EQ(run.err.rfind("cannot decode s.bin: ", 0), 0u) << run.err;
+      EXPECT_FALSE(fs::exists(scratch / out));
+    }
+  }
+}
+
+TEST(CliDecode, OptionsThatCannotGoTogetherAreUsageErrors) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--width", "8", "-o", "out.gif"}, "decode writes a .png or .bmp picture, not 'out.gif'"},
+      {{"-o", "out.png"}, "decode needs --width PIXELS"},
+      {{"--width", "8"}, "decode needs -o OUT"},
+      {{"--width", "8", "-o", "-"}, "-o - takes a text output only"},
+      {{"--width", "8", "-o", "o.png", "--format", "c"},
+       "decode reads --format bin, maskbin, trse or inc, not 'c'"},
+      {{"--width", "8", "-o", "o.png", "--mode", "2", "--colours", "0,1,2,3"},
+       "--colours needs 2 colours in Graphics 2"},
+      {{"--width", "8", "-o", "o.png", "--colours", "0,1"},
+       "--colours needs 4 colours in Graphics 4"},
+      {{"--width", "8", "-o", "o.png", "--mode", "16", "--colours", "0,1"},
+       "--colours is for Graphics 2 and 4"},
+      {{"--width", "8", "-o", "o.png", "--colours", "0,1,2,3", "--palette-file", "p.txt"},
+       "--colours and --palette-file exclude each other"},
+      {{"--width", "8", "-o", "o.png", "--mode", "16", "--palette-file", "p.txt"},
+       "--palette-file is for Graphics 4"},
+  };
+  for (const auto& [options, message] : cases) {
+    SCOPED_TRACE(message);
+    Scratch scratch;
+    scratch.Write("s.bin", {0, 0});
+    std::vector<std::string> args = {"decode", "s.bin"};
+    args.insert(args.end(), options.begin(), options.end());
+    const ToolRun run = RunTool(scratch, args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "korvanta-cli: " + message + "\ntry 'korvanta-cli --help'\n");
+    EXPECT_EQ(scratch.Files(), std::vector<std::string>{"s.bin"});
+  }
+}
+
+}  // namespace
+}  // namespace korvanta
