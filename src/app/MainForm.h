@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Anchors.h"
 #include "app/Controls.h"
 #include "app/Dialogs.h"
 #include "convert/converter_state.h"
@@ -123,6 +124,10 @@ class TfrmMain : public QWidget, public UserInterface {
   void rgbGraphicsModeClick();
   void rgbExportModeClick();
   void chbWithMaskClick();
+  void chbSaveToOneBinFileClick();
+  void chbSaveWidthAndHeightClick();
+  void edtSpriteNameChange();
+  void cmbTransparentColorChange();
   void chbGraphics16WidePixelsClick();
   void chbFitToScreenClick();
   void trbStretchSizeChange();
@@ -166,8 +171,7 @@ class TfrmMain : public QWidget, public UserInterface {
   void SpriteNameChanged(const std::string& name) override;
   void ConversionRefreshed(bool quick) override;
 
-  // The settings from the controls, and the fields the core may change back into them.
-  void ReadSettings();
+  // The fields the core may change, back into their controls.
   void ShowSettings();
 
   Dialogs& dialogs() { return *dialogs_; }
@@ -177,17 +181,14 @@ class TfrmMain : public QWidget, public UserInterface {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  struct Anchored {
-    QWidget* widget;
-    Qt::Edges edges;
-    QRect rect;       // the geometry last set by the program ...
-    QSize reference;  // ... while the window's client area had this size
-  };
-
   void CreateTopRow();
   void CreatePictureArea();
   void CreateColorTolerances();
   void CreateSettingsPanel();
+  void CreateMagnificationRow();
+  void CreateModeGroups();
+  void CreateSaveOptions();
+  void CreateColorSample();
   void SetTabOrder();
   void ConnectHandlers();
 
@@ -195,21 +196,21 @@ class TfrmMain : public QWidget, public UserInterface {
   template <typename Handler>
   void HandleEvent(Handler&& handler);
 
-  void Anchor(QWidget* widget, Qt::Edges edges);
-  void SetAnchoredGeometry(QWidget* widget, const QRect& rect);
-  void ApplyAnchors();
+  void Anchor(QWidget* widget, Qt::Edges edges) { anchors_.Add(widget, edges, size()); }
 
   void ToleranceChange(int index);
   bool RunRefresh(bool quick);
   void FillPaletteLists();
   void SourcePictureChanged();
-  // Reads the controls into the settings, runs a core command, then mirrors what it changed.
+  // Runs a core command, then mirrors what it changed into the controls.
   void RunPictureCommand(const std::function<void()>& command);
   void LayoutScrollBox();
   int WidePixelFactor() const;
 
   std::unique_ptr<Dialogs> dialogs_;
-  std::vector<Anchored> anchors_;
+  Anchors anchors_;
+  // The memo still shows the description; the first status line replaces it.
+  bool descriptionShown_ = true;
   Bitmap colorSample_;
   bool activated_ = false;
   std::vector<std::string> openAtStart_;

@@ -1,0 +1,109 @@
+#pragma once
+// What the parts of TfrmMain share: the design's measures, the fonts, the small factories
+// that create named controls, and the guard every event handler runs under.
+#include <QCheckBox>
+#include <QFont>
+#include <QLabel>
+#include <QString>
+#include <QWidget>
+#include <algorithm>
+#include <exception>
+#include <functional>
+#include <string_view>
+
+#include "app/MainForm.h"
+#include "core/errors.h"
+
+namespace korvanta::app {
+
+// The window's size as designed, which the anchored controls' positions refer to.
+inline constexpr int kDesignWidth = 804;
+inline constexpr int kDesignHeight = 621;
+// The memo's place once the first status line has uncovered the source picture.
+inline constexpr int kMemoLogTop = 328;
+inline constexpr int kMemoLogHeight = 278;
+// Between the preview's scroll box and the panels below and to the right of it.
+inline constexpr int kScrollBoxGap = 8;
+
+// The design font, "MS Sans Serif", is not on Linux desktops. An Arial-metric face drawn at
+// 88 % of its width has about its proportions, so the captions fit where the design put them.
+inline constexpr int kFontStretch = 88;
+
+inline QFont PixelFont(int pixels, bool bold = false) {
+  QFont font;
+  font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                    QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans")});
+  font.setPixelSize(pixels);
+  font.setStretch(kFontStretch);
+  font.setBold(bold);
+  return font;
+}
+
+inline QString Utf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+template <typename W>
+W* Named(W* widget, const char* name) {
+  widget->setObjectName(QString::fromUtf8(name));
+  return widget;
+}
+
+inline QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
+                         int fontPixels = 0) {
+  auto* label = Named(new QLabel(text, parent), name);
+  if (fontPixels > 0) label->setFont(PixelFont(fontPixels));
+  label->adjustSize();
+  label->move(left, top);
+  return label;
+}
+
+inline QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& text, QRect rect) {
+  auto* box = Named(new QCheckBox(text, parent), name);
+  box->setFont(PixelFont(15));
+  box->setGeometry(rect);
+  return box;
+}
+
+// Where a widget's design width is too narrow for its caption in the font we have, it grows
+// to the right as far as its parent allows, and where even that is too little its font
+// shrinks until the caption shows whole.
+inline void WidenToCaption(QWidget* widget) {
+  const int room = widget->parentWidget()->width() - widget->x();
+  if (widget->width() < widget->sizeHint().width()) {
+    widget->resize(std::min(widget->sizeHint().width(), room), widget->height());
+  }
+  QFont font = widget->font();
+  while (widget->sizeHint().width() > room && font.pixelSize() > 9) {
+    font.setPixelSize(font.pixelSize() - 1);
+    widget->setFont(font);
+  }
+  if (widget->width() < widget->sizeHint().width()) {
+    widget->resize(std::min(widget->sizeHint().width(), room), widget->height());
+  }
+}
+
+template <typename Handler>
+void TfrmMain::HandleEvent(Handler&& handler) {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    dialogs_->ErrorBox(this, UnhandledErrorText(error));
+  } catch (...) {
+    dialogs_->ErrorBox(this, "Ismeretlen hiba.");
+  }
+}
+
+// Brings the controls back in step with what a core command changed, also when it failed.
+class AfterCommand {
+ public:
+  explicit AfterCommand(std::function<void()> resync) : resync_(std::move(resync)) {}
+  ~AfterCommand() { resync_(); }
+  AfterCommand(const AfterCommand&) = delete;
+  AfterCommand& operator=(const AfterCommand&) = delete;
+
+ private:
+  std::function<void()> resync_;
+};
+
+}  // namespace korvanta::app

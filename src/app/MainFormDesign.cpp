@@ -1,0 +1,418 @@
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <algorithm>
+#include <exception>
+
+#include "app/FormHelpers.h"
+#include "app/MainForm.h"
+#include "convert/tolerances.h"
+#include "convert/tvc_colors.h"
+#include "extras/bmp_export.h"
+
+namespace korvanta::app {
+namespace {
+
+// The memo's text until the first status line replaces it; each entry is one memo line.
+constexpr const char* kDescription[] = {
+    "Leírás",
+    "",
+    "A program 24 bites truecolor vagy 4 ",
+    "bites indexed BMP fájlokat tud ",
+    "beolvasni és átkonvertálni TVC ",
+    "képformátumra.",
+    "",
+    "Graphics 4 módba konvertálás esetén, ",
+    "lehetőség szerint, ne legyen 4-nél több ",
+    "szín a BMP-ken, vagy csak nagyon ",
+    "hasonló színek legyenek a kívánt 4 ",
+    "színhez.",
+    "",
+    "Graphics 16 módba bármilyen ",
+    "színösszetételű képből képes ",
+    "konvertálni a program, megkötések ",
+    "nélkül, de természetesen a TVC 16 ",
+    "színének lehetőségein belül, dithering ",
+    "nélkül.",
+    "",
+    "4 bites indexed BMP esetén a BMP-",
+    "ben levő ColorTable ne tartalmazzon 4 ",
+    "színnél többet, ha Graphics 4 mód van ",
+    "kiválasztva. Valamint a ColorTable a ",
+    "TVC színeit tartalmazza, mivel ilyenkor ",
+    "a paletta indexei alapján történik a ",
+    "konverzió, nem a BMP-ben levő színek ",
+    "alapján, bár ez csak az előnézetben ",
+    "probléma.",
+    "",
+    "Graphics 4 estén a Palette színei ",
+    "felcserélhetők kimentés előtt, mivel a ",
+    "konverter a képen való előfordulásuk ",
+    "sorrendjében teszi a palettára azokat.",
+    "",
+    "Graphics 16 esetén, ha maszk is ",
+    "szükséges a sprite-hoz, akkor ",
+    "kiválasztható, hogy melyik szín legyen ",
+    "átlátszó, azaz melyik a maszk színe.",
+    "",
+    "Egyszerre több BMP fájl is ",
+    "kiválasztható konvertálásra. Graphics 4 ",
+    "mód esetén az első képhez felismert ",
+    "és beállított palettát fogja mindegyik ",
+    "képhez használni mentéskor a ",
+    "konvertáló, így ezt akkor érdemes ",
+    "használni, ha az összes kiválasztott ",
+    "kép ugyanazt a 4 színt használja.",
+};
+
+constexpr const char* kExportModeDesignHint =
+    "maszk + sprite => maszk byte + sprite byte felváltva";
+
+// The three sliders whose design positions differ from the defaults (start-up replaces them).
+constexpr int kDesignToleranceDarkRed = 160;
+constexpr int kDesignToleranceDarkMagenta = 60;
+constexpr int kDesignToleranceDarkYellow = 155;
+
+}  // namespace
+
+TfrmMain::TfrmMain(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
+    : QWidget(parent), dialogs_(std::move(dialogs)) {
+  setObjectName(QStringLiteral("frmMain"));
+  setWindowTitle(QString::fromUtf8(kWindowCaption));
+  setFont(PixelFont(11));
+  setBackgroundRole(QPalette::Button);
+  setAutoFillBackground(true);
+  resize(kDesignWidth, kDesignHeight);
+  move(251, 174);
+
+  CreatePictureArea();
+  CreateTopRow();
+  CreateColorTolerances();
+  CreateSettingsPanel();
+  ImageBMP->lower();
+  SetTabOrder();
+  ConnectHandlers();
+}
+
+TfrmMain::~TfrmMain() {
+  // The controls outlive this part of the window; none of them may reach a handler any more.
+  for (QObject* child : findChildren<QObject*>()) child->blockSignals(true);
+}
+
+void TfrmMain::CreateTopRow() {
+  btnOpenImage =
+      Named(new QPushButton(QStringLiteral("BMP fájl(ok) megnyitása"), this), "btnOpenImage");
+  btnOpenImage->setFont(PixelFont(16));
+  btnOpenImage->setGeometry(16, 8, 257, 60);
+
+  btnTest = Named(new QPushButton(QStringLiteral("Test"), this), "btnTest");
+  btnTest->setFont(PixelFont(11, true));
+  btnTest->setGeometry(280, 0, 61, 25);
+  btnTest->hide();
+
+  btnSaveDefChar = Named(new QPushButton(QStringLiteral("Char Def"), this), "btnSaveDefChar");
+  btnSaveDefChar->setFont(PixelFont(11, true));
+  btnSaveDefChar->setGeometry(280, 8, 61, 60);
+  btnSaveDefChar->setToolTip(QStringLiteral("TVC BASIC character definíciók mentése"));
+  btnSaveDefChar->setEnabled(false);
+  btnSaveDefChar->hide();
+
+  btnSaveTRSEGameEnginSprite =
+      Named(new CaptionButton(DisplayText("TVC sprite(ok) mentése TRSE\rGame Engine-hez"), this),
+            "btnSaveTRSEGameEnginSprite");
+  btnSaveTRSEGameEnginSprite->setFont(PixelFont(13, true));
+  btnSaveTRSEGameEnginSprite->setGeometry(350, 8, 131, 60);
+  btnSaveTRSEGameEnginSprite->setToolTip(QStringLiteral(
+      "Sprite típus, méret, és maszk + byte sorrendű mentés (maszkolt sprite esetén) bináris "
+      "fájlba."));
+  btnSaveTRSEGameEnginSprite->setEnabled(false);
+  Anchor(btnSaveTRSEGameEnginSprite, Qt::TopEdge | Qt::RightEdge);
+
+  btnSave = Named(new CaptionButton(DisplayText("TVC sprite(ok)\r mentése"), this), "btnSave");
+  btnSave->setFont(PixelFont(13, true));
+  btnSave->setGeometry(490, 8, 120, 60);
+  btnSave->setEnabled(false);
+  Anchor(btnSave, Qt::TopEdge | Qt::RightEdge);
+
+  btnBMPExport = Named(new QPushButton(QStringLiteral("Export BMP-be"), this), "btnBMPExport");
+  btnBMPExport->setFont(PixelFont(16));
+  btnBMPExport->setGeometry(624, 8, 165, 60);
+  btnBMPExport->setEnabled(false);
+  Anchor(btnBMPExport, Qt::TopEdge | Qt::RightEdge);
+}
+
+void TfrmMain::CreatePictureArea() {
+  ImageBMP = Named(new preview::PictureView(this), "ImageBMP");
+  ImageBMP->setGeometry(16, 80, 0, 0);
+  ImageBMP->setBitmap(&state.source);
+
+  mmoInfo = Named(new QPlainTextEdit(this), "mmoInfo");
+  mmoInfo->setFont(PixelFont(15));
+  mmoInfo->setReadOnly(true);
+  mmoInfo->setUndoRedoEnabled(false);
+  mmoInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  mmoInfo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  mmoInfo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  mmoInfo->document()->setDocumentMargin(2);
+  QStringList lines;
+  for (const char* line : kDescription) lines << QString::fromUtf8(line);
+  mmoInfo->setPlainText(lines.join(QLatin1Char('\n')));
+  mmoInfo->setGeometry(16, 80, 257, 529);
+  Anchor(mmoInfo, Qt::LeftEdge | Qt::TopEdge | Qt::BottomEdge);
+
+  pnlPalette = Named(new QWidget(this), "pnlPalette");
+  pnlPalette->setGeometry(278, 80, 66, 241);
+  pnlPalette->setAutoFillBackground(true);
+  lblPalette = MakeLabel(pnlPalette, "lblPalette", QStringLiteral("Palette"), 8, 0, 16);
+  const int labelTops[4] = {24, 80, 136, 192};
+  const int listTops[4] = {40, 96, 152, 207};
+  const char* labelNames[4] = {"lblSzin0", "lblSzin1", "lblSzin2", "lblSzin3"};
+  const char* listNames[4] = {"cmbColor0", "cmbColor1", "cmbColor2", "cmbColor3"};
+  std::array<ColorComboBox*, 4> lists{};
+  std::array<QLabel*, 4> labels{};
+  for (int k = 0; k < 4; ++k) {
+    labels[k] =
+        MakeLabel(pnlPalette, labelNames[k], QStringLiteral("%1. szín").arg(k), 25, labelTops[k]);
+    auto* list = Named(new ColorComboBox(k == 0 ? 16 : 20, pnlPalette), listNames[k]);
+    list->setFont(PixelFont(16));
+    list->move(4, listTops[k]);
+    list->resize(57, list->height());
+    list->setDrawItem([this, list](QPainter& painter, int index, const QRect& rect) {
+      ColorComboDrawItem(*list, painter, index, rect);
+    });
+    lists[k] = list;
+  }
+  lblSzin0 = labels[0];
+  lblSzin1 = labels[1];
+  lblSzin2 = labels[2];
+  lblSzin3 = labels[3];
+  cmbColor0 = lists[0];
+  cmbColor1 = lists[1];
+  cmbColor2 = lists[2];
+  cmbColor3 = lists[3];
+  pnlPalette->hide();
+
+  ScrollBox = Named(new QScrollArea(this), "ScrollBox");
+  ScrollBox->setFrameShape(QFrame::NoFrame);
+  ScrollBox->setWidgetResizable(false);
+  ScrollBox->setGeometry(352, 80, 256, 240);
+  ScrollBox->viewport()->setBackgroundRole(QPalette::Button);
+  ScrollBox->viewport()->setAutoFillBackground(true);
+  ImageTVC = Named(new preview::PictureView, "ImageTVC");
+  ImageTVC->resize(256, 240);
+  ImageTVC->setBitmap(&state.preview);
+  ScrollBox->setWidget(ImageTVC);
+  // The scroll area asks for a filled background; the view paints every pixel it shows.
+  ImageTVC->setAutoFillBackground(false);
+
+  pnlColorTolerances = Named(new QWidget(this), "pnlColorTolerances");
+  pnlColorTolerances->setGeometry(280, 328, 340, 284);
+  pnlColorTolerances->setAutoFillBackground(true);
+  Anchor(pnlColorTolerances, Qt::LeftEdge | Qt::BottomEdge);
+
+  lblFooter = MakeLabel(this, "lblFooter", QStringLiteral("TVC sprite konverter"), 620, 602);
+  lblFooter->setEnabled(false);
+  Anchor(lblFooter, Qt::RightEdge | Qt::BottomEdge);
+}
+
+void TfrmMain::CreateColorTolerances() {
+  for (std::size_t k = 0; k < kToleranceInfo.size(); ++k) {
+    const ToleranceInfo& info = kToleranceInfo[k];
+    auto* slider = new QSlider(Qt::Horizontal, pnlColorTolerances);
+    slider->setObjectName(Utf8(info.sliderName));
+    slider->setGeometry(info.left, info.top, 140, 25);
+    slider->setRange(info.minimum, info.maximum);
+    slider->setPageStep(info.pageStep);
+    slider->setSingleStep(1);
+    slider->setTickPosition(QSlider::NoTicks);
+    int designValue = info.defaultValue;
+    if (k == 2) designValue = kDesignToleranceDarkRed;
+    if (k == 3) designValue = kDesignToleranceDarkMagenta;
+    if (k == 6) designValue = kDesignToleranceDarkYellow;
+    slider->setValue(designValue);
+    toleranceSliders[k] = slider;
+
+    auto* label = new QLabel(Utf8(info.caption), pnlColorTolerances);
+    label->setObjectName(Utf8(info.labelName));
+    label->adjustSize();
+    label->move(info.left < 150 ? 74 : 210, info.top - 12);
+    toleranceLabels[k] = label;
+  }
+  trbBlackTolerance = toleranceSliders[0];
+  trbDarkBlueTolerance = toleranceSliders[1];
+  trbDarkRedTolerance = toleranceSliders[2];
+  trbDarkMagentaTolerance = toleranceSliders[3];
+  trbDarkGreenTolerance = toleranceSliders[4];
+  trbDarkCyanTolerance = toleranceSliders[5];
+  trbDarkYellowTolerance = toleranceSliders[6];
+  trbBlueTolerance = toleranceSliders[7];
+  trbRedTolerance = toleranceSliders[8];
+  trbMagentaTolerance = toleranceSliders[9];
+  trbGreenTolerance = toleranceSliders[10];
+  trbCyanTolerance = toleranceSliders[11];
+  trbYellowTolerance = toleranceSliders[12];
+  trbWhiteTolerance = toleranceSliders[13];
+
+  QPushButton** presets[3] = {&btnColorTolerancePreset1, &btnColorTolerancePreset2,
+                              &btnColorTolerancePreset3};
+  const char* presetNames[3] = {"btnColorTolerancePreset1", "btnColorTolerancePreset2",
+                                "btnColorTolerancePreset3"};
+  for (int i = 0; i < 3; ++i) {
+    auto* button =
+        Named(new QPushButton(QStringLiteral("Preset %1").arg(i + 1), pnlColorTolerances),
+              presetNames[i]);
+    button->setGeometry(1, 16 + 48 * i, 66, 40);
+    button->setProperty("tag", i + 1);
+    *presets[i] = button;
+  }
+  btnColorToleranceReset =
+      Named(new CaptionButton(QStringLiteral("Korrekció alapérték"), pnlColorTolerances),
+            "btnColorToleranceReset");
+  btnColorToleranceReset->setGeometry(1, 239, 66, 40);
+}
+
+void TfrmMain::CreateSettingsPanel() {
+  pnlSettings = Named(new QWidget(this), "pnlSettings");
+  pnlSettings->setGeometry(616, 80, 185, 521);
+  pnlSettings->setAutoFillBackground(true);
+  Anchor(pnlSettings, Qt::TopEdge | Qt::RightEdge);
+  CreateMagnificationRow();
+  CreateModeGroups();
+  CreateSaveOptions();
+  CreateColorSample();
+  for (QWidget* widget :
+       {static_cast<QWidget*>(chbFitToScreen), static_cast<QWidget*>(chbGraphics16WidePixels),
+        static_cast<QWidget*>(chbSaveToOneBinFile), static_cast<QWidget*>(chbSaveWidthAndHeight),
+        static_cast<QWidget*>(chbWithMask)}) {
+    WidenToCaption(widget);
+  }
+}
+
+void TfrmMain::CreateMagnificationRow() {
+  QWidget* panel = pnlSettings;
+  lblStretchSize = MakeLabel(panel, "lblStretchSize", QStringLiteral("Nagyítás"), 8, 2, 15);
+  // The check box shares its row with the label: it starts clear of the label's text.
+  chbFitToScreen =
+      MakeCheckBox(panel, "chbFitToScreen", QStringLiteral("képernyőhöz igazítás"),
+                   QRect(std::max(56, lblStretchSize->geometry().right() + 4), 0, 120, 17));
+  trbStretchSize = Named(new QSlider(Qt::Horizontal, panel), "trbStretchSize");
+  trbStretchSize->setGeometry(0, 18, 180, 25);
+  trbStretchSize->setRange(1, 32);
+  trbStretchSize->setPageStep(2);
+  trbStretchSize->setSingleStep(1);
+  trbStretchSize->setValue(1);
+
+  chbGraphics16WidePixels = MakeCheckBox(panel, "chbGraphics16WidePixels",
+                                         QStringLiteral("széles pixelek"), QRect(68, 48, 103, 17));
+  chbGraphics16WidePixels->setChecked(true);
+  chbGraphics16WidePixels->hide();
+}
+
+void TfrmMain::CreateModeGroups() {
+  QWidget* panel = pnlSettings;
+  rgbGraphicsMode =
+      Named(new RadioGroup(QStringLiteral("Grafikus mód"),
+                           {QStringLiteral("Graphics 2"), QStringLiteral("Graphics 4"),
+                            QStringLiteral("Graphics 16")},
+                           panel),
+            "rgbGraphicsMode");
+  rgbGraphicsMode->setFont(PixelFont(15));
+  rgbGraphicsMode->setGeometry(8, 65, 165, 90);
+  rgbGraphicsMode->setItemIndex(kGraphics4);
+
+  rgbExportMode = Named(
+      new RadioGroup(QStringLiteral("File típus"),
+                     {QStringLiteral("Asm forrás text (.inc)"), QStringLiteral("bináris (.bin)"),
+                      QStringLiteral("maszk + sprite (.bin)")},
+                     panel),
+      "rgbExportMode");
+  rgbExportMode->setFont(PixelFont(15));
+  rgbExportMode->setGeometry(8, 155, 165, 85);
+  rgbExportMode->setItemIndex(kExportAsm);
+  rgbExportMode->setToolTip(QString::fromUtf8(kExportModeDesignHint));
+}
+
+void TfrmMain::CreateSaveOptions() {
+  QWidget* panel = pnlSettings;
+
+  chbSaveToOneBinFile = MakeCheckBox(panel, "chbSaveToOneBinFile",
+                                     QStringLiteral("mentés 1 fájlba"), QRect(8, 246, 165, 17));
+  chbSaveToOneBinFile->hide();
+  lblSpriteName = MakeLabel(panel, "lblSpriteName", QStringLiteral("Sprite neve"), 8, 266, 15);
+  edtSpriteName = Named(new QLineEdit(QStringLiteral("Sprite"), panel), "edtSpriteName");
+  edtSpriteName->setFont(PixelFont(15));
+  edtSpriteName->setMaxLength(kSpriteNameMaxLength);
+  edtSpriteName->setGeometry(8, 286, 165, 24);
+  chbSaveWidthAndHeight =
+      MakeCheckBox(panel, "chbSaveWidthAndHeight", QStringLiteral("szél., magasság mentése"),
+                   QRect(8, 315, 175, 17));
+  chbWithMask =
+      MakeCheckBox(panel, "chbWithMask", QStringLiteral("mentés maszkkal"), QRect(8, 340, 165, 17));
+  lblTransparentColor = MakeLabel(panel, "lblTransparentColor",
+                                  QStringLiteral("Átlátszó szín maszk esetén"), 8, 365, 15);
+  cmbTransparentColor = Named(new ColorComboBox(16, panel), "cmbTransparentColor");
+  cmbTransparentColor->setFont(PixelFont(16));
+  cmbTransparentColor->move(8, 384);
+  cmbTransparentColor->resize(165, cmbTransparentColor->height());
+  cmbTransparentColor->setMaxVisibleItems(16);
+  cmbTransparentColor->setDrawItem([this](QPainter& painter, int index, const QRect& rect) {
+    cmbTransparentColorDrawItem(painter, index, rect);
+  });
+  btnSaveAsmSprite = Named(new QPushButton(QStringLiteral("Sprite asm kód mentés - béta"), panel),
+                           "btnSaveAsmSprite");
+  btnSaveAsmSprite->setFont(PixelFont(12));
+  btnSaveAsmSprite->setGeometry(8, 416, 165, 25);
+  btnSaveAsmSprite->hide();
+  lblImageCountLabel =
+      MakeLabel(panel, "lblImageCountLabel", QStringLiteral("Megnyitott bmp-k száma:"), 8, 450, 15);
+  lblImageCount = MakeLabel(panel, "lblImageCount", QStringLiteral("0"), 160, 448, 16);
+  lblImageCount->setMinimumWidth(24);
+}
+
+void TfrmMain::CreateColorSample() {
+  QWidget* panel = pnlSettings;
+
+  imgTVCColorsTemplateBMP = Named(new preview::PictureView(panel), "imgTVCColorsTemplateBMP");
+  imgTVCColorsTemplateBMP->setGeometry(8, 470, 160, 50);
+  imgTVCColorsTemplateBMP->setToolTip(QStringLiteral("TVC színek minta. Mentés: jobb click"));
+  imgTVCColorsTemplateBMP->setContextMenuPolicy(Qt::CustomContextMenu);
+  try {
+    colorSample_ = MakeColorSample();
+  } catch (const std::exception&) {
+    // Without the sample the view stays empty; the window works on.
+  }
+  imgTVCColorsTemplateBMP->setBitmap(&colorSample_);
+  ColorsPopupMenu = Named(new QMenu(this), "ColorsPopupMenu");
+  mniSaveTVCColorTemplateBMP =
+      ColorsPopupMenu->addAction(QStringLiteral("TVC színek minta fájl mentése"));
+  mniSaveTVCColorTemplateBMP->setObjectName(QStringLiteral("mniSaveTVCColorTemplateBMP"));
+}
+
+void TfrmMain::SetTabOrder() {
+  std::vector<QWidget*> order = {btnOpenImage, btnSave,   btnBMPExport, cmbColor0,
+                                 cmbColor1,    cmbColor2, cmbColor3,    btnColorToleranceReset};
+  for (QSlider* slider :
+       {trbDarkRedTolerance, trbDarkGreenTolerance, trbDarkBlueTolerance, trbDarkMagentaTolerance,
+        trbDarkCyanTolerance, trbDarkYellowTolerance, trbBlackTolerance, trbRedTolerance,
+        trbGreenTolerance, trbBlueTolerance, trbMagentaTolerance, trbCyanTolerance,
+        trbYellowTolerance, trbWhiteTolerance}) {
+    order.push_back(slider);
+  }
+  order.insert(order.end(),
+               {btnColorTolerancePreset1, btnColorTolerancePreset2, btnColorTolerancePreset3,
+                mmoInfo, ScrollBox, chbFitToScreen, trbStretchSize, chbGraphics16WidePixels});
+  for (int i = 0; i < rgbGraphicsMode->count(); ++i) order.push_back(rgbGraphicsMode->item(i));
+  for (int i = 0; i < rgbExportMode->count(); ++i) order.push_back(rgbExportMode->item(i));
+  order.insert(order.end(), {chbSaveToOneBinFile, edtSpriteName, chbSaveWidthAndHeight, chbWithMask,
+                             cmbTransparentColor, btnSaveAsmSprite, btnTest, btnSaveDefChar,
+                             btnSaveTRSEGameEnginSprite});
+  for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+}  // namespace korvanta::app

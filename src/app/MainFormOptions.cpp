@@ -1,0 +1,94 @@
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPainter>
+#include <QSignalBlocker>
+
+#include "app/FormHelpers.h"
+#include "app/MainForm.h"
+#include "convert/tvc_colors.h"
+
+namespace korvanta::app {
+
+void TfrmMain::ShowSettings() {
+  const QString name = QString::fromStdString(settings.spriteName);
+  if (edtSpriteName->text() != name) edtSpriteName->setText(name);
+}
+
+// The palette lists show state.paletteListColors, each list selecting what the settings say.
+void TfrmMain::FillPaletteLists() {
+  const std::array<int, 4> selection = settings.paletteSelection;
+  const std::vector<TvcColor>& colors = state.paletteListColors;
+  ColorComboBox* lists[4] = {cmbColor0, cmbColor1, cmbColor2, cmbColor3};
+  for (std::size_t k = 0; k < 4; ++k) {
+    ColorComboBox* list = lists[k];
+    const QSignalBlocker block(list);
+    bool same = list->count() == static_cast<int>(colors.size());
+    for (int i = 0; same && i < list->count(); ++i) {
+      same = list->itemText(i) == Utf8(TvcColorName(colors[static_cast<std::size_t>(i)]));
+    }
+    if (!same) {
+      list->clear();
+      for (const TvcColor color : colors) list->addItem(Utf8(TvcColorName(color)));
+    }
+    list->setCurrentIndex(selection[k] < list->count() ? selection[k] : -1);
+    list->update();
+  }
+  settings.paletteSelection = selection;
+}
+
+void TfrmMain::chbWithMaskClick() {
+  settings.withMask = chbWithMask->isChecked();
+  const bool visible = chbWithMask->isChecked() && rgbGraphicsMode->itemIndex() == kGraphics16;
+  lblTransparentColor->setVisible(visible);
+  cmbTransparentColor->setVisible(visible);
+  btnSaveAsmSprite->setVisible(visible);
+}
+
+void TfrmMain::rgbGraphicsModeClick() {
+  const int mode = rgbGraphicsMode->itemIndex();
+  settings.graphicsMode = mode;
+  if (mode == state.lastGraphicsMode) return;
+  state.lastGraphicsMode = mode;
+  chbGraphics16WidePixels->setVisible(mode == kGraphics16);
+  RunRefresh(false);
+  chbWithMaskClick();
+}
+
+void TfrmMain::chbGraphics16WidePixelsClick() {
+  RunRefresh(false);
+}
+
+void TfrmMain::chbSaveToOneBinFileClick() {
+  settings.saveToOneBinFile = chbSaveToOneBinFile->isChecked();
+  chbWithMaskClick();
+}
+
+void TfrmMain::chbSaveWidthAndHeightClick() {
+  settings.saveWidthAndHeight = chbSaveWidthAndHeight->isChecked();
+}
+
+void TfrmMain::edtSpriteNameChange() {
+  settings.spriteName = edtSpriteName->text().toStdString();
+}
+
+void TfrmMain::cmbTransparentColorChange() {
+  settings.transparentColor = cmbTransparentColor->currentIndex();
+}
+
+void TfrmMain::rgbExportModeClick() {
+  const int mode = rgbExportMode->itemIndex();
+  settings.exportMode = mode;
+  chbSaveToOneBinFile->setVisible(mode == kExportBin || mode == kExportMaskBin);
+}
+
+void TfrmMain::ColorComboDrawItem(ColorComboBox& list, QPainter& painter, int index,
+                                  const QRect& rect) {
+  const RgbPixel color = ColorNameToRgb(list.itemText(index).toStdString());
+  painter.fillRect(rect, QColor(color.red, color.green, color.blue));
+}
+
+void TfrmMain::cmbTransparentColorDrawItem(QPainter& painter, int index, const QRect& rect) {
+  ColorComboDrawItem(*cmbTransparentColor, painter, index, rect);
+}
+
+}  // namespace korvanta::app

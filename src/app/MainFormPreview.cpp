@@ -1,0 +1,61 @@
+#include <QCheckBox>
+#include <QLabel>
+#include <QScrollArea>
+#include <QSlider>
+#include <algorithm>
+
+#include "app/FormHelpers.h"
+#include "app/MainForm.h"
+
+namespace korvanta::app {
+
+int TfrmMain::WidePixelFactor() const {
+  return rgbGraphicsMode->itemIndex() == kGraphics16 && chbGraphics16WidePixels->isChecked() ? 2
+                                                                                             : 1;
+}
+
+namespace {
+
+QSize MagnifiedSize(const Bitmap& source, int stretch, int wide) {
+  const qint64 width = static_cast<qint64>(std::max(source.Width(), 0)) * stretch * wide;
+  const qint64 height = static_cast<qint64>(std::max(source.Height(), 0)) * stretch;
+  return {static_cast<int>(std::min<qint64>(width, QWIDGETSIZE_MAX)),
+          static_cast<int>(std::min<qint64>(height, QWIDGETSIZE_MAX))};
+}
+
+}  // namespace
+
+void TfrmMain::UpdatePreviewSize() {
+  // While fitted, the preview keeps following the scroll box, whatever refreshed it.
+  if (chbFitToScreen->isChecked()) return;
+  if (state.source.Width() <= 0 || state.source.Height() <= 0 || state.preview.Empty()) return;
+  ImageTVC->resize(MagnifiedSize(state.source, state.stretchSize, WidePixelFactor()));
+}
+
+void TfrmMain::trbStretchSizeChange() {
+  if (trbStretchSize->value() == state.stretchSize) return;
+  state.stretchSize = trbStretchSize->value();
+  UpdatePreviewSize();
+}
+
+void TfrmMain::LayoutScrollBox() {
+  const int height = pnlColorTolerances->y() - ScrollBox->y() - kScrollBoxGap;
+  const int width = pnlSettings->x() - ScrollBox->x() - kScrollBoxGap;
+  ScrollBox->setGeometry(ScrollBox->x(), ScrollBox->y(), std::max(width, 0), std::max(height, 0));
+}
+
+void TfrmMain::chbFitToScreenClick() {
+  if (chbFitToScreen->isChecked()) {
+    state.stretchSize = 1;
+    trbStretchSize->setEnabled(false);
+    LayoutScrollBox();
+    ImageTVC->resize(ScrollBox->size());
+  } else {
+    trbStretchSize->setEnabled(true);
+    state.stretchSize = trbStretchSize->value();
+    LayoutScrollBox();
+    ImageTVC->resize(MagnifiedSize(state.source, state.stretchSize, WidePixelFactor()));
+  }
+}
+
+}  // namespace korvanta::app
