@@ -65,6 +65,7 @@ class TfrmMain : public QWidget, public UserInterface {
   // The colour-correction panel, in the index order of colorTolerances.
   std::array<QSlider*, 14> toleranceSliders;
   std::array<QLabel*, 14> toleranceLabels;
+  std::array<QLabel*, 14> toleranceValues;  // each slider's value beside it
   QSlider* trbBlackTolerance;
   QSlider* trbDarkBlueTolerance;
   QSlider* trbDarkRedTolerance;
@@ -109,6 +110,9 @@ class TfrmMain : public QWidget, public UserInterface {
   // The converter's working state and the option values the commands read.
   ConverterState state;
   Settings settings;
+  // The preview's magnification (1 while fitted) and the graphics mode last converted for.
+  int stretchSize = 1;
+  int lastGraphicsMode = kGraphics4;
 
   // Event handlers. Each one that is connected to a control runs under HandleEvent.
   void FormActivate();

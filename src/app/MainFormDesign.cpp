@@ -9,9 +9,11 @@
 #include <QSlider>
 #include <algorithm>
 #include <exception>
+#include <string>
 
 #include "app/FormHelpers.h"
 #include "app/MainForm.h"
+#include "app/ToleranceLayout.h"
 #include "convert/tolerances.h"
 #include "convert/tvc_colors.h"
 #include "extras/bmp_export.h"
@@ -78,6 +80,8 @@ constexpr const char* kExportModeDesignHint =
 constexpr int kDesignToleranceDarkRed = 160;
 constexpr int kDesignToleranceDarkMagenta = 60;
 constexpr int kDesignToleranceDarkYellow = 155;
+// Narrow enough that each slider's value label fits between it and the next column.
+constexpr int kToleranceSliderWidth = 108;
 
 }  // namespace
 
@@ -224,9 +228,10 @@ void TfrmMain::CreatePictureArea() {
 void TfrmMain::CreateColorTolerances() {
   for (std::size_t k = 0; k < kToleranceInfo.size(); ++k) {
     const ToleranceInfo& info = kToleranceInfo[k];
+    const ToleranceLayout& place = kToleranceLayout[k];
     auto* slider = new QSlider(Qt::Horizontal, pnlColorTolerances);
-    slider->setObjectName(Utf8(info.sliderName));
-    slider->setGeometry(info.left, info.top, 140, 25);
+    slider->setObjectName(QString::fromUtf8(place.sliderName));
+    slider->setGeometry(place.left, place.top, kToleranceSliderWidth, 25);
     slider->setRange(info.minimum, info.maximum);
     slider->setPageStep(info.pageStep);
     slider->setSingleStep(1);
@@ -239,10 +244,16 @@ void TfrmMain::CreateColorTolerances() {
     toleranceSliders[k] = slider;
 
     auto* label = new QLabel(Utf8(info.caption), pnlColorTolerances);
-    label->setObjectName(Utf8(info.labelName));
+    label->setObjectName(QString::fromUtf8(place.labelName));
     label->adjustSize();
-    label->move(info.left < 150 ? 74 : 210, info.top - 12);
+    label->move(place.left < 150 ? 74 : 210, place.top - 12);
     toleranceLabels[k] = label;
+
+    // The slider's value, beside its right end.
+    auto* value = Named(new QLabel(QString::number(designValue), pnlColorTolerances),
+                        (std::string(place.sliderName) + "Value").c_str());
+    value->setGeometry(place.left + kToleranceSliderWidth + 2, place.top + 4, 28, 17);
+    toleranceValues[k] = value;
   }
   trbBlackTolerance = toleranceSliders[0];
   trbDarkBlueTolerance = toleranceSliders[1];

@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMetaObject>
@@ -77,6 +78,9 @@ void TfrmMain::ConnectHandlers() {
       &TfrmMain::trbGreenToleranceChange,      &TfrmMain::trbCyanToleranceChange,
       &TfrmMain::trbYellowToleranceChange,     &TfrmMain::trbWhiteToleranceChange};
   for (std::size_t k = 0; k < toleranceSliders.size(); ++k) {
+    QLabel* value = toleranceValues[k];
+    connect(toleranceSliders[k], &QSlider::valueChanged, value,
+            [value](int position) { value->setNum(position); });
     connect(toleranceSliders[k], &QSlider::valueChanged, this, on(kToleranceHandlers[k]));
   }
   for (QPushButton* button :
@@ -119,7 +123,7 @@ void TfrmMain::resizeEvent(QResizeEvent* event) {
 void TfrmMain::FormActivate() {
   rgbExportMode->setToolTip(DisplayText(kExportModeHint));
   chbSaveWidthAndHeight->setToolTip(DisplayText(kSaveWidthAndHeightHint));
-  state.stretchSize = 1;
+  stretchSize = 1;
   trbStretchSize->setValue(1);
   SetTolerancePreset(true);
   {
@@ -131,7 +135,7 @@ void TfrmMain::FormActivate() {
   settings.transparentColor = cmbTransparentColor->currentIndex();
   chbWithMaskClick();
   state.imageLoaded = false;
-  state.lastGraphicsMode = rgbGraphicsMode->itemIndex();
+  lastGraphicsMode = rgbGraphicsMode->itemIndex();
 }
 
 void TfrmMain::FormResize() {

@@ -47,8 +47,8 @@ void TfrmMain::chbWithMaskClick() {
 void TfrmMain::rgbGraphicsModeClick() {
   const int mode = rgbGraphicsMode->itemIndex();
   settings.graphicsMode = mode;
-  if (mode == state.lastGraphicsMode) return;
-  state.lastGraphicsMode = mode;
+  if (mode == lastGraphicsMode) return;
+  lastGraphicsMode = mode;
   chbGraphics16WidePixels->setVisible(mode == kGraphics16);
   RunRefresh(false);
   chbWithMaskClick();

@@ -29,12 +29,12 @@ void TfrmMain::UpdatePreviewSize() {
   // While fitted, the preview keeps following the scroll box, whatever refreshed it.
   if (chbFitToScreen->isChecked()) return;
   if (state.source.Width() <= 0 || state.source.Height() <= 0 || state.preview.Empty()) return;
-  ImageTVC->resize(MagnifiedSize(state.source, state.stretchSize, WidePixelFactor()));
+  ImageTVC->resize(MagnifiedSize(state.source, stretchSize, WidePixelFactor()));
 }
 
 void TfrmMain::trbStretchSizeChange() {
-  if (trbStretchSize->value() == state.stretchSize) return;
-  state.stretchSize = trbStretchSize->value();
+  if (trbStretchSize->value() == stretchSize) return;
+  stretchSize = trbStretchSize->value();
   UpdatePreviewSize();
 }
 
@@ -46,15 +46,15 @@ void TfrmMain::LayoutScrollBox() {
 
 void TfrmMain::chbFitToScreenClick() {
   if (chbFitToScreen->isChecked()) {
-    state.stretchSize = 1;
+    stretchSize = 1;
     trbStretchSize->setEnabled(false);
     LayoutScrollBox();
     ImageTVC->resize(ScrollBox->size());
   } else {
     trbStretchSize->setEnabled(true);
-    state.stretchSize = trbStretchSize->value();
+    stretchSize = trbStretchSize->value();
     LayoutScrollBox();
-    ImageTVC->resize(MagnifiedSize(state.source, state.stretchSize, WidePixelFactor()));
+    ImageTVC->resize(MagnifiedSize(state.source, stretchSize, WidePixelFactor()));
   }
 }
 

@@ -37,9 +37,9 @@ TEST_F(FormTest, StartsWithTheDefaultsInForce) {
   EXPECT_EQ(form->trbDarkRedTolerance->toolTip(), "147");
   EXPECT_EQ(form->trbStretchSize->value(), 1);
   EXPECT_TRUE(form->trbStretchSize->isEnabled());
-  EXPECT_EQ(form->state.stretchSize, 1);
+  EXPECT_EQ(form->stretchSize, 1);
   EXPECT_FALSE(form->state.imageLoaded);
-  EXPECT_EQ(form->state.lastGraphicsMode, kGraphics4);
+  EXPECT_EQ(form->lastGraphicsMode, kGraphics4);
   EXPECT_EQ(form->rgbGraphicsMode->itemIndex(), kGraphics4);
   EXPECT_EQ(form->rgbExportMode->itemIndex(), kExportAsm);
   EXPECT_EQ(form->edtSpriteName->text(), "Sprite");
@@ -156,7 +156,7 @@ TEST_F(FormTest, OptionsShowAndHideByModeMaskAndFileType) {
     EXPECT_EQ(!form->btnSaveAsmSprite->isHidden(), c.transparentShown);
     EXPECT_EQ(!form->chbGraphics16WidePixels->isHidden(), c.widePixelsShown);
     EXPECT_EQ(!form->chbSaveToOneBinFile->isHidden(), c.oneFileShown);
-    EXPECT_EQ(form->state.lastGraphicsMode, c.graphicsMode);
+    EXPECT_EQ(form->lastGraphicsMode, c.graphicsMode);
     EXPECT_EQ(form->settings.graphicsMode, c.graphicsMode);
     EXPECT_EQ(form->settings.exportMode, c.exportMode);
     EXPECT_EQ(form->settings.withMask, c.mask);

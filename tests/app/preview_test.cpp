@@ -33,7 +33,7 @@ TEST_F(FormTest, PreviewSizeFollowsMagnificationAndWidePixels) {
     form->rgbGraphicsMode->item(c.graphicsMode)->click();
     form->chbGraphics16WidePixels->setChecked(c.widePixels);
     form->trbStretchSize->setValue(c.magnification);
-    EXPECT_EQ(form->state.stretchSize, c.magnification);
+    EXPECT_EQ(form->stretchSize, c.magnification);
     EXPECT_EQ(form->ImageTVC->size(), c.expected);
   }
 }
@@ -44,7 +44,7 @@ TEST_F(FormTest, FitToWindowStretchesThePreviewOverTheScrollBox) {
   form->chbFitToScreen->click();
   EXPECT_EQ(form->ScrollBox->geometry(), QRect(352, 80, 256, 240));  // 328-80-8 by 616-352-8
   EXPECT_EQ(form->ImageTVC->size(), QSize(256, 240));
-  EXPECT_EQ(form->state.stretchSize, 1);
+  EXPECT_EQ(form->stretchSize, 1);
   EXPECT_FALSE(form->trbStretchSize->isEnabled());
   EXPECT_EQ(form->trbStretchSize->value(), 3);
 
@@ -62,13 +62,13 @@ TEST_F(FormTest, FitToWindowStretchesThePreviewOverTheScrollBox) {
 
   form->chbFitToScreen->click();
   EXPECT_TRUE(form->trbStretchSize->isEnabled());
-  EXPECT_EQ(form->state.stretchSize, 3);
+  EXPECT_EQ(form->stretchSize, 3);
   EXPECT_EQ(form->ImageTVC->size(), QSize(600, 150));  // Graphics 16, wide pixels
 }
 
 TEST_F(FormTest, WithoutPictureAResizeEmptiesThePreviewControl) {
   form->trbStretchSize->setValue(4);
-  EXPECT_EQ(form->state.stretchSize, 4);
+  EXPECT_EQ(form->stretchSize, 4);
   form->resize(900, 700);
   EXPECT_EQ(form->ImageTVC->size(), QSize(0, 0));
   EXPECT_EQ(form->ScrollBox->size(), QSize(352, 319));
