@@ -24,6 +24,9 @@ inline constexpr int kMemoLogTop = 328;
 inline constexpr int kMemoLogHeight = 278;
 // Between the preview's scroll box and the panels below and to the right of it.
 inline constexpr int kScrollBoxGap = 8;
+// The source picture's own area: up to the palette panel, and down to the memo's moved top.
+inline constexpr int kSourceAreaWidth = 257;
+inline constexpr int kSourceAreaHeight = kMemoLogTop - 80 - kScrollBoxGap;
 
 // The design font, "MS Sans Serif", is not on Linux desktops. An Arial-metric face drawn at
 // 88 % of its width has about its proportions, so the captions fit where the design put them.

@@ -45,6 +45,7 @@ class TfrmMain : public QWidget, public UserInterface {
   QPushButton* btnBMPExport;
 
   // The picture area.
+  QWidget* pnlSourcePicture;  // clips the source picture to its area
   preview::PictureView* ImageBMP;
   QPlainTextEdit* mmoInfo;
   QWidget* pnlPalette;
@@ -210,6 +211,8 @@ class TfrmMain : public QWidget, public UserInterface {
   void RunPictureCommand(const std::function<void()>& command);
   void LayoutScrollBox();
   int WidePixelFactor() const;
+  // "Nagyítás: 4x" on the magnification label.
+  void ShowMagnification(double factor);
 
   std::unique_ptr<Dialogs> dialogs_;
   Anchors anchors_;

@@ -44,6 +44,7 @@ void TfrmMain::btnOpenImageClick() {
 
 void TfrmMain::OpenPictures(const std::vector<std::string>& paths) {
   if (paths.empty()) return;
+  dialogs_->RememberFolderOf(paths.front());
   RunPictureCommand([&] {
     try {
       state.selection = paths;

@@ -99,7 +99,7 @@ TfrmMain::TfrmMain(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
   CreateTopRow();
   CreateColorTolerances();
   CreateSettingsPanel();
-  ImageBMP->lower();
+  pnlSourcePicture->lower();
   SetTabOrder();
   ConnectHandlers();
 }
@@ -152,8 +152,12 @@ void TfrmMain::CreateTopRow() {
 }
 
 void TfrmMain::CreatePictureArea() {
-  ImageBMP = Named(new preview::PictureView(this), "ImageBMP");
-  ImageBMP->setGeometry(16, 80, 0, 0);
+  // The source picture shows at its natural size but only inside its own area, left of the
+  // palette and above the memo's place once it has moved down: a large picture is cut there.
+  pnlSourcePicture = Named(new QWidget(this), "pnlSourcePicture");
+  pnlSourcePicture->setGeometry(16, 80, kSourceAreaWidth, kSourceAreaHeight);
+  ImageBMP = Named(new preview::PictureView(pnlSourcePicture), "ImageBMP");
+  ImageBMP->setGeometry(0, 0, 0, 0);
   ImageBMP->setBitmap(&state.source);
 
   mmoInfo = Named(new QPlainTextEdit(this), "mmoInfo");
@@ -307,20 +311,23 @@ void TfrmMain::CreateSettingsPanel() {
 
 void TfrmMain::CreateMagnificationRow() {
   QWidget* panel = pnlSettings;
-  lblStretchSize = MakeLabel(panel, "lblStretchSize", QStringLiteral("Nagyítás"), 8, 2, 15);
-  // The check box shares its row with the label: it starts clear of the label's text.
-  chbFitToScreen =
-      MakeCheckBox(panel, "chbFitToScreen", QStringLiteral("képernyőhöz igazítás"),
-                   QRect(std::max(56, lblStretchSize->geometry().right() + 4), 0, 120, 17));
+  // The label shows the factor, so it needs room for "Nagyítás: 32x"; the slider shares its
+  // row, and the fit check box takes the row below.
+  lblStretchSize = MakeLabel(panel, "lblStretchSize", QStringLiteral("Nagyítás: 1x"), 8, 4, 15);
+  lblStretchSize->setFixedWidth(
+      lblStretchSize->fontMetrics().horizontalAdvance(QStringLiteral("Nagyítás: 32x")) + 4);
   trbStretchSize = Named(new QSlider(Qt::Horizontal, panel), "trbStretchSize");
-  trbStretchSize->setGeometry(0, 18, 180, 25);
+  const int sliderLeft = lblStretchSize->geometry().right() + 4;
+  trbStretchSize->setGeometry(sliderLeft, 0, 180 - sliderLeft, 25);
+  chbFitToScreen = MakeCheckBox(panel, "chbFitToScreen", QStringLiteral("képernyőhöz igazítás"),
+                                QRect(8, 26, 165, 17));
   trbStretchSize->setRange(1, 32);
   trbStretchSize->setPageStep(2);
   trbStretchSize->setSingleStep(1);
   trbStretchSize->setValue(1);
 
   chbGraphics16WidePixels = MakeCheckBox(panel, "chbGraphics16WidePixels",
-                                         QStringLiteral("széles pixelek"), QRect(68, 48, 103, 17));
+                                         QStringLiteral("széles pixelek"), QRect(8, 46, 165, 17));
   chbGraphics16WidePixels->setChecked(true);
   chbGraphics16WidePixels->hide();
 }

@@ -32,7 +32,15 @@ void TfrmMain::UpdatePreviewSize() {
   ImageTVC->resize(MagnifiedSize(state.source, stretchSize, WidePixelFactor()));
 }
 
+void TfrmMain::ShowMagnification(double factor) {
+  const QString shown = factor == static_cast<int>(factor)
+                            ? QString::number(static_cast<int>(factor))
+                            : QString::number(factor, 'f', 2);
+  lblStretchSize->setText(QStringLiteral("Nagyítás: %1x").arg(shown));
+}
+
 void TfrmMain::trbStretchSizeChange() {
+  if (!chbFitToScreen->isChecked()) ShowMagnification(trbStretchSize->value());
   if (trbStretchSize->value() == stretchSize) return;
   stretchSize = trbStretchSize->value();
   UpdatePreviewSize();
@@ -49,12 +57,17 @@ void TfrmMain::chbFitToScreenClick() {
     stretchSize = 1;
     trbStretchSize->setEnabled(false);
     LayoutScrollBox();
-    ImageTVC->resize(ScrollBox->size());
+    // The picture keeps its shape, wide pixels included.
+    double factor = 0;
+    const QSize picture = MagnifiedSize(state.source, 1, WidePixelFactor());
+    ImageTVC->resize(preview::FittedSize(picture, ScrollBox->size(), &factor));
+    ShowMagnification(picture.isEmpty() ? 1 : factor);
   } else {
     trbStretchSize->setEnabled(true);
     stretchSize = trbStretchSize->value();
     LayoutScrollBox();
     ImageTVC->resize(MagnifiedSize(state.source, stretchSize, WidePixelFactor()));
+    ShowMagnification(stretchSize);
   }
 }
 

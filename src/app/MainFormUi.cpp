@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -55,7 +56,14 @@ void TfrmMain::ShowMessage(const std::string& text) {
 
 std::optional<std::string> TfrmMain::AskSaveFileName(SaveDialogKind kind,
                                                      const std::string& proposedName) {
-  return dialogs_->SaveFile(this, kind, proposedName);
+  const std::optional<std::string> chosen = dialogs_->SaveFile(this, kind, proposedName);
+  if (!chosen) return chosen;
+  // A name typed without extension gets the one of the file's kind, whatever the dialog did.
+  const QString path =
+      WithExtension(QFile::decodeName(chosen->c_str()), ExtensionFor(kind, proposedName));
+  const std::string result = QFile::encodeName(path).toStdString();
+  dialogs_->RememberFolderOf(result);
+  return result;
 }
 
 void TfrmMain::CommandButtonsEnabled(bool enabled) {

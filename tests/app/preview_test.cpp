@@ -38,24 +38,25 @@ TEST_F(FormTest, PreviewSizeFollowsMagnificationAndWidePixels) {
   }
 }
 
-TEST_F(FormTest, FitToWindowStretchesThePreviewOverTheScrollBox) {
+TEST_F(FormTest, FitToWindowMagnifiesByTheLargestWholeFactorThatFits) {
   Open({WriteWhitePicture(folder.File("p.bmp"), 100, 50)});
   form->trbStretchSize->setValue(3);
   form->chbFitToScreen->click();
   EXPECT_EQ(form->ScrollBox->geometry(), QRect(352, 80, 256, 240));  // 328-80-8 by 616-352-8
-  EXPECT_EQ(form->ImageTVC->size(), QSize(256, 240));
+  EXPECT_EQ(form->ImageTVC->size(), QSize(200, 100));  // twice; three times is too wide
+  EXPECT_EQ(form->lblStretchSize->text(), "Nagyítás: 2x");
   EXPECT_EQ(form->stretchSize, 1);
   EXPECT_FALSE(form->trbStretchSize->isEnabled());
   EXPECT_EQ(form->trbStretchSize->value(), 3);
 
   // A colour slider step keeps the fitted size; so do a new conversion and a larger window.
   form->trbRedTolerance->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-  EXPECT_EQ(form->ImageTVC->size(), QSize(256, 240));
+  EXPECT_EQ(form->ImageTVC->size(), QSize(200, 100));
   form->rgbGraphicsMode->item(kGraphics16)->click();
   EXPECT_FALSE(form->trbStretchSize->isEnabled());
   form->resize(1000, 800);
   EXPECT_EQ(form->ScrollBox->geometry(), QRect(352, 80, 452, 419));
-  EXPECT_EQ(form->ImageTVC->size(), QSize(452, 419));
+  EXPECT_EQ(form->ImageTVC->size(), QSize(400, 100));  // 200 x 50 with wide pixels, twice
   EXPECT_EQ(form->pnlSettings->pos(), QPoint(812, 80));
   EXPECT_EQ(form->pnlColorTolerances->pos(), QPoint(280, 507));
   EXPECT_EQ(form->btnBMPExport->pos(), QPoint(820, 8));
@@ -64,6 +65,39 @@ TEST_F(FormTest, FitToWindowStretchesThePreviewOverTheScrollBox) {
   EXPECT_TRUE(form->trbStretchSize->isEnabled());
   EXPECT_EQ(form->stretchSize, 3);
   EXPECT_EQ(form->ImageTVC->size(), QSize(600, 150));  // Graphics 16, wide pixels
+  EXPECT_EQ(form->lblStretchSize->text(), "Nagyítás: 3x");
+}
+
+TEST(FittedSize, KeepsTheAspectWithAWholeFactorOrElseAFraction) {
+  struct Case {
+    QSize picture, box, expected;
+    double factor;
+  };
+  const Case cases[] = {
+      {{16, 16}, {256, 240}, {240, 240}, 15},     // the narrower side decides
+      {{512, 480}, {256, 240}, {256, 240}, 0.5},  // too large: the fraction that fits
+      {{512, 480}, {200, 240}, {200, 187}, 200.0 / 512},
+      {{100, 50}, {100, 50}, {100, 50}, 1},
+      {{1000, 1}, {10, 10}, {10, 1}, 0.01},  // never below one pixel
+      {{0, 0}, {256, 240}, {0, 0}, 0},
+      {{16, 16}, {0, 0}, {0, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    double factor = -1;
+    EXPECT_EQ(preview::FittedSize(c.picture, c.box, &factor), c.expected)
+        << c.picture.width() << "x" << c.picture.height();
+    EXPECT_DOUBLE_EQ(factor, c.factor);
+  }
+}
+
+TEST_F(FormTest, FitToWindowShowsAWideSpriteWholeWithWidePixels) {
+  Open({WriteWhitePicture(folder.File("s.bmp"), 16, 16)});
+  form->rgbGraphicsMode->item(kGraphics16)->click();
+  form->chbFitToScreen->click();
+  EXPECT_EQ(form->ImageTVC->size(), QSize(256, 128));  // 32 x 16 eight times in 256 x 240
+  EXPECT_EQ(form->lblStretchSize->text(), "Nagyítás: 8x");
+  form->chbGraphics16WidePixels->click();
+  EXPECT_EQ(form->ImageTVC->size(), QSize(240, 240));
 }
 
 TEST_F(FormTest, WithoutPictureAResizeEmptiesThePreviewControl) {
