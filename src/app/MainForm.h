@@ -136,8 +136,9 @@ class TfrmMain : public QWidget, public UserInterface {
   void chbGraphics16WidePixelsClick();
   void chbFitToScreenClick();
   void trbStretchSizeChange();
-  void ColorComboDrawItem(ColorComboBox& list, QPainter& painter, int index, const QRect& rect);
-  void cmbTransparentColorDrawItem(QPainter& painter, int index, const QRect& rect);
+  void ColorComboDrawItem(ColorComboBox& list, QPainter& painter, int index, const QRect& rect,
+                          bool selected);
+  void cmbTransparentColorDrawItem(QPainter& painter, int index, const QRect& rect, bool selected);
   void trbBlackToleranceChange();
   void trbDarkBlueToleranceChange();
   void trbDarkRedToleranceChange();

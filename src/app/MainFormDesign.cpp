@@ -191,8 +191,8 @@ void TfrmMain::CreatePictureArea() {
     list->setFont(PixelFont(16));
     list->move(4, listTops[k]);
     list->resize(57, list->height());
-    list->setDrawItem([this, list](QPainter& painter, int index, const QRect& rect) {
-      ColorComboDrawItem(*list, painter, index, rect);
+    list->setDrawItem([this, list](QPainter& painter, int index, const QRect& rect, bool selected) {
+      ColorComboDrawItem(*list, painter, index, rect, selected);
     });
     lists[k] = list;
   }
@@ -379,9 +379,10 @@ void TfrmMain::CreateSaveOptions() {
   cmbTransparentColor->move(8, 384);
   cmbTransparentColor->resize(165, cmbTransparentColor->height());
   cmbTransparentColor->setMaxVisibleItems(16);
-  cmbTransparentColor->setDrawItem([this](QPainter& painter, int index, const QRect& rect) {
-    cmbTransparentColorDrawItem(painter, index, rect);
-  });
+  cmbTransparentColor->setDrawItem(
+      [this](QPainter& painter, int index, const QRect& rect, bool selected) {
+        cmbTransparentColorDrawItem(painter, index, rect, selected);
+      });
   btnSaveAsmSprite = Named(new QPushButton(QStringLiteral("Sprite asm kód mentés - béta"), panel),
                            "btnSaveAsmSprite");
   btnSaveAsmSprite->setFont(PixelFont(12));

@@ -2,6 +2,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <algorithm>
 
 #include "app/FormHelpers.h"
 #include "app/MainForm.h"
@@ -81,14 +82,28 @@ void TfrmMain::rgbExportModeClick() {
   chbSaveToOneBinFile->setVisible(mode == kExportBin || mode == kExportMaskBin);
 }
 
+// A swatch of the colour followed by its name; the highlighted item of the open list on the
+// style's selection colours.
 void TfrmMain::ColorComboDrawItem(ColorComboBox& list, QPainter& painter, int index,
-                                  const QRect& rect) {
-  const RgbPixel color = ColorNameToRgb(list.itemText(index).toStdString());
-  painter.fillRect(rect, QColor(color.red, color.green, color.blue));
+                                  const QRect& rect, bool selected) {
+  const QPalette& palette = list.palette();
+  painter.fillRect(rect, selected ? palette.highlight() : palette.base());
+  const QString name = list.itemText(index);
+  const RgbPixel color = ColorNameToRgb(name.toStdString());
+  const int side = std::max(rect.height() - 4, 4);
+  const QRect swatch(rect.left() + 2, rect.top() + (rect.height() - side) / 2, side, side);
+  painter.fillRect(swatch, QColor(color.red, color.green, color.blue));
+  painter.setPen(selected ? palette.highlightedText().color() : palette.text().color());
+  painter.drawRect(swatch.adjusted(0, 0, -1, -1));
+  const QRect text = rect.adjusted(side + 6, 0, -2, 0);
+  painter.setFont(list.font());
+  painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                   painter.fontMetrics().elidedText(name, Qt::ElideRight, text.width()));
 }
 
-void TfrmMain::cmbTransparentColorDrawItem(QPainter& painter, int index, const QRect& rect) {
-  ColorComboDrawItem(*cmbTransparentColor, painter, index, rect);
+void TfrmMain::cmbTransparentColorDrawItem(QPainter& painter, int index, const QRect& rect,
+                                           bool selected) {
+  ColorComboDrawItem(*cmbTransparentColor, painter, index, rect, selected);
 }
 
 }  // namespace korvanta::app

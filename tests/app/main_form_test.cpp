@@ -190,7 +190,17 @@ QColor MiddleColor(const QImage& image, const QRect& rect) {
   return image.pixelColor(rect.center());
 }
 
-TEST_F(FormTest, ColourListsPaintSolidBarsOfTheNamedColour) {
+// Whether some pixel of rect is dark enough to be a letter on a light background.
+bool HasText(const QImage& image, const QRect& rect) {
+  for (int y = rect.top(); y <= rect.bottom(); ++y) {
+    for (int x = rect.left(); x <= rect.right(); ++x) {
+      if (image.pixelColor(x, y).lightness() < 100) return true;
+    }
+  }
+  return false;
+}
+
+TEST_F(FormTest, ColourListsPaintASwatchAndTheColoursName) {
   struct Case {
     const char* name;
     QColor expected;
@@ -205,33 +215,44 @@ TEST_F(FormTest, ColourListsPaintSolidBarsOfTheNamedColour) {
   list->clear();
   for (const Case& c : cases) list->addItem(QString::fromUtf8(c.name));
 
-  // The items of the open list, through the list's item painter.
+  // The items of the open list, through the list's item painter: the swatch at the left, the
+  // name on the base colour beside it, the highlighted item on the selection colour.
+  const QRect rect(0, 0, 120, 20);
+  const QRect swatch(4, 4, 12, 12);
+  const QRect name(26, 2, 90, 16);
   for (int i = 0; i < list->count(); ++i) {
-    QImage image(60, 20, QImage::Format_RGB32);
-    image.fill(Qt::gray);
-    QPainter painter(&image);
-    QStyleOptionViewItem option;
-    option.rect = QRect(0, 0, 60, 20);
-    option.state = QStyle::State_Selected | QStyle::State_Enabled;  // selection is ignored
-    list->itemDelegate()->paint(&painter, option, list->model()->index(i, 0));
-    painter.end();
-    EXPECT_EQ(MiddleColor(image, option.rect), cases[i].expected) << cases[i].name;
-    EXPECT_EQ(image.pixelColor(1, 1), cases[i].expected) << "the whole rectangle is filled";
+    for (const bool selected : {false, true}) {
+      QImage image(rect.size(), QImage::Format_RGB32);
+      image.fill(Qt::gray);
+      QPainter painter(&image);
+      QStyleOptionViewItem option;
+      option.rect = rect;
+      option.state =
+          QStyle::State_Enabled | (selected ? QStyle::State_Selected : QStyle::State_None);
+      list->itemDelegate()->paint(&painter, option, list->model()->index(i, 0));
+      painter.end();
+      EXPECT_EQ(MiddleColor(image, swatch), cases[i].expected) << cases[i].name;
+      const QColor background =
+          selected ? list->palette().highlight().color() : list->palette().base().color();
+      EXPECT_EQ(image.pixelColor(rect.right() - 1, 1), background) << cases[i].name;
+      if (!selected) {
+        EXPECT_TRUE(HasText(image, name)) << cases[i].name;
+      }
+    }
   }
   EXPECT_EQ(
       list->itemDelegate()->sizeHint(QStyleOptionViewItem(), list->model()->index(0, 0)).height(),
       20);
 
-  // The closed box shows the selected item's bar; the transparent colour list starts black.
-  const QRect field(list->width() / 2 - 2, list->height() / 2 - 2, 4, 4);
-  for (int i : {1, 2}) {
-    list->setCurrentIndex(i);
-    EXPECT_EQ(MiddleColor(list->grab().toImage(), field), cases[i].expected) << cases[i].name;
-  }
+  // The closed box shows the selected item's swatch; the transparent colour list starts black.
   ColorComboBox* transparent = form->cmbTransparentColor;
+  transparent->show();
+  const QRect field(8, transparent->height() / 2 - 1, 3, 3);
   EXPECT_EQ(MiddleColor(transparent->grab().toImage(), field), QColor(Qt::black));
   transparent->setCurrentIndex(14);
-  EXPECT_EQ(MiddleColor(transparent->grab().toImage(), field), QColor(255, 255, 0));
+  const QImage shown = transparent->grab().toImage();
+  EXPECT_EQ(MiddleColor(shown, field), QColor(255, 255, 0));
+  EXPECT_TRUE(HasText(shown, QRect(30, 4, 60, transparent->height() - 8)));
   EXPECT_EQ(form->settings.transparentColor, 14);
 }
 
