@@ -81,7 +81,7 @@ constexpr int kDesignToleranceDarkRed = 160;
 constexpr int kDesignToleranceDarkMagenta = 60;
 constexpr int kDesignToleranceDarkYellow = 155;
 // Narrow enough that each slider's value label fits between it and the next column.
-constexpr int kToleranceSliderWidth = 108;
+constexpr int kToleranceSliderWidth = 100;
 
 }  // namespace
 
@@ -93,6 +93,8 @@ TfrmMain::TfrmMain(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
   setBackgroundRole(QPalette::Button);
   setAutoFillBackground(true);
   resize(kDesignWidth, kDesignHeight);
+  // Below the design size the anchored controls would run into one another.
+  setMinimumSize(kDesignWidth, kDesignHeight);
   move(251, 174);
 
   CreatePictureArea();
@@ -220,7 +222,8 @@ void TfrmMain::CreatePictureArea() {
   ImageTVC->setAutoFillBackground(false);
 
   pnlColorTolerances = Named(new QWidget(this), "pnlColorTolerances");
-  pnlColorTolerances->setGeometry(280, 328, 340, 284);
+  // It ends where the settings panel begins.
+  pnlColorTolerances->setGeometry(280, 328, 336, 284);
   pnlColorTolerances->setAutoFillBackground(true);
   Anchor(pnlColorTolerances, Qt::LeftEdge | Qt::BottomEdge);
 
@@ -235,7 +238,11 @@ void TfrmMain::CreateColorTolerances() {
     const ToleranceLayout& place = kToleranceLayout[k];
     auto* slider = new QSlider(Qt::Horizontal, pnlColorTolerances);
     slider->setObjectName(QString::fromUtf8(place.sliderName));
-    slider->setGeometry(place.left, place.top, kToleranceSliderWidth, 25);
+    // Each row: the caption, below it the slider and its value; the preset buttons keep the
+    // panel's left edge.
+    const int left = place.column == 0 ? 70 : 204;
+    const int top = 16 + 40 * place.row;
+    slider->setGeometry(left, top + 3, kToleranceSliderWidth, 20);
     slider->setRange(info.minimum, info.maximum);
     slider->setPageStep(info.pageStep);
     slider->setSingleStep(1);
@@ -250,13 +257,13 @@ void TfrmMain::CreateColorTolerances() {
     auto* label = new QLabel(Utf8(info.caption), pnlColorTolerances);
     label->setObjectName(QString::fromUtf8(place.labelName));
     label->adjustSize();
-    label->move(place.left < 150 ? 74 : 210, place.top - 12);
+    label->move(left + 4, top - 12);
     toleranceLabels[k] = label;
 
     // The slider's value, beside its right end.
     auto* value = Named(new QLabel(QString::number(designValue), pnlColorTolerances),
                         (std::string(place.sliderName) + "Value").c_str());
-    value->setGeometry(place.left + kToleranceSliderWidth + 2, place.top + 4, 28, 17);
+    value->setGeometry(left + kToleranceSliderWidth + 2, top + 4, 28, 18);
     toleranceValues[k] = value;
   }
   trbBlackTolerance = toleranceSliders[0];

@@ -10,24 +10,24 @@ namespace korvanta::app {
 struct ToleranceLayout {
   const char* sliderName;  // trbBlackTolerance ...
   const char* labelName;   // lblBlackTolerance ...
-  int left, top;           // the slider's design position in pnlColorTolerances
+  int column, row;         // where in the panel's two columns of seven rows
 };
 
 inline constexpr std::array<ToleranceLayout, 14> kToleranceLayout = {{
-    {"trbBlackTolerance", "lblBlackTolerance", 65, 256},
-    {"trbDarkBlueTolerance", "lblDarkBlueColorTolerance", 65, 96},
-    {"trbDarkRedTolerance", "lblDarkRedTolerance", 65, 16},
-    {"trbDarkMagentaTolerance", "lblDarkMAgentaColorTolerance", 65, 136},
-    {"trbDarkGreenTolerance", "lblDarkGreenColorTolerance", 65, 56},
-    {"trbDarkCyanTolerance", "lblDarkCianColorTolerance", 65, 176},
-    {"trbDarkYellowTolerance", "lblDarkYellowColorTolerance", 65, 216},
-    {"trbBlueTolerance", "lblBlueColorTolerance", 201, 96},
-    {"trbRedTolerance", "lblRedTolerance", 201, 16},
-    {"trbMagentaTolerance", "lblMagentaColorTolerance", 200, 136},
-    {"trbGreenTolerance", "lblGreenColorTolerance", 201, 56},
-    {"trbCyanTolerance", "lblCianColorTolerance", 200, 176},
-    {"trbYellowTolerance", "lblYellowColorTolerance", 200, 216},
-    {"trbWhiteTolerance", "lblWhiteColorTolerance", 201, 256},
+    {"trbBlackTolerance", "lblBlackTolerance", 0, 6},
+    {"trbDarkBlueTolerance", "lblDarkBlueColorTolerance", 0, 2},
+    {"trbDarkRedTolerance", "lblDarkRedTolerance", 0, 0},
+    {"trbDarkMagentaTolerance", "lblDarkMAgentaColorTolerance", 0, 3},
+    {"trbDarkGreenTolerance", "lblDarkGreenColorTolerance", 0, 1},
+    {"trbDarkCyanTolerance", "lblDarkCianColorTolerance", 0, 4},
+    {"trbDarkYellowTolerance", "lblDarkYellowColorTolerance", 0, 5},
+    {"trbBlueTolerance", "lblBlueColorTolerance", 1, 2},
+    {"trbRedTolerance", "lblRedTolerance", 1, 0},
+    {"trbMagentaTolerance", "lblMagentaColorTolerance", 1, 3},
+    {"trbGreenTolerance", "lblGreenColorTolerance", 1, 1},
+    {"trbCyanTolerance", "lblCianColorTolerance", 1, 4},
+    {"trbYellowTolerance", "lblYellowColorTolerance", 1, 5},
+    {"trbWhiteTolerance", "lblWhiteColorTolerance", 1, 6},
 }};
 static_assert(kToleranceLayout.size() == std::tuple_size_v<decltype(kToleranceInfo)>,
               "one layout entry per colour-correction value");

@@ -395,5 +395,71 @@ TEST_F(FormTest, PresetsStartFromTheDefaultsAndConvertOnce) {
   EXPECT_EQ(form->quickRefreshes, 0);
 }
 
+// Controls that may lie over others: the memo covers the source picture until the first
+// status line, and hidden controls take no room.
+bool Placed(const QWidget* widget) {
+  return !widget->isHidden() && widget->objectName() != "pnlSourcePicture";
+}
+
+// Every shown control inside its parent, no two shown siblings overlapping, and every caption
+// of a check box, radio button or label as wide as it asks for.
+void ExpectTidyLayout(const QWidget& parent) {
+  const QList<QWidget*> children = parent.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  for (const QWidget* child : children) {
+    if (!Placed(child) || child->isWindow()) continue;
+    const std::string name = child->objectName().toStdString();
+    EXPECT_TRUE(parent.rect().contains(child->geometry())) << name << " leaves its parent";
+    if (qobject_cast<const QCheckBox*>(child) || qobject_cast<const QRadioButton*>(child) ||
+        qobject_cast<const QLabel*>(child)) {
+      EXPECT_GE(child->width(), child->sizeHint().width()) << name << " is cut off";
+    }
+    for (const QWidget* other : children) {
+      if (other == child || !Placed(other) || other->isWindow()) continue;
+      EXPECT_FALSE(child->geometry().intersects(other->geometry()))
+          << name << " overlaps " << other->objectName().toStdString();
+    }
+  }
+}
+
+TEST_F(FormTest, NothingOverlapsOrIsCutOffAtTheDesignSizeOrLarger) {
+  Open({WriteWhitePicture(folder.File("p.bmp"), 512, 480)});
+  form->rgbGraphicsMode->item(kGraphics16)->click();
+  form->chbWithMask->setChecked(true);
+  form->rgbExportMode->item(kExportBin)->click();
+  for (const QSize size : {QSize(804, 621), QSize(1280, 960)}) {
+    SCOPED_TRACE(::testing::Message() << size.width() << "x" << size.height());
+    form->resize(size);
+    for (const QWidget* panel : {static_cast<QWidget*>(form.get()), form->pnlSettings,
+                                 form->pnlColorTolerances, form->pnlPalette}) {
+      ExpectTidyLayout(*panel);
+    }
+    // The source picture shows only in its own area, left of the palette, above the memo.
+    const QRect shown = form->ImageBMP->visibleRegion().boundingRect().translated(
+        form->ImageBMP->mapTo(form.get(), QPoint(0, 0)));
+    EXPECT_EQ(shown, QRect(16, 80, 257, 240));
+    EXPECT_EQ(form->ImageBMP->size(), QSize(512, 480));
+  }
+  form->resize(500, 400);
+  EXPECT_EQ(form->size(), QSize(804, 621));  // the smallest size is the design's
+}
+
+TEST_F(FormTest, EverySliderShowsItsValueBesideIt) {
+  form->trbRedTolerance->setValue(201);
+  form->trbBlackTolerance->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(form->toleranceValues[8]->text(), "201");
+  EXPECT_EQ(form->toleranceValues[0]->text(), "90");
+  EXPECT_EQ(form->toleranceValues[13]->text(), "200");
+  for (std::size_t k = 0; k < form->toleranceSliders.size(); ++k) {
+    const QRect slider = form->toleranceSliders[k]->geometry();
+    const QRect value = form->toleranceValues[k]->geometry();
+    EXPECT_LE(value.left() - slider.right(), 4) << k;  // right beside the slider
+    EXPECT_EQ(value.center().y(), slider.center().y()) << k;
+  }
+  form->btnColorTolerancePreset1->click();
+  EXPECT_EQ(form->toleranceValues[8]->text().toInt(), form->trbRedTolerance->value());
+  form->trbStretchSize->setValue(4);
+  EXPECT_EQ(form->lblStretchSize->text(), "Nagyítás: 4x");
+}
+
 }  // namespace
 }  // namespace korvanta::app::testing
