@@ -16,6 +16,58 @@
 
 namespace korvanta::app {
 
+// The memo's text until the first status line replaces it; each entry is one memo line.
+inline constexpr const char* kDescription[] = {
+    "Leírás",
+    "",
+    "A program 24 bites truecolor vagy 4 ",
+    "bites indexed BMP fájlokat tud ",
+    "beolvasni és átkonvertálni TVC ",
+    "képformátumra.",
+    "",
+    "Graphics 4 módba konvertálás esetén, ",
+    "lehetőség szerint, ne legyen 4-nél több ",
+    "szín a BMP-ken, vagy csak nagyon ",
+    "hasonló színek legyenek a kívánt 4 ",
+    "színhez.",
+    "",
+    "Graphics 16 módba bármilyen ",
+    "színösszetételű képből képes ",
+    "konvertálni a program, megkötések ",
+    "nélkül, de természetesen a TVC 16 ",
+    "színének lehetőségein belül, dithering ",
+    "nélkül.",
+    "",
+    "4 bites indexed BMP esetén a BMP-",
+    "ben levő ColorTable ne tartalmazzon 4 ",
+    "színnél többet, ha Graphics 4 mód van ",
+    "kiválasztva. Valamint a ColorTable a ",
+    "TVC színeit tartalmazza, mivel ilyenkor ",
+    "a paletta indexei alapján történik a ",
+    "konverzió, nem a BMP-ben levő színek ",
+    "alapján, bár ez csak az előnézetben ",
+    "probléma.",
+    "",
+    "Graphics 4 estén a Palette színei ",
+    "felcserélhetők kimentés előtt, mivel a ",
+    "konverter a képen való előfordulásuk ",
+    "sorrendjében teszi a palettára azokat.",
+    "",
+    "Graphics 16 esetén, ha maszk is ",
+    "szükséges a sprite-hoz, akkor ",
+    "kiválasztható, hogy melyik szín legyen ",
+    "átlátszó, azaz melyik a maszk színe.",
+    "",
+    "Egyszerre több BMP fájl is ",
+    "kiválasztható konvertálásra. Graphics 4 ",
+    "mód esetén az első képhez felismert ",
+    "és beállított palettát fogja mindegyik ",
+    "képhez használni mentéskor a ",
+    "konvertáló, így ezt akkor érdemes ",
+    "használni, ha az összes kiválasztott ",
+    "kép ugyanazt a 4 színt használja.",
+};
+
 // The window's size as designed, which the anchored controls' positions refer to.
 inline constexpr int kDesignWidth = 804;
 inline constexpr int kDesignHeight = 621;

@@ -19,6 +19,7 @@
 #include "preview/picture_view.h"
 
 class QAction;
+class QSettings;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -182,9 +183,24 @@ class TfrmMain : public QWidget, public UserInterface {
 
   Dialogs& dialogs() { return *dialogs_; }
 
+  // The remembered options (QSettings, INI format, user scope "Korvanta"), written when the
+  // window closes and read at start; an unusable value keeps its default.
+  static std::unique_ptr<QSettings> OpenStore();
+  void SaveRemembered();
+  void RestoreRemembered();
+  void RestoreGeometry();
+
+  // F1: the description the memo shows at start, in a message box.
+  void ShowDescription();
+  // Ctrl+plus, Ctrl+minus: one step of the magnification slider.
+  void StepMagnification(int step);
+
  protected:
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void CreateTopRow();
@@ -196,6 +212,7 @@ class TfrmMain : public QWidget, public UserInterface {
   void CreateSaveOptions();
   void CreateColorSample();
   void SetTabOrder();
+  void CreateShortcuts();
   void ConnectHandlers();
 
   // Runs an event handler; an error that escapes it goes to the general error box.

@@ -136,6 +136,12 @@ void TfrmMain::FormActivate() {
   chbWithMaskClick();
   state.imageLoaded = false;
   lastGraphicsMode = rgbGraphicsMode->itemIndex();
+  RestoreRemembered();
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+  HandleEvent([this] { SaveRemembered(); });
+  QWidget::closeEvent(event);
 }
 
 void TfrmMain::FormResize() {

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QTextBlock>
 #include <cstdint>
 #include <deque>
@@ -155,6 +156,8 @@ inline std::vector<std::uint8_t> ReadBytes(const std::string& path) {
 class FormTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Each test starts from the defaults, whatever an earlier window remembered.
+    TfrmMain::OpenStore()->clear();
     auto scripted = std::make_unique<ScriptedDialogs>();
     dialogs = scripted.get();
     form = std::make_unique<CountingForm>(std::move(scripted));
