@@ -269,11 +269,12 @@ void TfrmMain::CreateSettingsPanel() {
 
 void TfrmMain::CreateMagnificationRow() {
   QWidget* panel = pnlSettings;
-  // The label shows the factor, so it needs room for "Nagyítás: 32x"; the slider shares its
+  // The label shows the factor, whole or a fitted fraction, so it needs room for the longest;
+  // the slider shares its
   // row, and the fit check box takes the row below.
   lblStretchSize = MakeLabel(panel, "lblStretchSize", QStringLiteral("Nagyítás: 1x"), 8, 4, 15);
   lblStretchSize->setFixedWidth(
-      lblStretchSize->fontMetrics().horizontalAdvance(QStringLiteral("Nagyítás: 32x")) + 4);
+      lblStretchSize->fontMetrics().horizontalAdvance(QStringLiteral("Nagyítás: 0.00x")) + 4);
   trbStretchSize = Named(new QSlider(Qt::Horizontal, panel), "trbStretchSize");
   const int sliderLeft = lblStretchSize->geometry().right() + 4;
   trbStretchSize->setGeometry(sliderLeft, 0, 180 - sliderLeft, 25);

@@ -35,7 +35,7 @@ void TfrmMain::UpdatePreviewSize() {
 void TfrmMain::ShowMagnification(double factor) {
   const QString shown = factor == static_cast<int>(factor)
                             ? QString::number(static_cast<int>(factor))
-                            : QString::number(factor, 'f', 2);
+                            : QString::number(factor, 'g', 2);
   lblStretchSize->setText(QStringLiteral("Nagyítás: %1x").arg(shown));
 }
 
