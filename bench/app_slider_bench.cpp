@@ -37,6 +37,7 @@ class SilentDialogs : public Dialogs {
   bool Confirm(QWidget*, const std::string&) override { return false; }
   void Message(QWidget*, const std::string&) override {}
   void ErrorBox(QWidget*, const std::string&) override {}
+  std::optional<std::string> PaletteFile(QWidget*, bool) override { return std::nullopt; }
 };
 
 RgbPixel Rgb(int r, int g, int b) {

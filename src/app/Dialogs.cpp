@@ -112,6 +112,16 @@ void QtDialogs::Message(QWidget* owner, const std::string& text) {
   ShowBox(owner, QMessageBox::NoIcon, kApplicationTitle, text);
 }
 
+std::optional<std::string> QtDialogs::PaletteFile(QWidget* owner, bool save) {
+  QFileDialog dialog(owner, QString::fromUtf8(save ? kPaletteSaveTitle : kPaletteLoadTitle),
+                     folder(), QString::fromUtf8(kPaletteFilter));
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setDefaultSuffix(QStringLiteral("pal"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return QFile::encodeName(QDir::toNativeSeparators(dialog.selectedFiles().front())).toStdString();
+}
+
 void QtDialogs::ErrorBox(QWidget* owner, const std::string& text) {
   ShowBox(owner, QMessageBox::Critical, kApplicationTitle, text);
 }

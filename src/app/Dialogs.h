@@ -44,6 +44,11 @@ inline constexpr const char* kConfirmCaption = "Megerősítés";
 inline constexpr const char* kConfirmYes = "&Igen";
 inline constexpr const char* kConfirmNo = "&Nem";
 
+// The palette file dialogs.
+inline constexpr const char* kPaletteSaveTitle = "Paletta mentése";
+inline constexpr const char* kPaletteLoadTitle = "Paletta betöltése";
+inline constexpr const char* kPaletteFilter = "Paletta (*.pal);;Minden fájl (*)";
+
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
@@ -71,6 +76,9 @@ class Dialogs {
   virtual void Message(QWidget* owner, const std::string& text) = 0;
   // The report of an error that no command handled: the application title, stop icon, OK.
   virtual void ErrorBox(QWidget* owner, const std::string& text) = 0;
+  // A Graphics 4 palette file to write (save true) or read: the chosen path, nothing when
+  // cancelled.
+  virtual std::optional<std::string> PaletteFile(QWidget* owner, bool save) = 0;
 
  private:
   QString folder_;
@@ -86,6 +94,7 @@ class QtDialogs : public Dialogs {
   bool Confirm(QWidget* owner, const std::string& text) override;
   void Message(QWidget* owner, const std::string& text) override;
   void ErrorBox(QWidget* owner, const std::string& text) override;
+  std::optional<std::string> PaletteFile(QWidget* owner, bool save) override;
 };
 
 // A UTF-8 text of the core for a box or a caption: a carriage return breaks the line.

@@ -21,6 +21,7 @@
 class QAction;
 class QSettings;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -63,6 +64,19 @@ class TfrmMain : public QWidget, public UserInterface {
   preview::PictureView* ImageTVC;
   QWidget* pnlColorTolerances;
   QLabel* lblFooter;
+  CaptionButton* btnBestPalette;  // in pnlPalette
+  QMenu* PalettePopupMenu;        // pnlPalette's right-click menu
+  QAction* mniSavePalette;
+  QAction* mniLoadPalette;
+
+  // The colour engine: how pixels become TVC colours.
+  QLabel* lblMatchMethod;
+  QComboBox* cmbMatchMethod;  // 0 the thresholds (sliders), 1 the nearest colour
+  QLabel* lblDither;
+  QComboBox* cmbDither;  // none, Floyd-Steinberg, Atkinson, Bayer 4x4, Bayer 8x8
+  QLabel* lblDitherStrength;
+  QLabel* lblDitherStrengthValue;
+  QSlider* trbDitherStrength;  // 0..100
 
   // The colour-correction panel, in the index order of colorTolerances.
   std::array<QSlider*, 14> toleranceSliders;
@@ -156,6 +170,12 @@ class TfrmMain : public QWidget, public UserInterface {
   void trbWhiteToleranceChange();
   void btnColorTolerancePresetClick(QObject* sender);
   void btnColorToleranceResetClick();
+  void cmbMatchMethodChange();
+  void cmbDitherChange();
+  void trbDitherStrengthChange();
+  void btnBestPaletteClick();
+  void mniSavePaletteClick();
+  void mniLoadPaletteClick();
   void SetTolerancePreset(bool apply);
   void ApplyTolerances();
   void UpdatePreviewSize();
@@ -211,6 +231,7 @@ class TfrmMain : public QWidget, public UserInterface {
   void CreateModeGroups();
   void CreateSaveOptions();
   void CreateColorSample();
+  void CreateColorEngine();
   void SetTabOrder();
   void CreateShortcuts();
   void ConnectHandlers();
@@ -229,6 +250,9 @@ class TfrmMain : public QWidget, public UserInterface {
   void RunPictureCommand(const std::function<void()>& command);
   void LayoutScrollBox();
   int WidePixelFactor() const;
+  std::array<int, 4> PaletteInSlotOrder() const;
+  // Makes colours the Graphics 4 palette and shows the new conversion.
+  void UsePalette(const std::array<int, 4>& colours);
   // "Nagyítás: 4x" on the magnification label.
   void ShowMagnification(double factor);
 

@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -131,8 +132,9 @@ void TfrmMain::CreatePictureArea() {
   pnlPalette->setGeometry(278, 80, 66, 241);
   pnlPalette->setAutoFillBackground(true);
   lblPalette = MakeLabel(pnlPalette, "lblPalette", QStringLiteral("Palette"), 8, 0, 16);
-  const int labelTops[4] = {24, 80, 136, 192};
-  const int listTops[4] = {40, 96, 152, 207};
+  // Closer than the design's rows, so that the best-palette button fits below the lists.
+  const int labelTops[4] = {22, 68, 114, 160};
+  const int listTops[4] = {36, 82, 128, 174};
   const char* labelNames[4] = {"lblSzin0", "lblSzin1", "lblSzin2", "lblSzin3"};
   const char* listNames[4] = {"cmbColor0", "cmbColor1", "cmbColor2", "cmbColor3"};
   std::array<ColorComboBox*, 4> lists{};
@@ -157,6 +159,18 @@ void TfrmMain::CreatePictureArea() {
   cmbColor1 = lists[1];
   cmbColor2 = lists[2];
   cmbColor3 = lists[3];
+  btnBestPalette =
+      Named(new CaptionButton(QStringLiteral("Legjobb paletta"), pnlPalette), "btnBestPalette");
+  btnBestPalette->setGeometry(4, 202, 57, 36);
+  btnBestPalette->setToolTip(
+      QStringLiteral("A képhez legjobban illő 4 TVC szín (Oklab) a palettára"));
+  pnlPalette->setContextMenuPolicy(Qt::CustomContextMenu);
+  PalettePopupMenu = Named(new QMenu(this), "PalettePopupMenu");
+  mniSavePalette = PalettePopupMenu->addAction(QStringLiteral("Paletta mentése"));
+  mniSavePalette->setObjectName(QStringLiteral("mniSavePalette"));
+  mniLoadPalette = PalettePopupMenu->addAction(QStringLiteral("Paletta betöltése"));
+  mniLoadPalette->setObjectName(QStringLiteral("mniLoadPalette"));
+  pnlPalette->setToolTip(QStringLiteral("Paletta mentése és betöltése: jobb click"));
   pnlPalette->hide();
 
   ScrollBox = Named(new QScrollArea(this), "ScrollBox");
@@ -192,7 +206,7 @@ void TfrmMain::CreateColorTolerances() {
     // Each row: the caption, below it the slider and its value; the preset buttons keep the
     // panel's left edge.
     const int left = place.column == 0 ? 70 : 204;
-    const int top = 16 + 40 * place.row;
+    const int top = 48 + 35 * place.row;
     slider->setGeometry(left, top + 3, kToleranceSliderWidth, 20);
     slider->setRange(info.minimum, info.maximum);
     slider->setPageStep(info.pageStep);
@@ -248,6 +262,34 @@ void TfrmMain::CreateColorTolerances() {
       Named(new CaptionButton(QStringLiteral("Korrekció alapérték"), pnlColorTolerances),
             "btnColorToleranceReset");
   btnColorToleranceReset->setGeometry(1, 239, 66, 40);
+  CreateColorEngine();
+}
+
+// How pixels become TVC colours: the top row of the colour-correction panel, and the dither
+// strength in the button column.
+void TfrmMain::CreateColorEngine() {
+  QWidget* panel = pnlColorTolerances;
+  lblMatchMethod = MakeLabel(panel, "lblMatchMethod", QStringLiteral("Színillesztés"), 74, 0);
+  cmbMatchMethod = Named(new QComboBox(panel), "cmbMatchMethod");
+  cmbMatchMethod->addItems(
+      {QStringLiteral("küszöbök (csúszkák)"), QStringLiteral("legközelebbi szín")});
+  cmbMatchMethod->setGeometry(70, 13, 130, 21);
+  lblDither = MakeLabel(panel, "lblDither", QStringLiteral("Dithering"), 208, 0);
+  cmbDither = Named(new QComboBox(panel), "cmbDither");
+  cmbDither->addItems({QStringLiteral("nincs"), QStringLiteral("Floyd–Steinberg"),
+                       QStringLiteral("Atkinson"), QStringLiteral("Bayer 4x4"),
+                       QStringLiteral("Bayer 8x8")});
+  cmbDither->setGeometry(204, 13, 130, 21);
+  lblDitherStrength = MakeLabel(panel, "lblDitherStrength", QStringLiteral("Erősség"), 3, 160);
+  lblDitherStrengthValue =
+      MakeLabel(panel, "lblDitherStrengthValue", QStringLiteral("100"), 44, 160);
+  lblDitherStrengthValue->setFixedWidth(22);
+  trbDitherStrength = Named(new QSlider(Qt::Horizontal, panel), "trbDitherStrength");
+  trbDitherStrength->setGeometry(1, 176, 66, 20);
+  trbDitherStrength->setRange(0, 100);
+  trbDitherStrength->setPageStep(10);
+  trbDitherStrength->setValue(settings.ditherStrength);
+  trbDitherStrength->setEnabled(false);
 }
 
 void TfrmMain::CreateSettingsPanel() {
@@ -384,7 +426,8 @@ void TfrmMain::SetTabOrder() {
   }
   order.insert(order.end(),
                {btnColorTolerancePreset1, btnColorTolerancePreset2, btnColorTolerancePreset3,
-                mmoInfo, ScrollBox, chbFitToScreen, trbStretchSize, chbGraphics16WidePixels});
+                cmbMatchMethod, cmbDither, trbDitherStrength, btnBestPalette, mmoInfo, ScrollBox,
+                chbFitToScreen, trbStretchSize, chbGraphics16WidePixels});
   for (int i = 0; i < rgbGraphicsMode->count(); ++i) order.push_back(rgbGraphicsMode->item(i));
   for (int i = 0; i < rgbExportMode->count(); ++i) order.push_back(rgbExportMode->item(i));
   order.insert(order.end(), {chbSaveToOneBinFile, edtSpriteName, chbSaveWidthAndHeight, chbWithMask,

@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -91,6 +92,15 @@ void TfrmMain::ConnectHandlers() {
   }
   connect(btnColorToleranceReset, &QPushButton::clicked, this,
           on(&TfrmMain::btnColorToleranceResetClick));
+  connect(cmbMatchMethod, &QComboBox::currentIndexChanged, this,
+          on(&TfrmMain::cmbMatchMethodChange));
+  connect(cmbDither, &QComboBox::currentIndexChanged, this, on(&TfrmMain::cmbDitherChange));
+  connect(trbDitherStrength, &QSlider::valueChanged, this, on(&TfrmMain::trbDitherStrengthChange));
+  connect(btnBestPalette, &QPushButton::clicked, this, on(&TfrmMain::btnBestPaletteClick));
+  connect(mniSavePalette, &QAction::triggered, this, on(&TfrmMain::mniSavePaletteClick));
+  connect(mniLoadPalette, &QAction::triggered, this, on(&TfrmMain::mniLoadPaletteClick));
+  connect(pnlPalette, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& pos) { PalettePopupMenu->popup(pnlPalette->mapToGlobal(pos)); });
 }
 
 // ---------------------------------------------------------------------------------------------

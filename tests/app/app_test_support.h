@@ -69,6 +69,13 @@ class ScriptedDialogs : public Dialogs {
   }
   void Message(QWidget*, const std::string& text) override { boxes.push_back({"Message", text}); }
   void ErrorBox(QWidget*, const std::string& text) override { boxes.push_back({"ErrorBox", text}); }
+  std::deque<std::optional<std::string>> paletteAnswers;
+  std::optional<std::string> PaletteFile(QWidget*, bool) override {
+    if (paletteAnswers.empty()) return std::nullopt;
+    auto answer = paletteAnswers.front();
+    paletteAnswers.pop_front();
+    return answer;
+  }
 
  private:
   bool NextYesNo() {
