@@ -225,6 +225,7 @@ class TfrmMain : public QWidget, public UserInterface {
  private:
   void CreateTopRow();
   void CreatePictureArea();
+  void CreatePalettePanel();
   void CreateColorTolerances();
   void CreateSettingsPanel();
   void CreateMagnificationRow();

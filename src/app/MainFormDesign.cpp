@@ -128,6 +128,33 @@ void TfrmMain::CreatePictureArea() {
   mmoInfo->setGeometry(16, 80, 257, 529);
   Anchor(mmoInfo, Qt::LeftEdge | Qt::TopEdge | Qt::BottomEdge);
 
+  CreatePalettePanel();
+
+  ScrollBox = Named(new QScrollArea(this), "ScrollBox");
+  ScrollBox->setFrameShape(QFrame::NoFrame);
+  ScrollBox->setWidgetResizable(false);
+  ScrollBox->setGeometry(352, 80, 256, 240);
+  ScrollBox->viewport()->setBackgroundRole(QPalette::Button);
+  ScrollBox->viewport()->setAutoFillBackground(true);
+  ImageTVC = Named(new preview::PictureView, "ImageTVC");
+  ImageTVC->resize(256, 240);
+  ImageTVC->setBitmap(&state.preview);
+  ScrollBox->setWidget(ImageTVC);
+  // The scroll area asks for a filled background; the view paints every pixel it shows.
+  ImageTVC->setAutoFillBackground(false);
+
+  pnlColorTolerances = Named(new QWidget(this), "pnlColorTolerances");
+  // It ends where the settings panel begins.
+  pnlColorTolerances->setGeometry(280, 328, 336, 284);
+  pnlColorTolerances->setAutoFillBackground(true);
+  Anchor(pnlColorTolerances, Qt::LeftEdge | Qt::BottomEdge);
+
+  lblFooter = MakeLabel(this, "lblFooter", QStringLiteral("TVC sprite konverter"), 620, 602);
+  lblFooter->setEnabled(false);
+  Anchor(lblFooter, Qt::RightEdge | Qt::BottomEdge);
+}
+
+void TfrmMain::CreatePalettePanel() {
   pnlPalette = Named(new QWidget(this), "pnlPalette");
   pnlPalette->setGeometry(278, 80, 66, 241);
   pnlPalette->setAutoFillBackground(true);
@@ -172,29 +199,6 @@ void TfrmMain::CreatePictureArea() {
   mniLoadPalette->setObjectName(QStringLiteral("mniLoadPalette"));
   pnlPalette->setToolTip(QStringLiteral("Paletta mentése és betöltése: jobb click"));
   pnlPalette->hide();
-
-  ScrollBox = Named(new QScrollArea(this), "ScrollBox");
-  ScrollBox->setFrameShape(QFrame::NoFrame);
-  ScrollBox->setWidgetResizable(false);
-  ScrollBox->setGeometry(352, 80, 256, 240);
-  ScrollBox->viewport()->setBackgroundRole(QPalette::Button);
-  ScrollBox->viewport()->setAutoFillBackground(true);
-  ImageTVC = Named(new preview::PictureView, "ImageTVC");
-  ImageTVC->resize(256, 240);
-  ImageTVC->setBitmap(&state.preview);
-  ScrollBox->setWidget(ImageTVC);
-  // The scroll area asks for a filled background; the view paints every pixel it shows.
-  ImageTVC->setAutoFillBackground(false);
-
-  pnlColorTolerances = Named(new QWidget(this), "pnlColorTolerances");
-  // It ends where the settings panel begins.
-  pnlColorTolerances->setGeometry(280, 328, 336, 284);
-  pnlColorTolerances->setAutoFillBackground(true);
-  Anchor(pnlColorTolerances, Qt::LeftEdge | Qt::BottomEdge);
-
-  lblFooter = MakeLabel(this, "lblFooter", QStringLiteral("TVC sprite konverter"), 620, 602);
-  lblFooter->setEnabled(false);
-  Anchor(lblFooter, Qt::RightEdge | Qt::BottomEdge);
 }
 
 void TfrmMain::CreateColorTolerances() {
