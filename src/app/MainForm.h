@@ -210,6 +210,10 @@ class TfrmMain : public QWidget, public UserInterface {
   void RestoreRemembered();
   void RestoreGeometry();
 
+  // The pixel inspector's text for a point of the preview control: the picture's pixel, its
+  // source colour and its TVC colour; empty off the picture.
+  QString PixelInfoAt(QPoint viewPos) const;
+
   // F1: the description the memo shows at start, in a message box.
   void ShowDescription();
   // Ctrl+plus, Ctrl+minus: one step of the magnification slider.
@@ -221,6 +225,7 @@ class TfrmMain : public QWidget, public UserInterface {
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void CreateTopRow();

@@ -139,6 +139,7 @@ void TfrmMain::CreatePictureArea() {
   ImageTVC = Named(new preview::PictureView, "ImageTVC");
   ImageTVC->resize(256, 240);
   ImageTVC->setBitmap(&state.preview);
+  ImageTVC->installEventFilter(this);
   ScrollBox->setWidget(ImageTVC);
   // The scroll area asks for a filled background; the view paints every pixel it shows.
   ImageTVC->setAutoFillBackground(false);
