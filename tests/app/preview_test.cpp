@@ -184,8 +184,10 @@ TEST_F(FormTest, PixelInspectorNamesThePixelUnderTheMouse) {
   Open({WritePicture(folder.File("p.bmp"), 4, 2,
                      [](int x, int) { return x < 2 ? Rgb(255, 0, 0) : Rgb(0, 0, 0); })});
   form->trbStretchSize->setValue(10);
-  EXPECT_EQ(form->PixelInfoAt(QPoint(5, 15)).toStdString(), "x: 0, y: 1\nForrás: R 255, G 0, B 0\nTVC: Piros");
-  EXPECT_EQ(form->PixelInfoAt(QPoint(39, 0)).toStdString(), "x: 3, y: 0\nForrás: R 0, G 0, B 0\nTVC: Fekete");
+  EXPECT_EQ(form->PixelInfoAt(QPoint(5, 15)).toStdString(),
+            "x: 0, y: 1\nForrás: R 255, G 0, B 0\nTVC: Piros");
+  EXPECT_EQ(form->PixelInfoAt(QPoint(39, 0)).toStdString(),
+            "x: 3, y: 0\nForrás: R 0, G 0, B 0\nTVC: Fekete");
   EXPECT_EQ(form->PixelInfoAt(QPoint(40, 0)), "");  // beside the picture
 }
 
