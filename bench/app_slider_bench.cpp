@@ -11,7 +11,9 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -35,6 +37,7 @@ class SilentDialogs : public Dialogs {
   bool Confirm(QWidget*, const std::string&) override { return false; }
   void Message(QWidget*, const std::string&) override {}
   void ErrorBox(QWidget*, const std::string&) override {}
+  std::optional<std::string> PaletteFile(QWidget*, bool) override { return std::nullopt; }
 };
 
 RgbPixel Rgb(int r, int g, int b) {
@@ -146,6 +149,9 @@ BENCHMARK(BM_PeakMemoryAtMagnification32)->Iterations(1)->Unit(benchmark::kMilli
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  // The windows start from the defaults, never from the user's remembered options.
+  QTemporaryDir settingsFolder;
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder.path());
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -5,10 +5,12 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 namespace korvanta::app {
 
@@ -80,7 +82,8 @@ class ColorItemDelegate : public QStyledItemDelegate {
              const QModelIndex& index) const override {
     if (combo_->drawItem()) {
       painter->save();
-      combo_->drawItem()(*painter, index.row(), option.rect);
+      combo_->drawItem()(*painter, index.row(), option.rect,
+                         (option.state & QStyle::State_Selected) != 0);
       painter->restore();
     }
     if (option.state & QStyle::State_HasFocus) {
@@ -106,6 +109,18 @@ ColorComboBox::ColorComboBox(int itemHeight, QWidget* parent)
   setFixedHeight(itemHeight + 6);
 }
 
+void ColorComboBox::showPopup() {
+  // The open list is wide enough for the swatch and the longest name, even where the closed
+  // box is narrow.
+  int widest = 0;
+  for (int i = 0; i < count(); ++i) {
+    widest = std::max(widest, fontMetrics().horizontalAdvance(itemText(i)));
+  }
+  view()->setMinimumWidth(itemHeight_ + widest + 12 +
+                          view()->verticalScrollBar()->sizeHint().width());
+  QComboBox::showPopup();
+}
+
 void ColorComboBox::paintEvent(QPaintEvent*) {
   QStylePainter painter(this);
   QStyleOptionComboBox option;
@@ -117,7 +132,7 @@ void ColorComboBox::paintEvent(QPaintEvent*) {
       style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
   if (currentIndex() >= 0 && drawItem_) {
     painter.save();
-    drawItem_(painter, currentIndex(), field);
+    drawItem_(painter, currentIndex(), field, false);
     painter.restore();
   }
   if (hasFocus()) {

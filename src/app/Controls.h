@@ -54,15 +54,18 @@ class RadioGroup : public QGroupBox {
 };
 
 // A drop-down list of fixed item height whose items, in the open list and in the closed box,
-// are painted by the drawItem callback (index, rectangle); the focus frame stays the style's.
+// are painted by the drawItem callback (index, rectangle, whether the item is the highlighted
+// one of the open list); the focus frame stays the style's.
 class ColorComboBox : public QComboBox {
  public:
-  using DrawItem = std::function<void(QPainter& painter, int index, const QRect& rect)>;
+  using DrawItem =
+      std::function<void(QPainter& painter, int index, const QRect& rect, bool selected)>;
 
   ColorComboBox(int itemHeight, QWidget* parent);
   void setDrawItem(DrawItem drawItem) { drawItem_ = std::move(drawItem); }
   const DrawItem& drawItem() const { return drawItem_; }
   int itemHeight() const { return itemHeight_; }
+  void showPopup() override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

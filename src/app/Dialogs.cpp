@@ -12,16 +12,6 @@
 namespace korvanta::app {
 namespace {
 
-// The folder the file dialogs open in: the last one the user went to in any of them.
-QString& LastFolder() {
-  static QString folder;
-  return folder;
-}
-
-void RememberFolder(const QString& path) {
-  LastFolder() = QFileInfo(path).absolutePath();
-}
-
 void ShowBox(QWidget* owner, QMessageBox::Icon icon, const char* caption, const std::string& text) {
   QMessageBox box(icon, QString::fromUtf8(caption), DisplayText(text), QMessageBox::Ok, owner);
   box.exec();
@@ -39,12 +29,12 @@ QString DisplayText(const std::string& text) {
 SaveDialogSetup SaveDialogSetupFor(SaveDialogKind kind) {
   switch (kind) {
     case SaveDialogKind::BmpExport:
-      return {"TVC Sprite exportálása BMP-be", "sprite.bmp", "Include (*.bmp)", true, ""};
+      return {"TVC Sprite exportálása BMP-be", "sprite.bmp", "BMP kép (*.bmp)", true, "bmp"};
     case SaveDialogKind::ColorSample:
       return {"TVC színek BMP mentése", "TVC-szinek.bmp", "bitmap (*.bmp)", false, "bmp"};
     case SaveDialogKind::Sprite:
     default:
-      return {"TVC Sprite mentése", "sprite.inc", "Include (*.inc)", true, ""};
+      return {"TVC Sprite mentése", "sprite.inc", "Include (*.inc)", true, "inc"};
   }
 }
 
@@ -64,15 +54,30 @@ std::string FileSystemPath(const QString& path) {
   return encoded;
 }
 
+QString WithExtension(const QString& chosen, const QString& extension) {
+  const QFileInfo file(chosen);
+  if (extension.isEmpty() || !file.suffix().isEmpty() || file.fileName().isEmpty()) return chosen;
+  return chosen + QLatin1Char('.') + extension;
+}
+
+QString ExtensionFor(SaveDialogKind kind, const std::string& proposedName) {
+  const QString proposed = QFileInfo(QFile::decodeName(proposedName.c_str())).suffix();
+  return proposed.isEmpty() ? QString::fromUtf8(SaveDialogSetupFor(kind).defaultSuffix) : proposed;
+}
+
+void Dialogs::RememberFolderOf(const std::string& path) {
+  const QFileInfo file(QFile::decodeName(path.c_str()));
+  folder_ = file.absolutePath();
+}
+
 std::optional<std::vector<std::string>> QtDialogs::OpenFiles(QWidget* owner) {
-  QFileDialog dialog(owner, QString::fromUtf8(kOpenDialogTitle), LastFolder(),
+  QFileDialog dialog(owner, QString::fromUtf8(kOpenDialogTitle), folder(),
                      QString::fromUtf8(kOpenDialogFilter));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFiles);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty()) return std::nullopt;
-  RememberFolder(chosen.front());
   std::vector<std::string> paths;
   paths.reserve(static_cast<std::size_t>(chosen.size()));
   // The core opens files by the bytes of their names, which need not be UTF-8.
@@ -85,19 +90,18 @@ std::optional<std::vector<std::string>> QtDialogs::OpenFiles(QWidget* owner) {
 std::optional<std::string> QtDialogs::SaveFile(QWidget* owner, SaveDialogKind kind,
                                                const std::string& proposedName) {
   const SaveDialogSetup setup = SaveDialogSetupFor(kind);
-  QFileDialog dialog(owner, QString::fromUtf8(setup.title), LastFolder(),
+  QFileDialog dialog(owner, QString::fromUtf8(setup.title), folder(),
                      QString::fromUtf8(setup.filter));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !setup.confirmOverwrite);
-  if (setup.defaultSuffix[0] != '\0')
-    dialog.setDefaultSuffix(QString::fromUtf8(setup.defaultSuffix));
+  const QString extension = ExtensionFor(kind, proposedName);
+  dialog.setDefaultSuffix(extension);
   dialog.selectFile(
       QFile::decodeName(proposedName.empty() ? setup.presetName : proposedName.c_str()));
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty()) return std::nullopt;
-  RememberFolder(chosen.front());
   return FileSystemPath(chosen.front());
 }
 
@@ -124,6 +128,16 @@ bool QtDialogs::Confirm(QWidget* owner, const std::string& text) {
 
 void QtDialogs::Message(QWidget* owner, const std::string& text) {
   ShowBox(owner, QMessageBox::NoIcon, kApplicationTitle, text);
+}
+
+std::optional<std::string> QtDialogs::PaletteFile(QWidget* owner, bool save) {
+  QFileDialog dialog(owner, QString::fromUtf8(save ? kPaletteSaveTitle : kPaletteLoadTitle),
+                     folder(), QString::fromUtf8(kPaletteFilter));
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setDefaultSuffix(QStringLiteral("pal"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return QFile::encodeName(QDir::toNativeSeparators(dialog.selectedFiles().front())).toStdString();
 }
 
 void QtDialogs::ErrorBox(QWidget* owner, const std::string& text) {

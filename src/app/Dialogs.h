@@ -17,7 +17,9 @@ inline constexpr const char* kWindowCaption = "Korvanta v1.3 beta";
 
 // OpenPictureDialog.
 inline constexpr const char* kOpenDialogTitle = "BMP kép betöltése";
-inline constexpr const char* kOpenDialogFilter = "Bitmaps (*.bmp)";
+// All pictures the converter reads, then each kind apart.
+inline constexpr const char* kOpenDialogFilter =
+    "Képek (*.bmp *.png *.gif);;BMP kép (*.bmp);;PNG kép (*.png);;GIF kép (*.gif)";
 
 // The three save dialogs: SaveDialog, BMPSaveDialog, ColorsSaveDialog.
 struct SaveDialogSetup {
@@ -25,9 +27,15 @@ struct SaveDialogSetup {
   const char* presetName;     // used when the command proposes no name
   const char* filter;         // the single filter entry
   bool confirmOverwrite;      // asks before replacing an existing file
-  const char* defaultSuffix;  // appended to a name typed without extension; "" for none
+  const char* defaultSuffix;  // appended to a name typed without extension
 };
 SaveDialogSetup SaveDialogSetupFor(SaveDialogKind kind);
+
+// The chosen path of a save dialog: a file name typed without extension gets extension
+// (without its dot), the one of the proposed name or of the filter.
+QString WithExtension(const QString& chosen, const QString& extension);
+// The extension a save dialog gives a bare name: the proposed name's, else the filter's.
+QString ExtensionFor(SaveDialogKind kind, const std::string& proposedName);
 
 // Captions of the boxes.
 inline constexpr const char* kWarningCaption = "Figyelmeztetés";
@@ -36,9 +44,21 @@ inline constexpr const char* kConfirmCaption = "Megerősítés";
 inline constexpr const char* kConfirmYes = "&Igen";
 inline constexpr const char* kConfirmNo = "&Nem";
 
+// The palette file dialogs.
+inline constexpr const char* kPaletteSaveTitle = "Paletta mentése";
+inline constexpr const char* kPaletteLoadTitle = "Paletta betöltése";
+inline constexpr const char* kPaletteFilter = "Paletta (*.pal);;Minden fájl (*)";
+
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
+
+  // The folder the file dialogs open in: that of the last picture opened or of the last file
+  // chosen in any dialog, whichever came last. Empty: the working folder.
+  const QString& folder() const { return folder_; }
+  void setFolder(const QString& folder) { folder_ = folder; }
+  // Remembers the folder that holds path (a file name in the core's bytes).
+  void RememberFolderOf(const std::string& path);
 
   // OpenPictureDialog: the chosen files (full paths, in the dialog's order), nothing when
   // cancelled.
@@ -56,6 +76,12 @@ class Dialogs {
   virtual void Message(QWidget* owner, const std::string& text) = 0;
   // The report of an error that no command handled: the application title, stop icon, OK.
   virtual void ErrorBox(QWidget* owner, const std::string& text) = 0;
+  // A Graphics 4 palette file to write (save true) or read: the chosen path, nothing when
+  // cancelled.
+  virtual std::optional<std::string> PaletteFile(QWidget* owner, bool save) = 0;
+
+ private:
+  QString folder_;
 };
 
 class QtDialogs : public Dialogs {
@@ -68,6 +94,7 @@ class QtDialogs : public Dialogs {
   bool Confirm(QWidget* owner, const std::string& text) override;
   void Message(QWidget* owner, const std::string& text) override;
   void ErrorBox(QWidget* owner, const std::string& text) override;
+  std::optional<std::string> PaletteFile(QWidget* owner, bool save) override;
 };
 
 // A UTF-8 text of the core for a box or a caption: a carriage return breaks the line.

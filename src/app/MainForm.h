@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Anchors.h"
 #include "app/Controls.h"
 #include "app/Dialogs.h"
 #include "convert/converter_state.h"
@@ -18,7 +19,9 @@
 #include "preview/picture_view.h"
 
 class QAction;
+class QSettings;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -44,6 +47,7 @@ class TfrmMain : public QWidget, public UserInterface {
   QPushButton* btnBMPExport;
 
   // The picture area.
+  QWidget* pnlSourcePicture;  // clips the source picture to its area
   preview::PictureView* ImageBMP;
   QPlainTextEdit* mmoInfo;
   QWidget* pnlPalette;
@@ -60,10 +64,24 @@ class TfrmMain : public QWidget, public UserInterface {
   preview::PictureView* ImageTVC;
   QWidget* pnlColorTolerances;
   QLabel* lblFooter;
+  CaptionButton* btnBestPalette;  // in pnlPalette
+  QMenu* PalettePopupMenu;        // pnlPalette's right-click menu
+  QAction* mniSavePalette;
+  QAction* mniLoadPalette;
+
+  // The colour engine: how pixels become TVC colours.
+  QLabel* lblMatchMethod;
+  QComboBox* cmbMatchMethod;  // 0 the thresholds (sliders), 1 the nearest colour
+  QLabel* lblDither;
+  QComboBox* cmbDither;  // none, Floyd-Steinberg, Atkinson, Bayer 4x4, Bayer 8x8
+  QLabel* lblDitherStrength;
+  QLabel* lblDitherStrengthValue;
+  QSlider* trbDitherStrength;  // 0..100
 
   // The colour-correction panel, in the index order of colorTolerances.
   std::array<QSlider*, 14> toleranceSliders;
   std::array<QLabel*, 14> toleranceLabels;
+  std::array<QLabel*, 14> toleranceValues;  // each slider's value beside it
   QSlider* trbBlackTolerance;
   QSlider* trbDarkBlueTolerance;
   QSlider* trbDarkRedTolerance;
@@ -108,6 +126,9 @@ class TfrmMain : public QWidget, public UserInterface {
   // The converter's working state and the option values the commands read.
   ConverterState state;
   Settings settings;
+  // The preview's magnification (1 while fitted) and the graphics mode last converted for.
+  int stretchSize = 1;
+  int lastGraphicsMode = kGraphics4;
 
   // Event handlers. Each one that is connected to a control runs under HandleEvent.
   void FormActivate();
@@ -123,11 +144,16 @@ class TfrmMain : public QWidget, public UserInterface {
   void rgbGraphicsModeClick();
   void rgbExportModeClick();
   void chbWithMaskClick();
+  void chbSaveToOneBinFileClick();
+  void chbSaveWidthAndHeightClick();
+  void edtSpriteNameChange();
+  void cmbTransparentColorChange();
   void chbGraphics16WidePixelsClick();
   void chbFitToScreenClick();
   void trbStretchSizeChange();
-  void ColorComboDrawItem(ColorComboBox& list, QPainter& painter, int index, const QRect& rect);
-  void cmbTransparentColorDrawItem(QPainter& painter, int index, const QRect& rect);
+  void ColorComboDrawItem(ColorComboBox& list, QPainter& painter, int index, const QRect& rect,
+                          bool selected);
+  void cmbTransparentColorDrawItem(QPainter& painter, int index, const QRect& rect, bool selected);
   void trbBlackToleranceChange();
   void trbDarkBlueToleranceChange();
   void trbDarkRedToleranceChange();
@@ -144,6 +170,12 @@ class TfrmMain : public QWidget, public UserInterface {
   void trbWhiteToleranceChange();
   void btnColorTolerancePresetClick(QObject* sender);
   void btnColorToleranceResetClick();
+  void cmbMatchMethodChange();
+  void cmbDitherChange();
+  void trbDitherStrengthChange();
+  void btnBestPaletteClick();
+  void mniSavePaletteClick();
+  void mniLoadPaletteClick();
   void SetTolerancePreset(bool apply);
   void ApplyTolerances();
   void UpdatePreviewSize();
@@ -166,50 +198,74 @@ class TfrmMain : public QWidget, public UserInterface {
   void SpriteNameChanged(const std::string& name) override;
   void ConversionRefreshed(bool quick) override;
 
-  // The settings from the controls, and the fields the core may change back into them.
-  void ReadSettings();
+  // The fields the core may change, back into their controls.
   void ShowSettings();
 
   Dialogs& dialogs() { return *dialogs_; }
 
+  // The remembered options (QSettings, INI format, user scope "Korvanta"), written when the
+  // window closes and read at start; an unusable value keeps its default.
+  static std::unique_ptr<QSettings> OpenStore();
+  void SaveRemembered();
+  void RestoreRemembered();
+  void RestoreGeometry();
+
+  // The pixel inspector's text for a point of the preview control: the picture's pixel, its
+  // source colour and its TVC colour; empty off the picture.
+  QString PixelInfoAt(QPoint viewPos) const;
+
+  // F1: the description the memo shows at start, in a message box.
+  void ShowDescription();
+  // Ctrl+plus, Ctrl+minus: one step of the magnification slider.
+  void StepMagnification(int step);
+
  protected:
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  struct Anchored {
-    QWidget* widget;
-    Qt::Edges edges;
-    QRect rect;       // the geometry last set by the program ...
-    QSize reference;  // ... while the window's client area had this size
-  };
-
   void CreateTopRow();
   void CreatePictureArea();
+  void CreatePalettePanel();
   void CreateColorTolerances();
   void CreateSettingsPanel();
+  void CreateMagnificationRow();
+  void CreateModeGroups();
+  void CreateSaveOptions();
+  void CreateColorSample();
+  void CreateColorEngine();
   void SetTabOrder();
+  void CreateShortcuts();
   void ConnectHandlers();
 
   // Runs an event handler; an error that escapes it goes to the general error box.
   template <typename Handler>
   void HandleEvent(Handler&& handler);
 
-  void Anchor(QWidget* widget, Qt::Edges edges);
-  void SetAnchoredGeometry(QWidget* widget, const QRect& rect);
-  void ApplyAnchors();
+  void Anchor(QWidget* widget, Qt::Edges edges) { anchors_.Add(widget, edges, size()); }
 
   void ToleranceChange(int index);
   bool RunRefresh(bool quick);
   void FillPaletteLists();
   void SourcePictureChanged();
-  // Reads the controls into the settings, runs a core command, then mirrors what it changed.
+  // Runs a core command, then mirrors what it changed into the controls.
   void RunPictureCommand(const std::function<void()>& command);
   void LayoutScrollBox();
   int WidePixelFactor() const;
+  std::array<int, 4> PaletteInSlotOrder() const;
+  // Makes colours the Graphics 4 palette and shows the new conversion.
+  void UsePalette(const std::array<int, 4>& colours);
+  // "Nagyítás: 4x" on the magnification label.
+  void ShowMagnification(double factor);
 
   std::unique_ptr<Dialogs> dialogs_;
-  std::vector<Anchored> anchors_;
+  Anchors anchors_;
+  // The memo still shows the description; the first status line replaces it.
+  bool descriptionShown_ = true;
   Bitmap colorSample_;
   bool activated_ = false;
   std::vector<std::string> openAtStart_;

@@ -13,9 +13,7 @@ namespace korvanta {
 struct ConverterState {
   bool imageLoaded = false;  // some file passed LoadBmpFile's checks since start-up
   PixelFormat sourcePixelFormat = PixelFormat::None;
-  int lastGraphicsMode = kGraphics4;
   PaletteSlots paletteSlots{-1, -1, -1, -1};
-  int stretchSize = 1;
   ColorTolerances colorTolerances = kDefaultColorTolerances;
   bool trseOutput = false;
 

@@ -22,7 +22,6 @@ struct Settings {
   bool withMask = false;              // chbWithMask
   bool saveToOneBinFile = false;      // chbSaveToOneBinFile
   bool saveWidthAndHeight = false;    // chbSaveWidthAndHeight
-  bool graphics16WidePixels = true;   // chbGraphics16WidePixels (preview only)
   int transparentColor = 0;           // cmbTransparentColor item index, -1 when none
   std::string spriteName = "Sprite";  // edtSpriteName text (UTF-8), at most 20 characters
   // The item selected in cmbColor0..cmbColor3; -1 while a list has never been filled.

@@ -2,6 +2,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -62,6 +63,21 @@ QImage RenderArea(const Bitmap& bitmap, QSize shownSize, QRect area) {
     }
   }
   return image;
+}
+
+QSize FittedSize(QSize picture, QSize box, double* factor) {
+  if (factor != nullptr) *factor = 0;
+  if (picture.isEmpty() || box.isEmpty()) return {0, 0};
+  const int whole = std::min(box.width() / picture.width(), box.height() / picture.height());
+  if (whole >= 1) {
+    if (factor != nullptr) *factor = whole;
+    return picture * whole;
+  }
+  const double scale = std::min(static_cast<double>(box.width()) / picture.width(),
+                                static_cast<double>(box.height()) / picture.height());
+  if (factor != nullptr) *factor = scale;
+  return {std::max(1, static_cast<int>(picture.width() * scale)),
+          std::max(1, static_cast<int>(picture.height() * scale))};
 }
 
 PictureView::PictureView(QWidget* parent) : QWidget(parent) {}

@@ -16,6 +16,12 @@ namespace korvanta::preview {
 // area is clipped to the view; an empty bitmap or view gives a null image.
 QImage RenderArea(const Bitmap& bitmap, QSize shownSize, QRect area);
 
+// The size of a picture of size picture (wide pixels already counted in) fitted into box with
+// its aspect kept: magnified by the largest whole factor that fits, or, when even the picture
+// itself does not fit, shrunk by the fraction that does. factor, when given, receives the
+// scale used. An empty picture or box gives an empty size.
+QSize FittedSize(QSize picture, QSize box, double* factor = nullptr);
+
 class PictureView : public QWidget {
  public:
   explicit PictureView(QWidget* parent = nullptr);

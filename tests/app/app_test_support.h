@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QTextBlock>
 #include <cstdint>
 #include <deque>
@@ -67,6 +69,13 @@ class ScriptedDialogs : public Dialogs {
   }
   void Message(QWidget*, const std::string& text) override { boxes.push_back({"Message", text}); }
   void ErrorBox(QWidget*, const std::string& text) override { boxes.push_back({"ErrorBox", text}); }
+  std::deque<std::optional<std::string>> paletteAnswers;
+  std::optional<std::string> PaletteFile(QWidget*, bool) override {
+    if (paletteAnswers.empty()) return std::nullopt;
+    auto answer = paletteAnswers.front();
+    paletteAnswers.pop_front();
+    return answer;
+  }
 
  private:
   bool NextYesNo() {
@@ -154,6 +163,8 @@ inline std::vector<std::uint8_t> ReadBytes(const std::string& path) {
 class FormTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Each test starts from the defaults, whatever an earlier window remembered.
+    TfrmMain::OpenStore()->clear();
     auto scripted = std::make_unique<ScriptedDialogs>();
     dialogs = scripted.get();
     form = std::make_unique<CountingForm>(std::move(scripted));

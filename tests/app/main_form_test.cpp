@@ -37,9 +37,9 @@ TEST_F(FormTest, StartsWithTheDefaultsInForce) {
   EXPECT_EQ(form->trbDarkRedTolerance->toolTip(), "147");
   EXPECT_EQ(form->trbStretchSize->value(), 1);
   EXPECT_TRUE(form->trbStretchSize->isEnabled());
-  EXPECT_EQ(form->state.stretchSize, 1);
+  EXPECT_EQ(form->stretchSize, 1);
   EXPECT_FALSE(form->state.imageLoaded);
-  EXPECT_EQ(form->state.lastGraphicsMode, kGraphics4);
+  EXPECT_EQ(form->lastGraphicsMode, kGraphics4);
   EXPECT_EQ(form->rgbGraphicsMode->itemIndex(), kGraphics4);
   EXPECT_EQ(form->rgbExportMode->itemIndex(), kExportAsm);
   EXPECT_EQ(form->edtSpriteName->text(), "Sprite");
@@ -156,7 +156,7 @@ TEST_F(FormTest, OptionsShowAndHideByModeMaskAndFileType) {
     EXPECT_EQ(!form->btnSaveAsmSprite->isHidden(), c.transparentShown);
     EXPECT_EQ(!form->chbGraphics16WidePixels->isHidden(), c.widePixelsShown);
     EXPECT_EQ(!form->chbSaveToOneBinFile->isHidden(), c.oneFileShown);
-    EXPECT_EQ(form->state.lastGraphicsMode, c.graphicsMode);
+    EXPECT_EQ(form->lastGraphicsMode, c.graphicsMode);
     EXPECT_EQ(form->settings.graphicsMode, c.graphicsMode);
     EXPECT_EQ(form->settings.exportMode, c.exportMode);
     EXPECT_EQ(form->settings.withMask, c.mask);
@@ -190,7 +190,17 @@ QColor MiddleColor(const QImage& image, const QRect& rect) {
   return image.pixelColor(rect.center());
 }
 
-TEST_F(FormTest, ColourListsPaintSolidBarsOfTheNamedColour) {
+// Whether some pixel of rect is dark enough to be a letter on a light background.
+bool HasText(const QImage& image, const QRect& rect) {
+  for (int y = rect.top(); y <= rect.bottom(); ++y) {
+    for (int x = rect.left(); x <= rect.right(); ++x) {
+      if (image.pixelColor(x, y).lightness() < 100) return true;
+    }
+  }
+  return false;
+}
+
+TEST_F(FormTest, ColourListsPaintASwatchAndTheColoursName) {
   struct Case {
     const char* name;
     QColor expected;
@@ -205,33 +215,44 @@ TEST_F(FormTest, ColourListsPaintSolidBarsOfTheNamedColour) {
   list->clear();
   for (const Case& c : cases) list->addItem(QString::fromUtf8(c.name));
 
-  // The items of the open list, through the list's item painter.
+  // The items of the open list, through the list's item painter: the swatch at the left, the
+  // name on the base colour beside it, the highlighted item on the selection colour.
+  const QRect rect(0, 0, 120, 20);
+  const QRect swatch(4, 4, 12, 12);
+  const QRect name(26, 2, 90, 16);
   for (int i = 0; i < list->count(); ++i) {
-    QImage image(60, 20, QImage::Format_RGB32);
-    image.fill(Qt::gray);
-    QPainter painter(&image);
-    QStyleOptionViewItem option;
-    option.rect = QRect(0, 0, 60, 20);
-    option.state = QStyle::State_Selected | QStyle::State_Enabled;  // selection is ignored
-    list->itemDelegate()->paint(&painter, option, list->model()->index(i, 0));
-    painter.end();
-    EXPECT_EQ(MiddleColor(image, option.rect), cases[i].expected) << cases[i].name;
-    EXPECT_EQ(image.pixelColor(1, 1), cases[i].expected) << "the whole rectangle is filled";
+    for (const bool selected : {false, true}) {
+      QImage image(rect.size(), QImage::Format_RGB32);
+      image.fill(Qt::gray);
+      QPainter painter(&image);
+      QStyleOptionViewItem option;
+      option.rect = rect;
+      option.state =
+          QStyle::State_Enabled | (selected ? QStyle::State_Selected : QStyle::State_None);
+      list->itemDelegate()->paint(&painter, option, list->model()->index(i, 0));
+      painter.end();
+      EXPECT_EQ(MiddleColor(image, swatch), cases[i].expected) << cases[i].name;
+      const QColor background =
+          selected ? list->palette().highlight().color() : list->palette().base().color();
+      EXPECT_EQ(image.pixelColor(rect.right() - 1, 1), background) << cases[i].name;
+      if (!selected) {
+        EXPECT_TRUE(HasText(image, name)) << cases[i].name;
+      }
+    }
   }
   EXPECT_EQ(
       list->itemDelegate()->sizeHint(QStyleOptionViewItem(), list->model()->index(0, 0)).height(),
       20);
 
-  // The closed box shows the selected item's bar; the transparent colour list starts black.
-  const QRect field(list->width() / 2 - 2, list->height() / 2 - 2, 4, 4);
-  for (int i : {1, 2}) {
-    list->setCurrentIndex(i);
-    EXPECT_EQ(MiddleColor(list->grab().toImage(), field), cases[i].expected) << cases[i].name;
-  }
+  // The closed box shows the selected item's swatch; the transparent colour list starts black.
   ColorComboBox* transparent = form->cmbTransparentColor;
+  transparent->show();
+  const QRect field(8, transparent->height() / 2 - 1, 3, 3);
   EXPECT_EQ(MiddleColor(transparent->grab().toImage(), field), QColor(Qt::black));
   transparent->setCurrentIndex(14);
-  EXPECT_EQ(MiddleColor(transparent->grab().toImage(), field), QColor(255, 255, 0));
+  const QImage shown = transparent->grab().toImage();
+  EXPECT_EQ(MiddleColor(shown, field), QColor(255, 255, 0));
+  EXPECT_TRUE(HasText(shown, QRect(30, 4, 60, transparent->height() - 8)));
   EXPECT_EQ(form->settings.transparentColor, 14);
 }
 
@@ -372,6 +393,72 @@ TEST_F(FormTest, PresetsStartFromTheDefaultsAndConvertOnce) {
               ElementsAre(80, 167, 147, 55, 170, 75, 160, 140, 174, 170, 170, 150, 160, 200));
   EXPECT_EQ(form->fullRefreshes, 1);
   EXPECT_EQ(form->quickRefreshes, 0);
+}
+
+// Controls that may lie over others: the memo covers the source picture until the first
+// status line, and hidden controls take no room.
+bool Placed(const QWidget* widget) {
+  return !widget->isHidden() && widget->objectName() != "pnlSourcePicture";
+}
+
+// Every shown control inside its parent, no two shown siblings overlapping, and every caption
+// of a check box, radio button or label as wide as it asks for.
+void ExpectTidyLayout(const QWidget& parent) {
+  const QList<QWidget*> children = parent.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  for (const QWidget* child : children) {
+    if (!Placed(child) || child->isWindow()) continue;
+    const std::string name = child->objectName().toStdString();
+    EXPECT_TRUE(parent.rect().contains(child->geometry())) << name << " leaves its parent";
+    if (qobject_cast<const QCheckBox*>(child) || qobject_cast<const QRadioButton*>(child) ||
+        qobject_cast<const QLabel*>(child)) {
+      EXPECT_GE(child->width(), child->sizeHint().width()) << name << " is cut off";
+    }
+    for (const QWidget* other : children) {
+      if (other == child || !Placed(other) || other->isWindow()) continue;
+      EXPECT_FALSE(child->geometry().intersects(other->geometry()))
+          << name << " overlaps " << other->objectName().toStdString();
+    }
+  }
+}
+
+TEST_F(FormTest, NothingOverlapsOrIsCutOffAtTheDesignSizeOrLarger) {
+  Open({WriteWhitePicture(folder.File("p.bmp"), 512, 480)});
+  form->rgbGraphicsMode->item(kGraphics16)->click();
+  form->chbWithMask->setChecked(true);
+  form->rgbExportMode->item(kExportBin)->click();
+  for (const QSize size : {QSize(804, 621), QSize(1280, 960)}) {
+    SCOPED_TRACE(::testing::Message() << size.width() << "x" << size.height());
+    form->resize(size);
+    for (const QWidget* panel : {static_cast<QWidget*>(form.get()), form->pnlSettings,
+                                 form->pnlColorTolerances, form->pnlPalette}) {
+      ExpectTidyLayout(*panel);
+    }
+    // The source picture shows only in its own area, left of the palette, above the memo.
+    const QRect shown = form->ImageBMP->visibleRegion().boundingRect().translated(
+        form->ImageBMP->mapTo(form.get(), QPoint(0, 0)));
+    EXPECT_EQ(shown, QRect(16, 80, 257, 240));
+    EXPECT_EQ(form->ImageBMP->size(), QSize(512, 480));
+  }
+  form->resize(500, 400);
+  EXPECT_EQ(form->size(), QSize(804, 621));  // the smallest size is the design's
+}
+
+TEST_F(FormTest, EverySliderShowsItsValueBesideIt) {
+  form->trbRedTolerance->setValue(201);
+  form->trbBlackTolerance->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(form->toleranceValues[8]->text(), "201");
+  EXPECT_EQ(form->toleranceValues[0]->text(), "90");
+  EXPECT_EQ(form->toleranceValues[13]->text(), "200");
+  for (std::size_t k = 0; k < form->toleranceSliders.size(); ++k) {
+    const QRect slider = form->toleranceSliders[k]->geometry();
+    const QRect value = form->toleranceValues[k]->geometry();
+    EXPECT_LE(value.left() - slider.right(), 4) << k;  // right beside the slider
+    EXPECT_EQ(value.center().y(), slider.center().y()) << k;
+  }
+  form->btnColorTolerancePreset1->click();
+  EXPECT_EQ(form->toleranceValues[8]->text().toInt(), form->trbRedTolerance->value());
+  form->trbStretchSize->setValue(4);
+  EXPECT_EQ(form->lblStretchSize->text(), "Nagyítás: 4x");
 }
 
 }  // namespace

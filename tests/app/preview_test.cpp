@@ -33,42 +33,76 @@ TEST_F(FormTest, PreviewSizeFollowsMagnificationAndWidePixels) {
     form->rgbGraphicsMode->item(c.graphicsMode)->click();
     form->chbGraphics16WidePixels->setChecked(c.widePixels);
     form->trbStretchSize->setValue(c.magnification);
-    EXPECT_EQ(form->state.stretchSize, c.magnification);
+    EXPECT_EQ(form->stretchSize, c.magnification);
     EXPECT_EQ(form->ImageTVC->size(), c.expected);
   }
 }
 
-TEST_F(FormTest, FitToWindowStretchesThePreviewOverTheScrollBox) {
+TEST_F(FormTest, FitToWindowMagnifiesByTheLargestWholeFactorThatFits) {
   Open({WriteWhitePicture(folder.File("p.bmp"), 100, 50)});
   form->trbStretchSize->setValue(3);
   form->chbFitToScreen->click();
   EXPECT_EQ(form->ScrollBox->geometry(), QRect(352, 80, 256, 240));  // 328-80-8 by 616-352-8
-  EXPECT_EQ(form->ImageTVC->size(), QSize(256, 240));
-  EXPECT_EQ(form->state.stretchSize, 1);
+  EXPECT_EQ(form->ImageTVC->size(), QSize(200, 100));  // twice; three times is too wide
+  EXPECT_EQ(form->lblStretchSize->text(), "Nagyítás: 2x");
+  EXPECT_EQ(form->stretchSize, 1);
   EXPECT_FALSE(form->trbStretchSize->isEnabled());
   EXPECT_EQ(form->trbStretchSize->value(), 3);
 
   // A colour slider step keeps the fitted size; so do a new conversion and a larger window.
   form->trbRedTolerance->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-  EXPECT_EQ(form->ImageTVC->size(), QSize(256, 240));
+  EXPECT_EQ(form->ImageTVC->size(), QSize(200, 100));
   form->rgbGraphicsMode->item(kGraphics16)->click();
   EXPECT_FALSE(form->trbStretchSize->isEnabled());
   form->resize(1000, 800);
   EXPECT_EQ(form->ScrollBox->geometry(), QRect(352, 80, 452, 419));
-  EXPECT_EQ(form->ImageTVC->size(), QSize(452, 419));
+  EXPECT_EQ(form->ImageTVC->size(), QSize(400, 100));  // 200 x 50 with wide pixels, twice
   EXPECT_EQ(form->pnlSettings->pos(), QPoint(812, 80));
   EXPECT_EQ(form->pnlColorTolerances->pos(), QPoint(280, 507));
   EXPECT_EQ(form->btnBMPExport->pos(), QPoint(820, 8));
 
   form->chbFitToScreen->click();
   EXPECT_TRUE(form->trbStretchSize->isEnabled());
-  EXPECT_EQ(form->state.stretchSize, 3);
+  EXPECT_EQ(form->stretchSize, 3);
   EXPECT_EQ(form->ImageTVC->size(), QSize(600, 150));  // Graphics 16, wide pixels
+  EXPECT_EQ(form->lblStretchSize->text(), "Nagyítás: 3x");
+}
+
+TEST(FittedSize, KeepsTheAspectWithAWholeFactorOrElseAFraction) {
+  struct Case {
+    QSize picture, box, expected;
+    double factor;
+  };
+  const Case cases[] = {
+      {{16, 16}, {256, 240}, {240, 240}, 15},     // the narrower side decides
+      {{512, 480}, {256, 240}, {256, 240}, 0.5},  // too large: the fraction that fits
+      {{512, 480}, {200, 240}, {200, 187}, 200.0 / 512},
+      {{100, 50}, {100, 50}, {100, 50}, 1},
+      {{1000, 1}, {10, 10}, {10, 1}, 0.01},  // never below one pixel
+      {{0, 0}, {256, 240}, {0, 0}, 0},
+      {{16, 16}, {0, 0}, {0, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    double factor = -1;
+    EXPECT_EQ(preview::FittedSize(c.picture, c.box, &factor), c.expected)
+        << c.picture.width() << "x" << c.picture.height();
+    EXPECT_DOUBLE_EQ(factor, c.factor);
+  }
+}
+
+TEST_F(FormTest, FitToWindowShowsAWideSpriteWholeWithWidePixels) {
+  Open({WriteWhitePicture(folder.File("s.bmp"), 16, 16)});
+  form->rgbGraphicsMode->item(kGraphics16)->click();
+  form->chbFitToScreen->click();
+  EXPECT_EQ(form->ImageTVC->size(), QSize(256, 128));  // 32 x 16 eight times in 256 x 240
+  EXPECT_EQ(form->lblStretchSize->text(), "Nagyítás: 8x");
+  form->chbGraphics16WidePixels->click();
+  EXPECT_EQ(form->ImageTVC->size(), QSize(240, 240));
 }
 
 TEST_F(FormTest, WithoutPictureAResizeEmptiesThePreviewControl) {
   form->trbStretchSize->setValue(4);
-  EXPECT_EQ(form->state.stretchSize, 4);
+  EXPECT_EQ(form->stretchSize, 4);
   form->resize(900, 700);
   EXPECT_EQ(form->ImageTVC->size(), QSize(0, 0));
   EXPECT_EQ(form->ScrollBox->size(), QSize(352, 319));
@@ -137,6 +171,24 @@ TEST(RenderArea, FourBitPixelsGoThroughTheColourTable) {
   EXPECT_EQ(image.pixelColor(0, 0), QColor(200, 100, 50));
   EXPECT_EQ(image.pixelColor(1, 0), QColor(1, 2, 3));
   EXPECT_EQ(image.pixelColor(2, 0), QColor(0, 0, 0));
+}
+
+}  // namespace
+}  // namespace korvanta::app::testing
+
+namespace korvanta::app::testing {
+namespace {
+
+TEST_F(FormTest, PixelInspectorNamesThePixelUnderTheMouse) {
+  EXPECT_EQ(form->PixelInfoAt(QPoint(0, 0)), "");
+  Open({WritePicture(folder.File("p.bmp"), 4, 2,
+                     [](int x, int) { return x < 2 ? Rgb(255, 0, 0) : Rgb(0, 0, 0); })});
+  form->trbStretchSize->setValue(10);
+  EXPECT_EQ(form->PixelInfoAt(QPoint(5, 15)).toStdString(),
+            "x: 0, y: 1\nForrás: R 255, G 0, B 0\nTVC: Piros");
+  EXPECT_EQ(form->PixelInfoAt(QPoint(39, 0)).toStdString(),
+            "x: 3, y: 0\nForrás: R 0, G 0, B 0\nTVC: Fekete");
+  EXPECT_EQ(form->PixelInfoAt(QPoint(40, 0)), "");  // beside the picture
 }
 
 }  // namespace

@@ -101,7 +101,6 @@ class ExportBmpCommand : public ::testing::Test {
  protected:
   void SetUp() override {
     settings.spriteName = " hero ship";
-    state.stretchSize = 4;  // the view's magnification never reaches the file
   }
   ConverterState state;
   Settings settings;

@@ -1,0 +1,95 @@
+// Keyboard shortcuts and files dropped on the window.
+#include <QAction>
+#include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QSlider>
+#include <QUrl>
+
+#include "app/FormHelpers.h"
+#include "app/MainForm.h"
+
+namespace korvanta::app {
+namespace {
+
+// The local files among urls that the converter reads as pictures, in their order.
+std::vector<std::string> DroppedPictures(const QList<QUrl>& urls) {
+  std::vector<std::string> paths;
+  for (const QUrl& url : urls) {
+    if (!url.isLocalFile()) continue;
+    const QString path = url.toLocalFile();
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix != QLatin1String("bmp") && suffix != QLatin1String("png") &&
+        suffix != QLatin1String("gif")) {
+      continue;
+    }
+    paths.push_back(QFile::encodeName(path).toStdString());
+  }
+  return paths;
+}
+
+}  // namespace
+
+void TfrmMain::CreateShortcuts() {
+  struct Shortcut {
+    QKeySequence keys;
+    std::function<void()> run;
+  };
+  const Shortcut shortcuts[] = {
+      {QKeySequence(Qt::CTRL | Qt::Key_O), [this] { btnOpenImage->click(); }},
+      {QKeySequence(Qt::CTRL | Qt::Key_S), [this] { btnSave->click(); }},
+      {QKeySequence(Qt::CTRL | Qt::Key_E), [this] { btnBMPExport->click(); }},
+      {QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { StepMagnification(1); }},
+      {QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { StepMagnification(1); }},
+      {QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { StepMagnification(-1); }},
+      {QKeySequence(Qt::CTRL | Qt::Key_0), [this] { chbFitToScreen->click(); }},
+      {QKeySequence(Qt::Key_F1), [this] { HandleEvent([this] { ShowDescription(); }); }},
+  };
+  for (const Shortcut& shortcut : shortcuts) {
+    auto* action = new QAction(this);
+    action->setShortcut(shortcut.keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, shortcut.run);
+    addAction(action);
+  }
+  btnOpenImage->setToolTip(QStringLiteral("BMP fájl(ok) megnyitása (Ctrl+O)"));
+  btnSave->setToolTip(QStringLiteral("TVC sprite(ok) mentése (Ctrl+S)"));
+  btnBMPExport->setToolTip(QStringLiteral("Export BMP-be (Ctrl+E)"));
+  trbStretchSize->setToolTip(QStringLiteral("Nagyítás: Ctrl+plusz, Ctrl+mínusz"));
+  chbFitToScreen->setToolTip(QStringLiteral("Képernyőhöz igazítás (Ctrl+0)"));
+  mmoInfo->setToolTip(QStringLiteral("Leírás: F1"));
+}
+
+// The slider moves only while it is in use, that is while the preview is not fitted.
+void TfrmMain::StepMagnification(int step) {
+  if (!trbStretchSize->isEnabled()) return;
+  trbStretchSize->setValue(trbStretchSize->value() + step);
+}
+
+void TfrmMain::ShowDescription() {
+  std::string text;
+  for (const char* line : kDescription) {
+    if (!text.empty()) text += '\r';
+    text += line;
+  }
+  ShowMessage(text);
+}
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls() && !DroppedPictures(event->mimeData()->urls()).empty()) {
+    event->acceptProposedAction();
+  }
+}
+
+void TfrmMain::dropEvent(QDropEvent* event) {
+  const std::vector<std::string> paths = DroppedPictures(event->mimeData()->urls());
+  if (paths.empty()) return;
+  event->acceptProposedAction();
+  HandleEvent([this, &paths] { OpenPictures(paths); });
+}
+
+}  // namespace korvanta::app

@@ -1,0 +1,82 @@
+// The colour engine's controls: matching method, dithering, best palette, palette files.
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <fstream>
+
+#include "app_test_support.h"
+#include "convert/palette_file.h"
+
+namespace korvanta::app::testing {
+namespace {
+
+// A picture of a black and a white half.
+std::string WriteTwoColourPicture(const TempFolder& folder) {
+  return WritePicture(folder.File("two.bmp"), 8, 4,
+                      [](int x, int) { return x < 4 ? Rgb(0, 0, 0) : Rgb(255, 255, 255); });
+}
+
+TEST_F(FormTest, MatchMethodSetsTheSettingAndRestsTheSlidersForNearest) {
+  EXPECT_EQ(form->cmbMatchMethod->itemText(0), "küszöbök (csúszkák)");
+  EXPECT_EQ(form->cmbMatchMethod->itemText(1), "legközelebbi szín");
+  EXPECT_EQ(form->lblMatchMethod->text(), "Színillesztés");
+  Open({WriteTwoColourPicture(folder)});
+  form->ResetCounts();
+  form->cmbMatchMethod->setCurrentIndex(1);
+  EXPECT_EQ(form->settings.matchMethod, kMatchNearest);
+  EXPECT_EQ(form->fullRefreshes, 1);
+  for (QSlider* slider : form->toleranceSliders) EXPECT_FALSE(slider->isEnabled());
+  EXPECT_FALSE(form->btnColorTolerancePreset1->isEnabled());
+  form->cmbMatchMethod->setCurrentIndex(0);
+  EXPECT_EQ(form->settings.matchMethod, kMatchChain);
+  for (QSlider* slider : form->toleranceSliders) EXPECT_TRUE(slider->isEnabled());
+}
+
+TEST_F(FormTest, DitherChoiceAndStrengthReachTheSettings) {
+  const char* names[] = {"nincs", "Floyd–Steinberg", "Atkinson", "Bayer 4x4", "Bayer 8x8"};
+  ASSERT_EQ(form->cmbDither->count(), 5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(form->cmbDither->itemText(i), names[i]);
+  EXPECT_FALSE(form->trbDitherStrength->isEnabled());
+  form->cmbDither->setCurrentIndex(3);
+  EXPECT_EQ(form->settings.dither, kDitherBayer4);
+  EXPECT_TRUE(form->trbDitherStrength->isEnabled());
+  form->trbDitherStrength->setValue(40);
+  EXPECT_EQ(form->settings.ditherStrength, 40);
+  EXPECT_EQ(form->lblDitherStrengthValue->text(), "40");
+}
+
+TEST_F(FormTest, BestPaletteAndPaletteFilesFillThePaletteLists) {
+  Open({WritePicture(folder.File("p.bmp"), 8, 2,
+                     [](int x, int) { return x < 4 ? Rgb(255, 0, 0) : Rgb(0, 0, 255); })});
+  ASSERT_FALSE(form->pnlPalette->isHidden());
+  form->btnBestPalette->click();
+  EXPECT_EQ(form->settings.graphics4Colors[0], 10);  // red, the first pixel's colour
+  EXPECT_EQ(form->settings.graphics4Colors[1], 9);   // blue
+  EXPECT_EQ(form->cmbColor0->currentText(), "Piros");
+  EXPECT_EQ(form->cmbColor1->currentText(), "Kék");
+
+  // Saved as the lists arrange it, loaded back into them.
+  const std::string saved = folder.File("p.pal");
+  dialogs->paletteAnswers.emplace_back(saved);
+  form->mniSavePalette->trigger();
+  EXPECT_EQ(ReadPaletteFile(saved), form->settings.graphics4Colors);
+  std::ofstream(folder.File("other.pal")) << "15\n0\n12\n14\n";
+  dialogs->paletteAnswers.emplace_back(folder.File("other.pal"));
+  form->mniLoadPalette->trigger();
+  EXPECT_EQ(form->cmbColor0->currentText(), "Fehér");
+  EXPECT_EQ(form->cmbColor3->currentText(), "Sárga");
+
+  // A damaged file: a warning, and the palette stays.
+  std::ofstream(folder.File("bad.pal")) << "15\n99\n";
+  dialogs->paletteAnswers.emplace_back(folder.File("bad.pal"));
+  form->mniLoadPalette->trigger();
+  ASSERT_FALSE(dialogs->boxes.empty());
+  EXPECT_EQ(dialogs->boxes.back().kind, "Warning");
+  EXPECT_EQ(form->cmbColor0->currentText(), "Fehér");
+}
+
+}  // namespace
+}  // namespace korvanta::app::testing

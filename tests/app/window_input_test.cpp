@@ -1,0 +1,197 @@
+// Shortcuts, remembered options, dropped files and where the file dialogs open.
+#include <QCheckBox>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSlider>
+#include <QUrl>
+#include <QtTest/QTest>
+
+#include "app_test_support.h"
+
+namespace korvanta::app::testing {
+namespace {
+
+class InputTest : public FormTest {
+ protected:
+  void SetUp() override {
+    FormTest::SetUp();
+    form->activateWindow();
+    QApplication::setActiveWindow(form.get());
+    QCoreApplication::processEvents();
+  }
+  void Press(QKeyCombination keys) {
+    QTest::keyClick(form.get(), keys.key(), keys.keyboardModifiers());
+  }
+  // A new window over the same remembered options.
+  void Reopen() {
+    if (form) form->close();
+    form.reset();
+    auto scripted = std::make_unique<ScriptedDialogs>();
+    dialogs = scripted.get();
+    form = std::make_unique<CountingForm>(std::move(scripted));
+    form->show();
+    QCoreApplication::processEvents();
+  }
+};
+
+TEST_F(InputTest, ShortcutsReachTheirCommands) {
+  // Ctrl+O opens the dialog, which picks a picture.
+  dialogs->openAnswers.emplace_back(
+      std::vector<std::string>{WriteWhitePicture(folder.File("a.bmp"), 10, 8)});
+  Press(Qt::CTRL | Qt::Key_O);
+  EXPECT_EQ(form->state.selection.size(), 1u);
+  EXPECT_TRUE(dialogs->openAnswers.empty());
+
+  // Ctrl+S and Ctrl+E reach the save and export dialogs (cancelled).
+  Press(Qt::CTRL | Qt::Key_S);
+  ASSERT_EQ(dialogs->saveRequests.size(), 1u);
+  EXPECT_EQ(dialogs->saveRequests[0].first, SaveDialogKind::Sprite);
+  Press(Qt::CTRL | Qt::Key_E);
+  ASSERT_EQ(dialogs->saveRequests.size(), 2u);
+  EXPECT_EQ(dialogs->saveRequests[1].first, SaveDialogKind::BmpExport);
+
+  // Ctrl+plus and Ctrl+minus step the magnification, Ctrl+0 fits and back.
+  Press(Qt::CTRL | Qt::Key_Plus);
+  Press(Qt::CTRL | Qt::Key_Plus);
+  EXPECT_EQ(form->trbStretchSize->value(), 3);
+  Press(Qt::CTRL | Qt::Key_Minus);
+  EXPECT_EQ(form->trbStretchSize->value(), 2);
+  EXPECT_EQ(form->ImageTVC->size(), QSize(20, 16));
+  Press(Qt::CTRL | Qt::Key_0);
+  EXPECT_TRUE(form->chbFitToScreen->isChecked());
+  Press(Qt::CTRL | Qt::Key_Plus);  // the slider rests while fitted
+  EXPECT_EQ(form->trbStretchSize->value(), 2);
+  Press(Qt::CTRL | Qt::Key_0);
+  EXPECT_FALSE(form->chbFitToScreen->isChecked());
+
+  // F1 shows the description in a box; the memo keeps its log.
+  const QString log = form->mmoInfo->toPlainText();
+  Press(Qt::Key_F1);
+  ASSERT_FALSE(dialogs->boxes.empty());
+  EXPECT_EQ(dialogs->boxes.back().kind, "Message");
+  EXPECT_EQ(dialogs->boxes.back().text.rfind("Leírás\r\rA program 24 bites truecolor", 0), 0u);
+  EXPECT_EQ(form->mmoInfo->toPlainText(), log);
+}
+
+TEST_F(InputTest, ButtonHintsNameTheirShortcuts) {
+  EXPECT_EQ(form->btnOpenImage->toolTip(), "BMP fájl(ok) megnyitása (Ctrl+O)");
+  EXPECT_EQ(form->btnSave->toolTip(), "TVC sprite(ok) mentése (Ctrl+S)");
+  EXPECT_EQ(form->btnBMPExport->toolTip(), "Export BMP-be (Ctrl+E)");
+  EXPECT_EQ(form->chbFitToScreen->toolTip(), "Képernyőhöz igazítás (Ctrl+0)");
+}
+
+TEST_F(InputTest, OptionsAreRememberedFromOneRunToTheNext) {
+  form->rgbGraphicsMode->item(kGraphics16)->click();
+  form->rgbExportMode->item(kExportBin)->click();
+  form->chbWithMask->setChecked(true);
+  form->chbSaveWidthAndHeight->setChecked(true);
+  form->chbSaveToOneBinFile->setChecked(true);
+  form->cmbTransparentColor->setCurrentIndex(9);
+  form->trbRedTolerance->setValue(201);
+  form->trbBlackTolerance->setValue(3);
+  form->trbStretchSize->setValue(5);
+  form->chbFitToScreen->setChecked(true);
+  form->resize(1000, 700);
+  Open({WriteWhitePicture(folder.File("a.bmp"), 4, 4)});
+  Reopen();
+
+  EXPECT_EQ(form->rgbGraphicsMode->itemIndex(), kGraphics16);
+  EXPECT_EQ(form->settings.graphicsMode, kGraphics16);
+  EXPECT_EQ(form->rgbExportMode->itemIndex(), kExportBin);
+  EXPECT_EQ(form->settings.exportMode, kExportBin);
+  EXPECT_TRUE(form->settings.withMask);
+  EXPECT_TRUE(form->settings.saveWidthAndHeight);
+  EXPECT_TRUE(form->settings.saveToOneBinFile);
+  EXPECT_TRUE(form->cmbTransparentColor->isVisible());
+  EXPECT_EQ(form->settings.transparentColor, 9);
+  EXPECT_EQ(form->trbRedTolerance->value(), 201);
+  EXPECT_EQ(form->state.colorTolerances[8], 201);
+  EXPECT_EQ(form->state.colorTolerances[0], 3);
+  EXPECT_EQ(form->toleranceValues[0]->text(), "3");
+  EXPECT_EQ(form->trbStretchSize->value(), 5);
+  EXPECT_TRUE(form->chbFitToScreen->isChecked());
+  EXPECT_EQ(form->size(), QSize(1000, 700));
+  EXPECT_EQ(form->dialogs().folder(), QString::fromStdString(folder.Path().string()));
+}
+
+TEST_F(InputTest, DamagedOrOutOfRangeValuesFallBackToTheDefaults) {
+  form->close();
+  form.reset();
+  const QString path = TfrmMain::OpenStore()->fileName();
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(
+        "[General\ngraphicsMode=7\nfileType=abc\nmask=perhaps\nsizeLine=\xff\xfe\n"
+        "transparentColor=-1\nmagnification=33\nfit=2\nlastFolder=/no/such/folder\n"
+        "tolerances\\red=9999\ntolerances\\black=12\n\x01\x02garbage=\n"
+        "[window]\ngeometry=@ByteArray(nonsense)\n");
+  }
+  Reopen();
+  EXPECT_EQ(form->rgbGraphicsMode->itemIndex(), kGraphics4);
+  EXPECT_EQ(form->rgbExportMode->itemIndex(), kExportAsm);
+  EXPECT_FALSE(form->chbWithMask->isChecked());
+  EXPECT_FALSE(form->chbSaveWidthAndHeight->isChecked());
+  EXPECT_EQ(form->cmbTransparentColor->currentIndex(), 0);
+  EXPECT_EQ(form->trbStretchSize->value(), 1);
+  EXPECT_FALSE(form->chbFitToScreen->isChecked());
+  EXPECT_EQ(form->state.colorTolerances[8], 174);
+  EXPECT_TRUE(form->dialogs().folder().isEmpty());
+  EXPECT_EQ(form->size(), QSize(804, 621));
+  EXPECT_TRUE(dialogs->boxes.empty());
+}
+
+TEST_F(InputTest, DroppedPicturesOpenInDropOrder) {
+  const std::string first = WriteWhitePicture(folder.File("b.bmp"), 6, 5);
+  const std::string second = WriteWhitePicture(folder.File("a.bmp"), 4, 4);
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(first)),
+                QUrl::fromLocalFile(QString::fromStdString(folder.File("notes.txt"))),
+                QUrl::fromLocalFile(QString::fromStdString(second))});
+  QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(form.get(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(400, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(form.get(), &drop);
+  EXPECT_EQ(form->state.selection, (std::vector<std::string>{first, second}));
+  EXPECT_EQ(form->ImageBMP->size(), QSize(6, 5));
+  EXPECT_EQ(form->lblImageCount->text(), "2");
+
+  QMimeData text;
+  text.setUrls({QUrl::fromLocalFile(QString::fromStdString(folder.File("notes.txt")))});
+  QDragEnterEvent refused(QPoint(400, 300), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+  refused.ignore();
+  QCoreApplication::sendEvent(form.get(), &refused);
+  EXPECT_FALSE(refused.isAccepted());
+}
+
+TEST_F(InputTest, SaveDialogsStartInThePicturesFolderAndABareNameGetsItsExtension) {
+  Open({WriteWhitePicture(folder.File("hero.bmp"), 8, 8)});
+  EXPECT_EQ(form->dialogs().folder(), QString::fromStdString(folder.Path().string()));
+  struct Case {
+    SaveDialogKind kind;
+    std::string proposed, typed, expected;
+  };
+  const Case cases[] = {
+      {SaveDialogKind::BmpExport, "hero.bmp", "/tmp/x/kep", "/tmp/x/kep.bmp"},
+      {SaveDialogKind::Sprite, "hero.bin", "/tmp/x/sprite", "/tmp/x/sprite.bin"},
+      {SaveDialogKind::Sprite, "hero.inc", "/tmp/x/sprite.txt", "/tmp/x/sprite.txt"},
+      {SaveDialogKind::ColorSample, "", "/tmp/x/szinek", "/tmp/x/szinek.bmp"},
+  };
+  for (const Case& c : cases) {
+    dialogs->saveAnswers.emplace_back(c.typed);
+    EXPECT_EQ(form->AskSaveFileName(c.kind, c.proposed), c.expected) << c.typed;
+  }
+  EXPECT_EQ(form->dialogs().folder(), "/tmp/x");
+  EXPECT_STREQ(SaveDialogSetupFor(SaveDialogKind::BmpExport).filter, "BMP kép (*.bmp)");
+  EXPECT_STREQ(kOpenDialogFilter,
+               "Képek (*.bmp *.png *.gif);;BMP kép (*.bmp);;PNG kép (*.png);;GIF kép (*.gif)");
+}
+
+}  // namespace
+}  // namespace korvanta::app::testing
