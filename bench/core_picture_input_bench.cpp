@@ -85,7 +85,7 @@ void OpenAndConvert(benchmark::State& run, bool noise, bool png) {
     ConverterState state;
     PictureReadResult read = ReadPictureFile(path);
     state.source = std::move(read.frames.front());
-    RefreshConversion(state, settings, ui, false);
+    RefreshConversion(state, settings, ui);
     benchmark::DoNotOptimize(state.preview.Row(0));
   }
 }

@@ -196,7 +196,9 @@ class TfrmMain : public QWidget, public UserInterface {
   void CommandButtonsEnabled(bool enabled) override;
   void PictureUnreadable(const std::string& path) override;
   void SpriteNameChanged(const std::string& name) override;
-  void ConversionRefreshed(bool quick) override;
+  void ConversionRefreshed() override;
+  // True while a slider step's refresh runs (the lists, magnification and fit stay as they are).
+  bool QuickRefresh() const { return quickRefresh_; }
 
   // The fields the core may change, back into their controls.
   void ShowSettings();
@@ -268,6 +270,7 @@ class TfrmMain : public QWidget, public UserInterface {
   bool descriptionShown_ = true;
   Bitmap colorSample_;
   bool activated_ = false;
+  bool quickRefresh_ = false;  // see QuickRefresh()
   std::vector<std::string> openAtStart_;
 };
 

@@ -53,7 +53,7 @@ std::array<int, 4> TfrmMain::PaletteInSlotOrder() const {
 }
 
 void TfrmMain::UsePalette(const std::array<int, 4>& colours) {
-  const AfterCommand after([this] { ConversionRefreshed(false); });
+  const AfterCommand after([this] { ConversionRefreshed(); });
   ApplyChosenPalette(state, settings, colours);
 }
 

@@ -86,8 +86,14 @@ void TfrmMain::ApplyTolerances() {
 }
 
 bool TfrmMain::RunRefresh(bool quick) {
-  const AfterCommand after([this] { ImageTVC->update(); });
-  return RefreshConversion(state, settings, *this, quick);
+  // A slider step refreshes only what the step changes; the flag is the window's own.
+  const bool outer = quickRefresh_;
+  quickRefresh_ = quick;
+  const AfterCommand after([this, outer] {
+    quickRefresh_ = outer;
+    ImageTVC->update();
+  });
+  return RefreshConversion(state, settings, *this);
 }
 
 }  // namespace korvanta::app

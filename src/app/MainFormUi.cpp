@@ -92,7 +92,8 @@ void TfrmMain::SpriteNameChanged(const std::string& name) {
   edtSpriteName->setText(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
 }
 
-void TfrmMain::ConversionRefreshed(bool quick) {
+void TfrmMain::ConversionRefreshed() {
+  const bool quick = quickRefresh_;
   FillPaletteLists();
   pnlPalette->setVisible(settings.graphicsMode == kGraphics4);
   UpdatePreviewSize();

@@ -317,10 +317,10 @@ bool ApplyChosenPair(ConverterState& state, Settings& settings, const std::array
   return ConvertImage(state, settings);
 }
 
-bool RefreshConversion(ConverterState& state, Settings& settings, UserInterface& ui, bool quick) {
+bool RefreshConversion(ConverterState& state, Settings& settings, UserInterface& ui) {
   if (!ConvertImage(state, settings)) return false;
   FillPaletteCombos(state, settings);
-  ui.ConversionRefreshed(quick);
+  ui.ConversionRefreshed();
   return true;
 }
 

@@ -46,9 +46,9 @@ bool ApplyChosenPalette(ConverterState& state, Settings& settings,
 // Graphics 2: the colours for bit 0 and bit 1 (settings.graphics2Colors), then ConvertImage.
 bool ApplyChosenPair(ConverterState& state, Settings& settings, const std::array<int, 2>& colours);
 
-// ConvertImage, FillPaletteCombos, then ui.ConversionRefreshed(quick). False, with nothing
+// ConvertImage, FillPaletteCombos, then ui.ConversionRefreshed(). False, with nothing
 // else refreshed, when the pass found no picture.
-bool RefreshConversion(ConverterState& state, Settings& settings, UserInterface& ui, bool quick);
+bool RefreshConversion(ConverterState& state, Settings& settings, UserInterface& ui);
 
 inline constexpr const char* kDuplicatePaletteMessage =
     "A Palette színek között nem lehet 2 egyforma! Konvertálás előtt állítsd át eltérő színekre!";

@@ -153,7 +153,7 @@ bool LoadBmpFile(ConverterState& state, Settings& settings, UserInterface& ui,
       const bool tableOrderWarning =
           format == PixelFormat::Indexed4 && !ColorTableInTvcOrder(state.source);
       if (fileIndex == 0) {
-        if (RefreshConversion(state, settings, ui, false)) {
+        if (RefreshConversion(state, settings, ui)) {
           ui.ShowStatus(LoadStatusLine(read.container, read.depth, state.source.Width(),
                                        state.source.Height(), state.selection.size()));
           if (tableOrderWarning) ui.ShowStatus(kColorTableOrderWarning);

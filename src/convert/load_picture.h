@@ -10,7 +10,7 @@
 namespace korvanta {
 
 // Loads fileName into state.source. fileIndex 0: the file of the open command, converted
-// (RefreshConversion, quick false) and reported with the status line; any other index: load
+// (RefreshConversion) and reported with the status line; any other index: load
 // and check only. Warnings go through ui.ShowError; an unreadable file fails silently (the
 // ui hears of it through PictureUnreadable). On success settings.spriteName becomes the
 // file's title. The four command buttons follow the result (ui.CommandButtonsEnabled).

@@ -43,9 +43,9 @@ class UserInterface {
   virtual void FileWritten(const std::string& /*path*/) {}
   // The four buttons that need a loaded picture were enabled or disabled.
   virtual void CommandButtonsEnabled(bool /*enabled*/) {}
-  // The conversion pass finished and the palette lists' items were refilled; quick is the
-  // flag of the refresh (the window then updates its lists, magnification and fit).
-  virtual void ConversionRefreshed(bool /*quick*/) {}
+  // The conversion pass finished and the palette lists' items were refilled (the window then
+  // updates its lists, magnification and fit).
+  virtual void ConversionRefreshed() {}
 };
 
 }  // namespace korvanta

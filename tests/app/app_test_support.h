@@ -92,9 +92,9 @@ class CountingForm : public TfrmMain {
   using TfrmMain::TfrmMain;
   int quickRefreshes = 0;
   int fullRefreshes = 0;
-  void ConversionRefreshed(bool quick) override {
-    ++(quick ? quickRefreshes : fullRefreshes);
-    TfrmMain::ConversionRefreshed(quick);
+  void ConversionRefreshed() override {
+    ++(QuickRefresh() ? quickRefreshes : fullRefreshes);
+    TfrmMain::ConversionRefreshed();
   }
   void ResetCounts() { quickRefreshes = fullRefreshes = 0; }
 };

@@ -127,41 +127,41 @@ TEST(ConvertImage, Graphics2AndGraphics16) {
   state.paletteListColors = {0, 15, 10, 13};
   Settings settings = InMode(kGraphics2);
   ScriptedUi ui;
-  ASSERT_TRUE(RefreshConversion(state, settings, ui, true));
+  ASSERT_TRUE(RefreshConversion(state, settings, ui));
   EXPECT_EQ(PreviewRow(state), (std::vector<RgbPixel>{kWhite, kWhite, kBlack, kBlack, kWhite}));
   EXPECT_EQ(state.paletteSlots, (PaletteSlots{-1, 15, 14, 13}));
 
   settings.graphicsMode = kGraphics16;
-  ASSERT_TRUE(RefreshConversion(state, settings, ui, false));
+  ASSERT_TRUE(RefreshConversion(state, settings, ui));
   EXPECT_EQ(PreviewRow(state), pixels);
   EXPECT_EQ(state.paletteSlots, (PaletteSlots{-1, 15, 14, 13}));
   // The lists keep what they showed; only Graphics 4 refills them.
   EXPECT_EQ(state.paletteListColors, (std::vector<TvcColor>{0, 15, 10, 13}));
-  EXPECT_EQ(ui.refreshes, (std::vector<bool>{true, false}));
+  EXPECT_EQ(ui.refreshes, 2);
 }
 
 TEST(RefreshConversion, FillsThePaletteListsInGraphics4) {
   ConverterState state = StateWith(RgbRow({kBlack, kWhite, kRed}));
   Settings settings = InMode(kGraphics4);
   ScriptedUi ui;
-  ASSERT_TRUE(RefreshConversion(state, settings, ui, false));
+  ASSERT_TRUE(RefreshConversion(state, settings, ui));
   EXPECT_EQ(state.paletteListColors, (std::vector<TvcColor>{0, 15, 10, 13}));
   EXPECT_EQ(settings.paletteSelection, (std::array<int, 4>{0, 1, 2, 3}));
-  EXPECT_EQ(ui.refreshes, std::vector<bool>{false});
+  EXPECT_EQ(ui.refreshes, 1);
 }
 
 TEST(RefreshConversion, WithoutAPictureEmptiesThePreviewOnly) {
   ConverterState state = StateWith(RgbRow({kRed, kBlue}));
   Settings settings = InMode(kGraphics4);
   ScriptedUi ui;
-  ASSERT_TRUE(RefreshConversion(state, settings, ui, false));
+  ASSERT_TRUE(RefreshConversion(state, settings, ui));
   const auto lists = state.paletteListColors;
   state.source.Clear();
-  EXPECT_FALSE(RefreshConversion(state, settings, ui, true));
+  EXPECT_FALSE(RefreshConversion(state, settings, ui));
   EXPECT_TRUE(state.preview.Empty());
   EXPECT_EQ(state.paletteSlots, (PaletteSlots{-1, -1, -1, -1}));
   EXPECT_EQ(state.paletteListColors, lists);
-  EXPECT_EQ(ui.refreshes, std::vector<bool>{false});
+  EXPECT_EQ(ui.refreshes, 1);
 }
 
 TEST(ConvertImage, IndexedPictureWithTheTvcColoursPreviewsLikeTrueColour) {
@@ -284,7 +284,7 @@ TEST(CheckPaletteCombos, AppliesTheListsArrangement) {
   ConverterState state = StateWith(RgbRow({kBlack, kWhite, kRed}));
   Settings settings = InMode(kGraphics4);
   ScriptedUi ui;
-  ASSERT_TRUE(RefreshConversion(state, settings, ui, false));
+  ASSERT_TRUE(RefreshConversion(state, settings, ui));
 
   settings.paletteSelection = {1, 0, 2, 3};
   EXPECT_TRUE(CheckPaletteCombos(state, settings, ui));

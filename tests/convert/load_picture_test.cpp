@@ -46,7 +46,7 @@ TEST_F(LoadBmpFileTest, AcceptedFileIsConvertedAndReported) {
   ASSERT_TRUE(Load(path));
   EXPECT_EQ(ui.statuses, std::vector<std::string>{"Betöltve: BMP 64x48 pixel, 24 bit"});
   EXPECT_EQ(ui.buttons, (std::vector<bool>{false, true}));
-  EXPECT_EQ(ui.refreshes, std::vector<bool>{false});
+  EXPECT_EQ(ui.refreshes, 1);
   EXPECT_TRUE(ui.errors.empty());
   EXPECT_EQ(settings.spriteName, "hero");
   EXPECT_TRUE(state.imageLoaded);
@@ -143,7 +143,7 @@ TEST_F(LoadBmpFileTest, FurtherFilesAreCheckedButNotConverted) {
   ui = ScriptedUi();
   ASSERT_TRUE(Load(folder.Write("second.bmp", Rgb24(8, 2)), 1));
   EXPECT_TRUE(ui.statuses.empty());
-  EXPECT_TRUE(ui.refreshes.empty());
+  EXPECT_EQ(ui.refreshes, 0);
   EXPECT_EQ(ui.buttons, (std::vector<bool>{false, true}));
   EXPECT_EQ(settings.spriteName, "second");
   EXPECT_EQ(state.source.Width(), 8);

@@ -36,7 +36,8 @@ class ScriptedUi : public UserInterface {
   // ... and by kind.
   std::vector<std::string> statuses, errors, messages, questions, confirmations, unreadable;
   std::vector<std::pair<SaveDialogKind, std::string>> dialogs;
-  std::vector<bool> buttons, refreshes;
+  std::vector<bool> buttons;
+  int refreshes = 0;
 
   void ShowStatus(const std::string& text) override {
     calls.push_back({"status", text});
@@ -71,8 +72,8 @@ class ScriptedUi : public UserInterface {
     unreadable.push_back(path);
   }
   void CommandButtonsEnabled(bool enabled) override { buttons.push_back(enabled); }
-  void ConversionRefreshed(bool quick) override {
-    refreshes.push_back(quick);
+  void ConversionRefreshed() override {
+    ++refreshes;
     if (failOnRefresh) throw std::runtime_error("refresh failed");
   }
 
