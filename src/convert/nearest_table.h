@@ -1,0 +1,97 @@
+#pragma once
+// The nearest allowed colour in Oklab for every 24-bit colour, filled lazily and kept between
+// passes: a picture has hundreds of thousands of colours, and moving a slider converts the same
+// picture again and again.
+//
+// The table holds one byte per 24-bit colour (value + 1), laid out in blocks of 8 x 8 x 8
+// levels, each block in Morton order so that every cube of 4, 2 or 1 levels along each
+// channel is one contiguous run. A summary with one byte per cube of 4 x 4 x 4 levels (0
+// while unknown, value + 1 when the whole cube takes one value, kMixed otherwise) answers most
+// lookups from a quarter megabyte instead of sixteen. On the first lookup into a block the whole
+// block is filled: the block's Oklab bounding box (interval arithmetic through the linear,
+// LMS and cube-root stages, all monotonic or linear) bounds every colour's distance from below
+// and above, and the colours that cannot be the nearest anywhere in the box are dropped. One
+// colour left fills the box at once; otherwise the box is split in eight and each part is
+// tried again with the colours left, down to single levels, which are computed exactly in
+// double precision among the colours left. The answer is therefore always the one the full
+// comparison gives: the smallest squared Oklab distance, ties to the earlier colour in tie
+// order.
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "core/types.h"
+
+namespace korvanta {
+
+class NearestTable {
+ public:
+  // tvcColours: the TVC colour of each entry of tieOrder's values; tieOrder: the values in tie
+  // order (count of them).
+  NearestTable(const std::array<int, 16>& colourOfValue, const std::array<int, 16>& tieOrder,
+               int count);
+
+  int Lookup(RgbPixel p) {
+    const std::uint32_t at = IndexOf(p);
+    const std::uint8_t cube = summary_.get()[at >> 6];
+    if (cube == kMixed) return entries_.get()[at] - 1;
+    return cube != 0 ? cube - 1 : FillBlock(p, at);
+  }
+
+  // Whether the table answers for these allowed colours.
+  bool Serves(const std::array<int, 16>& colourOfValue, const std::array<int, 16>& tieOrder,
+              int count) const;
+
+  static std::uint32_t IndexOf(RgbPixel p) {
+    // Bits 0..2 of a level spread to bits 0, 3, 6.
+    static constexpr std::uint32_t kSpread[8] = {0, 1, 8, 9, 64, 65, 72, 73};
+    const std::uint32_t block = static_cast<std::uint32_t>(p.red >> 3) << 10 |
+                                static_cast<std::uint32_t>(p.green >> 3) << 5 |
+                                static_cast<std::uint32_t>(p.blue >> 3);
+    return block << 9 | kSpread[p.red & 7] << 2 | kSpread[p.green & 7] << 1 |
+           kSpread[p.blue & 7];
+  }
+
+ private:
+  static constexpr std::uint8_t kMixed = 0xFF;
+
+  struct FreeDeleter {
+    void operator()(std::uint8_t* p) const;
+  };
+
+  int FillBlock(RgbPixel p, std::uint32_t at);
+  void FillBox(int r0, int g0, int b0, int size, std::uint32_t candidates, std::uint8_t* out);
+  std::uint8_t Exact(int r, int g, int b, std::uint32_t candidates) const;
+
+  std::array<int, 16> colourOfValue_{};
+  std::array<int, 16> tieOrder_{};
+  int count_ = 0;
+  // The distinct colours in tie order (a later slot holding the same colour never wins).
+  int distinct_ = 0;
+  std::array<int, 16> valueAt_{};
+  std::array<std::array<double, 3>, 16> labAt_{};
+  std::unique_ptr<std::uint8_t, FreeDeleter> entries_;
+  std::unique_ptr<std::uint8_t, FreeDeleter> summary_;
+};
+
+// A table for the allowed colours, taken from the tables kept since earlier passes when one
+// fits (a table serves one matcher at a time), handed back when the lease ends.
+class NearestTableLease {
+ public:
+  NearestTableLease(const std::array<int, 16>& colourOfValue, const std::array<int, 16>& tieOrder,
+                    int count);
+  ~NearestTableLease();
+  NearestTableLease(NearestTableLease&&) noexcept = default;
+  NearestTableLease& operator=(NearestTableLease&&) noexcept = default;
+
+  NearestTable& operator*() { return *table_; }
+  NearestTable* operator->() { return table_.get(); }
+
+  // Drops every kept table (for measuring the first pass over a picture).
+  static void DropKeptTables();
+
+ private:
+  std::unique_ptr<NearestTable> table_;
+};
+
+}  // namespace korvanta
