@@ -13,14 +13,19 @@
 namespace korvanta {
 namespace {
 
-constexpr std::size_t kEntries = std::size_t{1} << 24;
-constexpr std::size_t kCubeEntries = 64;
+constexpr std::size_t kCubes = std::size_t{1} << 18;
 constexpr int kBlock = 8;
-constexpr int kBlockEntries = kBlock * kBlock * kBlock;
 // Tables kept between passes: the sixteen colours plus a few palettes or pairs.
 constexpr std::size_t kKeptTables = 3;
 // Rounding in the bounds and in the per-colour Oklab values is far below this.
 constexpr double kMargin = 1e-9;
+
+constexpr double kLms[3][3] = {{0.4122214708, 0.5363325363, 0.0514459929},
+                               {0.2119034982, 0.6806995451, 0.1073969566},
+                               {0.0883024619, 0.2817188376, 0.6299787005}};
+constexpr double kLab[3][3] = {{0.2104542553, 0.7936177850, -0.0040720468},
+                               {1.9779984951, -2.4285922050, 0.4505937099},
+                               {0.0259040371, 0.7827717662, -0.8086757660}};
 
 double Cbrt(double v) {
   return std::cbrt(v);
@@ -38,20 +43,17 @@ std::vector<std::unique_ptr<NearestTable>>& Kept() {
 
 }  // namespace
 
-void NearestTable::FreeDeleter::operator()(std::uint8_t* p) const {
+void NearestTable::FreeDeleter::operator()(std::uint32_t* p) const {
   std::free(p);
 }
 
 NearestTable::NearestTable(const std::array<int, 16>& colourOfValue,
                            const std::array<int, 16>& tieOrder, int count)
     : colourOfValue_(colourOfValue), tieOrder_(tieOrder), count_(count) {
-  // calloc: the zero pages come from the system untouched, so only blocks in use cost memory.
-  auto* entries = static_cast<std::uint8_t*>(std::calloc(kEntries, 1));
-  if (entries == nullptr) throw std::bad_alloc();
-  entries_.reset(entries);
-  auto* summary = static_cast<std::uint8_t*>(std::calloc(kEntries / kCubeEntries, 1));
-  if (summary == nullptr) throw std::bad_alloc();
-  summary_.reset(summary);
+  // calloc: the zero pages come from the system untouched, so only parts in use cost memory.
+  auto* cubes = static_cast<std::uint32_t*>(std::calloc(kCubes, sizeof(std::uint32_t)));
+  if (cubes == nullptr) throw std::bad_alloc();
+  cubes_.reset(cubes);
   const auto& tvc = TvcOklabTable();
   for (int i = 0; i < count; ++i) {
     const int v = tieOrder[i];
@@ -63,6 +65,23 @@ NearestTable::NearestTable(const std::array<int, 16>& colourOfValue,
     labAt_[distinct_] = {lab.L, lab.a, lab.b};
     ++distinct_;
   }
+  // |x - q_k|^2 - |x - q_j|^2 = 2 x.(q_j - q_k) + |q_k|^2 - |q_j|^2, and x = kLab u for the
+  // cube roots u of l, m and s: linear in u.
+  for (int k = 0; k < distinct_; ++k) {
+    for (int j = 0; j < distinct_; ++j) {
+      Beats& beats = beats_[k][j];
+      double qk2 = 0, qj2 = 0;
+      for (int i = 0; i < 3; ++i) {
+        qk2 += labAt_[k][i] * labAt_[k][i];
+        qj2 += labAt_[j][i] * labAt_[j][i];
+      }
+      beats.constant = qk2 - qj2;
+      for (int n = 0; n < 3; ++n) {
+        beats.weight[n] = 0;
+        for (int i = 0; i < 3; ++i) beats.weight[n] += 2 * kLab[i][n] * (labAt_[j][i] - labAt_[k][i]);
+      }
+    }
+  }
 }
 
 bool NearestTable::Serves(const std::array<int, 16>& colourOfValue,
@@ -72,10 +91,9 @@ bool NearestTable::Serves(const std::array<int, 16>& colourOfValue,
          std::equal(tieOrder.begin(), tieOrder.begin() + count, tieOrder_.begin());
 }
 
-int NearestTable::FillBlock(RgbPixel p, std::uint32_t at) {
-  const std::uint32_t first = at & ~static_cast<std::uint32_t>(kBlockEntries - 1);
+int NearestTable::FillBlock(RgbPixel p) {
   FillBox(p.red & ~(kBlock - 1), p.green & ~(kBlock - 1), p.blue & ~(kBlock - 1), kBlock,
-          (std::uint32_t{1} << distinct_) - 1, entries_.get() + first);
+          (std::uint32_t{1} << distinct_) - 1, nullptr);
   return Lookup(p);
 }
 
@@ -112,12 +130,6 @@ void NearestTable::FillBox(int r0, int g0, int b0, int size, std::uint32_t candi
   const int last = size - 1;
   const double lo[3] = {linear[r0], linear[g0], linear[b0]};
   const double hi[3] = {linear[r0 + last], linear[g0 + last], linear[b0 + last]};
-  static constexpr double kLms[3][3] = {{0.4122214708, 0.5363325363, 0.0514459929},
-                                        {0.2119034982, 0.6806995451, 0.1073969566},
-                                        {0.0883024619, 0.2817188376, 0.6299787005}};
-  static constexpr double kLab[3][3] = {{0.2104542553, 0.7936177850, -0.0040720468},
-                                        {1.9779984951, -2.4285922050, 0.4505937099},
-                                        {0.0259040371, 0.7827717662, -0.8086757660}};
   double rootLo[3], rootHi[3];
   for (int i = 0; i < 3; ++i) {
     rootLo[i] = Cbrt(kLms[i][0] * lo[0] + kLms[i][1] * lo[1] + kLms[i][2] * lo[2]);
@@ -153,27 +165,63 @@ void NearestTable::FillBox(int r0, int g0, int b0, int size, std::uint32_t candi
   int only = -1;
   for (int k = 0; k < distinct_; ++k) {
     if ((candidates >> k & 1) == 0) continue;
-    if (lower[k] <= bestUpper * (1 + kMargin) + kMargin) {
-      left |= std::uint32_t{1} << k;
-      only = k;
+    if (lower[k] > bestUpper * (1 + kMargin) + kMargin) continue;
+    // Dropped as well when another colour is nearer everywhere in the box of cube roots; the
+    // difference of squared distances is linear there, so its least value is at a corner.
+    bool beaten = false;
+    for (int j = 0; j < distinct_ && !beaten; ++j) {
+      if (j == k) continue;
+      const Beats& beats = beats_[k][j];
+      double least = beats.constant;
+      for (int n = 0; n < 3; ++n) {
+        least += beats.weight[n] * (beats.weight[n] > 0 ? rootLo[n] : rootHi[n]);
+      }
+      beaten = least > kMargin;
     }
+    if (beaten) continue;
+    left |= std::uint32_t{1} << k;
+    only = k;
   }
   const std::size_t entries = static_cast<std::size_t>(size) * size * size;
   const bool whole = (left & (left - 1)) == 0;
-  if (entries >= kCubeEntries) {
-    const std::size_t cube = static_cast<std::size_t>(out - entries_.get()) / kCubeEntries;
-    std::memset(summary_.get() + cube, whole ? valueAt_[only] + 1 : kMixed,
-                entries / kCubeEntries);
-  }
-  if (whole) {
-    // Cubes the summary answers for need no entries.
-    if (entries < kCubeEntries) std::memset(out, valueAt_[only] + 1, entries);
+  if (entries > kCubeEntries) {
+    // A block: whole, or split into cubes.
+    if (whole) {
+      const std::uint32_t first =
+          IndexOf(RgbPixel{static_cast<std::uint8_t>(b0), static_cast<std::uint8_t>(g0),
+                           static_cast<std::uint8_t>(r0)}) >> 6;
+      std::fill_n(cubes_.get() + first, entries / kCubeEntries,
+                  static_cast<std::uint32_t>(valueAt_[only] + 1));
+      return;
+    }
+  } else if (entries == kCubeEntries) {
+    std::uint32_t& cube = cubes_.get()[IndexOf(RgbPixel{static_cast<std::uint8_t>(b0),
+                                                        static_cast<std::uint8_t>(g0),
+                                                        static_cast<std::uint8_t>(r0)}) >> 6];
+    if (whole) {
+      cube = static_cast<std::uint32_t>(valueAt_[only] + 1);
+      return;
+    }
+    cube = kMixed + static_cast<std::uint32_t>(pool_.size() / kCubeEntries);
+    pool_.resize(pool_.size() + kCubeEntries);
+    out = pool_.data() + pool_.size() - kCubeEntries;
+  } else if (whole) {
+    std::memset(out, valueAt_[only] + 1, entries);
     return;
   }
   const int half = size / 2;
   for (int part = 0; part < 8; ++part) {
     FillBox(r0 + (part >> 2 & 1) * half, g0 + (part >> 1 & 1) * half, b0 + (part & 1) * half,
-            half, left, out + static_cast<std::size_t>(part) * (entries / 8));
+            half, left,
+            out == nullptr ? nullptr : out + static_cast<std::size_t>(part) * (entries / 8));
+  }
+  if (entries == kCubeEntries &&
+      std::all_of(out + 1, out + kCubeEntries, [&](std::uint8_t v) { return v == *out; })) {
+    // The bounds are not tight: a cube found whole after all is answered without the pool (it
+    // is the pool's last cube).
+    cubes_.get()[IndexOf(RgbPixel{static_cast<std::uint8_t>(b0), static_cast<std::uint8_t>(g0),
+                                  static_cast<std::uint8_t>(r0)}) >> 6] = *out;
+    pool_.resize(pool_.size() - kCubeEntries);
   }
 }
 

@@ -3,14 +3,16 @@
 // passes: a picture has hundreds of thousands of colours, and moving a slider converts the same
 // picture again and again.
 //
-// The table holds one byte per 24-bit colour (value + 1), laid out in blocks of 8 x 8 x 8
-// levels, each block in Morton order so that every cube of 4, 2 or 1 levels along each
-// channel is one contiguous run. A summary with one byte per cube of 4 x 4 x 4 levels (0
-// while unknown, value + 1 when the whole cube takes one value, kMixed otherwise) answers most
-// lookups from a quarter megabyte instead of sixteen. On the first lookup into a block the whole
+// The table holds one word per cube of 4 x 4 x 4 levels: 0 while unknown, value + 1 when the
+// whole cube takes one value, otherwise kMixed plus the number of the cube's 64 answers (value
+// + 1, in Morton order) in a pool that holds only such cubes, close together in the order they
+// were filled, so that lookups stay in the cache. Cubes are filled a block of 8 x 8 x 8 levels
+// at a time. On the first lookup into a block the whole
 // block is filled: the block's Oklab bounding box (interval arithmetic through the linear,
 // LMS and cube-root stages, all monotonic or linear) bounds every colour's distance from below
-// and above, and the colours that cannot be the nearest anywhere in the box are dropped. One
+// and above, and the colours that cannot be the nearest anywhere in the box are dropped; so is
+// every colour that another is nearer to at every corner of the box of cube roots (the
+// difference of two squared distances is linear in the cube roots). One
 // colour left fills the box at once; otherwise the box is split in eight and each part is
 // tried again with the colours left, down to single levels, which are computed exactly in
 // double precision among the colours left. The answer is therefore always the one the full
@@ -19,6 +21,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/types.h"
 
@@ -33,9 +36,9 @@ class NearestTable {
 
   int Lookup(RgbPixel p) {
     const std::uint32_t at = IndexOf(p);
-    const std::uint8_t cube = summary_.get()[at >> 6];
-    if (cube == kMixed) return entries_.get()[at] - 1;
-    return cube != 0 ? cube - 1 : FillBlock(p, at);
+    const std::uint32_t cube = cubes_.get()[at >> 6];
+    if (cube >= kMixed) return pool_[(cube - kMixed) * kCubeEntries + (at & 63)] - 1;
+    return cube != 0 ? static_cast<int>(cube) - 1 : FillBlock(p);
   }
 
   // Whether the table answers for these allowed colours.
@@ -53,13 +56,14 @@ class NearestTable {
   }
 
  private:
-  static constexpr std::uint8_t kMixed = 0xFF;
+  static constexpr std::uint32_t kMixed = 17;
+  static constexpr std::size_t kCubeEntries = 64;
 
   struct FreeDeleter {
-    void operator()(std::uint8_t* p) const;
+    void operator()(std::uint32_t* p) const;
   };
 
-  int FillBlock(RgbPixel p, std::uint32_t at);
+  int FillBlock(RgbPixel p);
   void FillBox(int r0, int g0, int b0, int size, std::uint32_t candidates, std::uint8_t* out);
   std::uint8_t Exact(int r, int g, int b, std::uint32_t candidates) const;
 
@@ -70,8 +74,15 @@ class NearestTable {
   int distinct_ = 0;
   std::array<int, 16> valueAt_{};
   std::array<std::array<double, 3>, 16> labAt_{};
-  std::unique_ptr<std::uint8_t, FreeDeleter> entries_;
-  std::unique_ptr<std::uint8_t, FreeDeleter> summary_;
+  // beats_[k][j]: |x - colour k|^2 - |x - colour j|^2 as a linear function of the cube roots
+  // of l, m and s.
+  struct Beats {
+    double weight[3];
+    double constant;
+  };
+  std::array<std::array<Beats, 16>, 16> beats_{};
+  std::unique_ptr<std::uint32_t, FreeDeleter> cubes_;
+  std::vector<std::uint8_t> pool_;
 };
 
 // A table for the allowed colours, taken from the tables kept since earlier passes when one
