@@ -152,54 +152,79 @@ double JoinedError(const std::vector<float>& base, const std::vector<float>& pla
   return total;
 }
 
-// One block of colours for every set of four, in the order a < b < c < d: each set's error
-// over the block added to totals. The block's planes, the pair and the triple stay in the
-// cache while all 1365 sets are summed.
 #if defined(__GNUC__) && defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
-__attribute__((target_clones("avx2", "default")))
+#define KORVANTA_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define KORVANTA_WIDE_VECTORS
 #endif
-void AddBlockErrors4(const WeightedDistances& w, std::size_t block, double* totals) {
+
+// The sum over one block of min(x, y), as every set's error is summed.
+inline float BlockSum(const float* x, const float* y) {
+  Lanes sum{};
+  for (std::size_t i = 0; i < kBlock; i += kLanes) {
+    const Lanes a = LoadLanes(x + i);
+    const Lanes b = LoadLanes(y + i);
+    sum += a < b ? a : b;
+  }
+  return LaneSum(sum);
+}
+
+// The sets of three a < b < c that a fourth colour d > c can join, in that order.
+struct Triple {
+  int a, b, c;
+};
+
+std::vector<Triple> Triples() {
+  std::vector<Triple> triples;
+  for (int a = 0; a < kCandidates; ++a) {
+    for (int b = a + 1; b < kCandidates; ++b) {
+      for (int c = b + 1; c + 1 < kCandidates; ++c) triples.push_back({a, b, c});
+    }
+  }
+  return triples;
+}
+
+// For every triple, over one block: the error of the triple joined with all of the colours
+// after c at once. No set of four the triple starts has a smaller error (each colour's
+// minimum is over fewer colours, and the sums take the same order), so a triple whose bound
+// exceeds the best set found needs no further look.
+KORVANTA_WIDE_VECTORS
+void AddBlockBounds(const WeightedDistances& w, std::size_t block,
+                    const std::vector<Triple>& triples, double* bounds) {
+  alignas(32) float after[kCandidates][kBlock];  // after[k]: minimum of the planes k..14
   alignas(32) float pair[kBlock];
   alignas(32) float triple[kBlock];
   const float* plane[kCandidates];
   for (int i = 0; i < kCandidates; ++i) plane[i] = w.plane[i].data() + block;
-  std::size_t at = 0;
-  for (int a = 0; a < kCandidates; ++a) {
-    for (int b = a + 1; b < kCandidates; ++b) {
-      for (std::size_t i = 0; i < kBlock; ++i) pair[i] = std::min(plane[a][i], plane[b][i]);
-      for (int c = b + 1; c < kCandidates; ++c) {
-        for (std::size_t i = 0; i < kBlock; ++i) triple[i] = std::min(pair[i], plane[c][i]);
-        // Four sets at a time, each with its own sum (in the same order as one at a time),
-        // so that the additions do not wait for each other.
-        int d = c + 1;
-        for (; d + 4 <= kCandidates; d += 4) {
-          Lanes s0{}, s1{}, s2{}, s3{};
-          for (std::size_t i = 0; i < kBlock; i += kLanes) {
-            const Lanes x = LoadLanes(triple + i);
-            const Lanes y0 = LoadLanes(plane[d] + i);
-            const Lanes y1 = LoadLanes(plane[d + 1] + i);
-            const Lanes y2 = LoadLanes(plane[d + 2] + i);
-            const Lanes y3 = LoadLanes(plane[d + 3] + i);
-            s0 += x < y0 ? x : y0;
-            s1 += x < y1 ? x : y1;
-            s2 += x < y2 ? x : y2;
-            s3 += x < y3 ? x : y3;
-          }
-          totals[at++] += LaneSum(s0);
-          totals[at++] += LaneSum(s1);
-          totals[at++] += LaneSum(s2);
-          totals[at++] += LaneSum(s3);
-        }
-        for (; d < kCandidates; ++d) {
-          Lanes sum{};
-          for (std::size_t i = 0; i < kBlock; i += kLanes) {
-            const Lanes x = LoadLanes(triple + i);
-            const Lanes y = LoadLanes(plane[d] + i);
-            sum += x < y ? x : y;
-          }
-          totals[at++] += LaneSum(sum);
-        }
-      }
+  std::copy_n(plane[kCandidates - 1], kBlock, after[kCandidates - 1]);
+  for (int k = kCandidates - 2; k >= 0; --k) {
+    for (std::size_t i = 0; i < kBlock; ++i) after[k][i] = std::min(plane[k][i], after[k + 1][i]);
+  }
+  int pairA = -1, pairB = -1;
+  for (std::size_t t = 0; t < triples.size(); ++t) {
+    const Triple& tr = triples[t];
+    if (tr.a != pairA || tr.b != pairB) {
+      for (std::size_t i = 0; i < kBlock; ++i) pair[i] = std::min(plane[tr.a][i], plane[tr.b][i]);
+      pairA = tr.a;
+      pairB = tr.b;
+    }
+    for (std::size_t i = 0; i < kBlock; ++i) triple[i] = std::min(pair[i], plane[tr.c][i]);
+    bounds[t] += BlockSum(triple, after[tr.c + 1]);
+  }
+}
+
+// The errors of the sets of four the triple starts, d = c + 1 .. 14 (summed exactly as the
+// bounds are).
+KORVANTA_WIDE_VECTORS
+void TripleErrors(const WeightedDistances& w, const Triple& tr, double* errors) {
+  alignas(32) float triple[kBlock];
+  for (std::size_t block = 0; block < w.size; block += kBlock) {
+    const float* a = w.plane[tr.a].data() + block;
+    const float* b = w.plane[tr.b].data() + block;
+    const float* c = w.plane[tr.c].data() + block;
+    for (std::size_t i = 0; i < kBlock; ++i) triple[i] = std::min(std::min(a[i], b[i]), c[i]);
+    for (int d = tr.c + 1; d < kCandidates; ++d) {
+      errors[d] += BlockSum(triple, w.plane[d].data() + block);
     }
   }
 }
@@ -224,27 +249,34 @@ int NearestOf(const Oklab& lab, const int* colours, int count) {
 std::array<int, 4> BestPalette4(const Bitmap& source) {
   const WeightedDistances w = Histogram(source);
   if (!w.any) return {0, 15, 14, 13};
-  std::vector<double> totals(1365, 0.0);
+  const std::vector<Triple> triples = Triples();
+  std::vector<double> bounds(triples.size(), 0.0);
   for (std::size_t block = 0; block < w.size; block += kBlock) {
-    AddBlockErrors4(w, block, totals.data());
+    AddBlockBounds(w, block, triples, bounds.data());
   }
+  // Triples by bound, then the sets of four of each until the bound passes the best error.
+  // Among equal errors the first set in the order a < b < c < d wins.
+  std::vector<std::size_t> byBound(triples.size());
+  for (std::size_t t = 0; t < triples.size(); ++t) byBound[t] = t;
+  std::stable_sort(byBound.begin(), byBound.end(),
+                   [&](std::size_t x, std::size_t y) { return bounds[x] < bounds[y]; });
   double best = -1;
-  std::array<int, 4> chosen{};
-  std::size_t at = 0;
-  for (int a = 0; a < kCandidates; ++a) {
-    for (int b = a + 1; b < kCandidates; ++b) {
-      for (int c = b + 1; c < kCandidates; ++c) {
-        for (int d = c + 1; d < kCandidates; ++d) {
-          const double error = totals[at++];
-          if (best < 0 || error < best) {
-            best = error;
-            chosen = {kCandidateColour[a], kCandidateColour[b], kCandidateColour[c],
-                      kCandidateColour[d]};
-          }
-        }
+  std::array<int, 4> chosenIndex{};
+  for (const std::size_t t : byBound) {
+    if (best >= 0 && bounds[t] > best) break;
+    const Triple& tr = triples[t];
+    double errors[kCandidates] = {};
+    TripleErrors(w, tr, errors);
+    for (int d = tr.c + 1; d < kCandidates; ++d) {
+      const std::array<int, 4> set{tr.a, tr.b, tr.c, d};
+      if (best < 0 || errors[d] < best || (errors[d] == best && set < chosenIndex)) {
+        best = errors[d];
+        chosenIndex = set;
       }
     }
   }
+  std::array<int, 4> chosen{};
+  for (int k = 0; k < 4; ++k) chosen[k] = kCandidateColour[chosenIndex[k]];
   // Slot order: first appearance as a pixel's nearest colour.
   std::array<int, 4> slots{-1, -1, -1, -1};
   int filled = 0;
