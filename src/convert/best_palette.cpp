@@ -41,17 +41,17 @@ struct WeightedDistances {
   std::vector<float> plane[kCandidates];
 };
 
-// The cube root by Halley's method from a guess made on the exponent bits: correct to a few
-// units in the last place, several times faster than std::cbrt, and the distances are kept in
-// single precision anyway.
-double CubeRoot(double x) {
+// The cube root by Halley's method from a guess made on the exponent bits: two steps take the
+// guess's 4 % to about 1e-13, several times faster than std::cbrt, and the distances are kept
+// in single precision anyway.
+inline double CubeRoot(double x) {
   if (!(x > 0)) return 0;
   std::uint64_t bits;
   std::memcpy(&bits, &x, sizeof bits);
   bits = bits / 3 + 0x2A9F7893782DA1CEull;
   double y;
   std::memcpy(&y, &bits, sizeof y);
-  for (int k = 0; k < 3; ++k) {
+  for (int k = 0; k < 2; ++k) {
     const double y3 = y * y * y;
     y *= (y3 + 2 * x) / (2 * y3 + x);
   }
@@ -59,35 +59,32 @@ double CubeRoot(double x) {
 }
 
 WeightedDistances Histogram(const Bitmap& source) {
-  // key << 32 | count, the key 0xFFFFFFFF marking an empty slot.
-  constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
-  const std::size_t capacity = [&] {
-    std::size_t c = 1024;
-    while (c < 2 * static_cast<std::size_t>(source.Width()) * source.Height()) c *= 2;
-    return c;
-  }();
-  std::vector<std::uint64_t> slots(capacity, kEmpty);
+  // The opaque pixels' colours sorted (two passes of twelve bits), then counted in runs: a
+  // hash table over so many colours would miss the cache on nearly every pixel.
+  std::vector<std::uint32_t> keys;
+  keys.reserve(static_cast<std::size_t>(source.Width()) * source.Height());
   const SourcePalette palette = TakeSourcePalette(source);
-  std::size_t distinct = 0;
-  std::uint32_t lastKey = 0xFFFFFFFFu;
-  std::size_t lastAt = 0;
   for (int y = 0; y < source.Height(); ++y) {
     for (int x = 0; x < source.Width(); ++x) {
-      if (source.IsTransparent(x, y)) continue;
-      const std::uint32_t key = KeyOf(ReadSourcePixel(source, palette, x, y));
-      if (key != lastKey) {
-        std::size_t at = (key * 2654435761u) & (capacity - 1);
-        while (slots[at] != kEmpty && (slots[at] >> 32) != key) at = (at + 1) & (capacity - 1);
-        if (slots[at] == kEmpty) {
-          slots[at] = static_cast<std::uint64_t>(key) << 32;
-          ++distinct;
-        }
-        lastKey = key;
-        lastAt = at;
-      }
-      ++slots[lastAt];
+      if (!source.IsTransparent(x, y)) keys.push_back(KeyOf(ReadSourcePixel(source, palette, x, y)));
     }
   }
+  std::vector<std::uint32_t> sorted(keys.size());
+  for (int shift = 0; shift < 24; shift += 12) {
+    std::vector<std::uint32_t> start(4097, 0);
+    for (const std::uint32_t k : keys) ++start[(k >> shift & 4095) + 1];
+    for (std::size_t b = 1; b <= 4096; ++b) start[b] += start[b - 1];
+    for (const std::uint32_t k : keys) sorted[start[k >> shift & 4095]++] = k;
+    keys.swap(sorted);
+  }
+  std::vector<std::uint64_t> slots;  // key << 32 | count
+  for (std::size_t i = 0; i < keys.size();) {
+    std::size_t j = i + 1;
+    while (j < keys.size() && keys[j] == keys[i]) ++j;
+    slots.push_back(static_cast<std::uint64_t>(keys[i]) << 32 | (j - i));
+    i = j;
+  }
+  const std::size_t distinct = slots.size();
   WeightedDistances w;
   w.any = distinct > 0;
   w.size = (distinct + kBlock - 1) / kBlock * kBlock;
@@ -101,9 +98,10 @@ WeightedDistances Histogram(const Bitmap& source) {
     candidate[i][2] = c.b;
   }
   const auto& linear = SrgbToLinearTable();
+  float* plane[kCandidates];
+  for (int i = 0; i < kCandidates; ++i) plane[i] = w.plane[i].data();
   std::size_t n = 0;
-  for (std::size_t at = 0; at < capacity; ++at) {
-    if (slots[at] == kEmpty) continue;
+  for (std::size_t at = 0; at < distinct; ++at) {
     const RgbPixel p = PixelOf(static_cast<std::uint32_t>(slots[at] >> 32));
     const double count = static_cast<double>(slots[at] & 0xFFFFFFFFu);
     const double r = linear[p.red], g = linear[p.green], b = linear[p.blue];
@@ -117,7 +115,7 @@ WeightedDistances Histogram(const Bitmap& source) {
       const double dL = L - candidate[i][0];
       const double da = A - candidate[i][1];
       const double db = B - candidate[i][2];
-      w.plane[i][n] = static_cast<float>(count * std::sqrt(dL * dL + da * da + db * db));
+      plane[i][n] = static_cast<float>(count * std::sqrt(dL * dL + da * da + db * db));
     }
     ++n;
   }
@@ -158,15 +156,18 @@ double JoinedError(const std::vector<float>& base, const std::vector<float>& pla
 #define KORVANTA_WIDE_VECTORS
 #endif
 
-// The sum over one block of min(x, y), as every set's error is summed.
+// The sum over one block of min(x, y), as every set's error is summed: four partial sums so
+// that the additions do not wait for each other, always in the same order.
 inline float BlockSum(const float* x, const float* y) {
-  Lanes sum{};
-  for (std::size_t i = 0; i < kBlock; i += kLanes) {
-    const Lanes a = LoadLanes(x + i);
-    const Lanes b = LoadLanes(y + i);
-    sum += a < b ? a : b;
+  Lanes sum[4] = {};
+  for (std::size_t i = 0; i < kBlock; i += 4 * kLanes) {
+    for (std::size_t k = 0; k < 4; ++k) {
+      const Lanes a = LoadLanes(x + i + k * kLanes);
+      const Lanes b = LoadLanes(y + i + k * kLanes);
+      sum[k] += a < b ? a : b;
+    }
   }
-  return LaneSum(sum);
+  return LaneSum((sum[0] + sum[1]) + (sum[2] + sum[3]));
 }
 
 // The sets of three a < b < c that a fourth colour d > c can join, in that order.
@@ -193,10 +194,9 @@ void AddBlockBounds(const WeightedDistances& w, std::size_t block,
                     const std::vector<Triple>& triples, double* bounds) {
   alignas(32) float after[kCandidates][kBlock];  // after[k]: minimum of the planes k..14
   alignas(32) float pair[kBlock];
-  alignas(32) float triple[kBlock];
   const float* plane[kCandidates];
   for (int i = 0; i < kCandidates; ++i) plane[i] = w.plane[i].data() + block;
-  std::copy_n(plane[kCandidates - 1], kBlock, after[kCandidates - 1]);
+  std::memcpy(after[kCandidates - 1], plane[kCandidates - 1], sizeof after[0]);
   for (int k = kCandidates - 2; k >= 0; --k) {
     for (std::size_t i = 0; i < kBlock; ++i) after[k][i] = std::min(plane[k][i], after[k + 1][i]);
   }
@@ -208,23 +208,27 @@ void AddBlockBounds(const WeightedDistances& w, std::size_t block,
       pairA = tr.a;
       pairB = tr.b;
     }
-    for (std::size_t i = 0; i < kBlock; ++i) triple[i] = std::min(pair[i], plane[tr.c][i]);
-    bounds[t] += BlockSum(triple, after[tr.c + 1]);
+    // min(min(pair, plane c), after[c + 1]) is min(pair, after[c]).
+    bounds[t] += BlockSum(pair, after[tr.c]);
   }
 }
 
-// The errors of the sets of four the triple starts, d = c + 1 .. 14 (summed exactly as the
-// bounds are).
+// The errors of the sets of four that each triple starts, d = c + 1 .. 14 (summed exactly as
+// the bounds are), block by block so that each block is read once for all the triples.
 KORVANTA_WIDE_VECTORS
-void TripleErrors(const WeightedDistances& w, const Triple& tr, double* errors) {
+void TripleErrors(const WeightedDistances& w, const Triple* triples, std::size_t count,
+                  double (*errors)[kCandidates]) {
   alignas(32) float triple[kBlock];
   for (std::size_t block = 0; block < w.size; block += kBlock) {
-    const float* a = w.plane[tr.a].data() + block;
-    const float* b = w.plane[tr.b].data() + block;
-    const float* c = w.plane[tr.c].data() + block;
-    for (std::size_t i = 0; i < kBlock; ++i) triple[i] = std::min(std::min(a[i], b[i]), c[i]);
-    for (int d = tr.c + 1; d < kCandidates; ++d) {
-      errors[d] += BlockSum(triple, w.plane[d].data() + block);
+    for (std::size_t t = 0; t < count; ++t) {
+      const Triple& tr = triples[t];
+      const float* a = w.plane[tr.a].data() + block;
+      const float* b = w.plane[tr.b].data() + block;
+      const float* c = w.plane[tr.c].data() + block;
+      for (std::size_t i = 0; i < kBlock; ++i) triple[i] = std::min(std::min(a[i], b[i]), c[i]);
+      for (int d = tr.c + 1; d < kCandidates; ++d) {
+        errors[t][d] += BlockSum(triple, w.plane[d].data() + block);
+      }
     }
   }
 }
@@ -258,20 +262,31 @@ std::array<int, 4> BestPalette4(const Bitmap& source) {
   // Among equal errors the first set in the order a < b < c < d wins.
   std::vector<std::size_t> byBound(triples.size());
   for (std::size_t t = 0; t < triples.size(); ++t) byBound[t] = t;
-  std::stable_sort(byBound.begin(), byBound.end(),
-                   [&](std::size_t x, std::size_t y) { return bounds[x] < bounds[y]; });
+  std::sort(byBound.begin(), byBound.end(), [&](std::size_t x, std::size_t y) {
+    return bounds[x] != bounds[y] ? bounds[x] < bounds[y] : x < y;
+  });
+  // In batches, so that the planes are read once per batch rather than once per triple.
+  constexpr std::size_t kBatch = 32;
   double best = -1;
   std::array<int, 4> chosenIndex{};
-  for (const std::size_t t : byBound) {
-    if (best >= 0 && bounds[t] > best) break;
-    const Triple& tr = triples[t];
-    double errors[kCandidates] = {};
-    TripleErrors(w, tr, errors);
-    for (int d = tr.c + 1; d < kCandidates; ++d) {
-      const std::array<int, 4> set{tr.a, tr.b, tr.c, d};
-      if (best < 0 || errors[d] < best || (errors[d] == best && set < chosenIndex)) {
-        best = errors[d];
-        chosenIndex = set;
+  for (std::size_t first = 0; first < byBound.size(); first += kBatch) {
+    if (best >= 0 && bounds[byBound[first]] > best) break;
+    std::vector<Triple> batch;
+    for (std::size_t k = first; k < std::min(first + kBatch, byBound.size()); ++k) {
+      batch.push_back(triples[byBound[k]]);
+    }
+    std::vector<double[kCandidates]> errors(batch.size());
+    for (auto& e : errors) std::fill_n(e, kCandidates, 0.0);
+    TripleErrors(w, batch.data(), batch.size(), errors.data());
+    for (std::size_t t = 0; t < batch.size(); ++t) {
+      const Triple& tr = batch[t];
+      for (int d = tr.c + 1; d < kCandidates; ++d) {
+        const std::array<int, 4> set{tr.a, tr.b, tr.c, d};
+        const double error = errors[t][d];
+        if (best < 0 || error < best || (error == best && set < chosenIndex)) {
+          best = error;
+          chosenIndex = set;
+        }
       }
     }
   }
