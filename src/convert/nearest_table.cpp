@@ -43,7 +43,7 @@ std::vector<std::unique_ptr<NearestTable>>& Kept() {
 
 }  // namespace
 
-void NearestTable::FreeDeleter::operator()(std::uint32_t* p) const {
+void NearestTable::FreeDeleter::operator()(std::uint16_t* p) const {
   std::free(p);
 }
 
@@ -51,7 +51,7 @@ NearestTable::NearestTable(const std::array<int, 16>& colourOfValue,
                            const std::array<int, 16>& tieOrder, int count)
     : colourOfValue_(colourOfValue), tieOrder_(tieOrder), count_(count) {
   // calloc: the zero pages come from the system untouched, so only parts in use cost memory.
-  auto* cubes = static_cast<std::uint32_t*>(std::calloc(kCubes, sizeof(std::uint32_t)));
+  auto* cubes = static_cast<std::uint16_t*>(std::calloc(kCubes, sizeof(std::uint16_t)));
   if (cubes == nullptr) throw std::bad_alloc();
   cubes_.reset(cubes);
   const auto& tvc = TvcOklabTable();
@@ -191,18 +191,23 @@ void NearestTable::FillBox(int r0, int g0, int b0, int size, std::uint32_t candi
           IndexOf(RgbPixel{static_cast<std::uint8_t>(b0), static_cast<std::uint8_t>(g0),
                            static_cast<std::uint8_t>(r0)}) >> 6;
       std::fill_n(cubes_.get() + first, entries / kCubeEntries,
-                  static_cast<std::uint32_t>(valueAt_[only] + 1));
+                  static_cast<std::uint16_t>(valueAt_[only] + 1));
       return;
     }
   } else if (entries == kCubeEntries) {
-    std::uint32_t& cube = cubes_.get()[IndexOf(RgbPixel{static_cast<std::uint8_t>(b0),
+    std::uint16_t& cube = cubes_.get()[IndexOf(RgbPixel{static_cast<std::uint8_t>(b0),
                                                         static_cast<std::uint8_t>(g0),
                                                         static_cast<std::uint8_t>(r0)}) >> 6];
     if (whole) {
-      cube = static_cast<std::uint32_t>(valueAt_[only] + 1);
+      cube = static_cast<std::uint16_t>(valueAt_[only] + 1);
       return;
     }
-    cube = kMixed + static_cast<std::uint32_t>(pool_.size() / kCubeEntries);
+    const std::size_t number = pool_.size() / kCubeEntries;
+    if (kMixed + number >= kUnstored) {
+      cube = kUnstored;
+      return;
+    }
+    cube = static_cast<std::uint16_t>(kMixed + number);
     pool_.resize(pool_.size() + kCubeEntries);
     out = pool_.data() + pool_.size() - kCubeEntries;
   } else if (whole) {

@@ -3,7 +3,7 @@
 // passes: a picture has hundreds of thousands of colours, and moving a slider converts the same
 // picture again and again.
 //
-// The table holds one word per cube of 4 x 4 x 4 levels: 0 while unknown, value + 1 when the
+// The table holds one 16-bit word per cube of 4 x 4 x 4 levels: 0 while unknown, value + 1 when the
 // whole cube takes one value, otherwise kMixed plus the number of the cube's 64 answers (value
 // + 1, in Morton order) in a pool that holds only such cubes, close together in the order they
 // were filled, so that lookups stay in the cache. Cubes are filled a block of 8 x 8 x 8 levels
@@ -37,7 +37,10 @@ class NearestTable {
   int Lookup(RgbPixel p) {
     const std::uint32_t at = IndexOf(p);
     const std::uint32_t cube = cubes_.get()[at >> 6];
-    if (cube >= kMixed) return pool_[(cube - kMixed) * kCubeEntries + (at & 63)] - 1;
+    if (cube >= kMixed) {
+      if (cube == kUnstored) return Exact(p.red, p.green, p.blue, (1u << distinct_) - 1) - 1;
+      return pool_[(cube - kMixed) * kCubeEntries + (at & 63)] - 1;
+    }
     return cube != 0 ? static_cast<int>(cube) - 1 : FillBlock(p);
   }
 
@@ -57,10 +60,12 @@ class NearestTable {
 
  private:
   static constexpr std::uint32_t kMixed = 17;
+  // A mixed cube beyond what the pool can number (more than any set of TVC colours makes).
+  static constexpr std::uint32_t kUnstored = 0xFFFF;
   static constexpr std::size_t kCubeEntries = 64;
 
   struct FreeDeleter {
-    void operator()(std::uint32_t* p) const;
+    void operator()(std::uint16_t* p) const;
   };
 
   int FillBlock(RgbPixel p);
@@ -81,7 +86,7 @@ class NearestTable {
     double constant;
   };
   std::array<std::array<Beats, 16>, 16> beats_{};
-  std::unique_ptr<std::uint32_t, FreeDeleter> cubes_;
+  std::unique_ptr<std::uint16_t, FreeDeleter> cubes_;
   std::vector<std::uint8_t> pool_;
 };
 
