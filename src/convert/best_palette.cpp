@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "convert/oklab.h"
 #include "image/pixel_source.h"
@@ -56,6 +59,15 @@ inline double CubeRoot(double x) {
     y *= (y3 + 2 * x) / (2 * y3 + x);
   }
   return y;
+}
+
+// The square root without the library's error handling (the argument is never negative).
+inline double SquareRoot(double x) {
+#if defined(__SSE2__)
+  return _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(x)));
+#else
+  return std::sqrt(x);
+#endif
 }
 
 WeightedDistances Histogram(const Bitmap& source) {
@@ -111,11 +123,15 @@ WeightedDistances Histogram(const Bitmap& source) {
     const double L = 0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s;
     const double A = 1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s;
     const double B = 0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s;
+    double squared[kCandidates];
     for (int i = 0; i < kCandidates; ++i) {
       const double dL = L - candidate[i][0];
       const double da = A - candidate[i][1];
       const double db = B - candidate[i][2];
-      plane[i][n] = static_cast<float>(count * std::sqrt(dL * dL + da * da + db * db));
+      squared[i] = dL * dL + da * da + db * db;
+    }
+    for (int i = 0; i < kCandidates; ++i) {
+      plane[i][n] = static_cast<float>(count * SquareRoot(squared[i]));
     }
     ++n;
   }
@@ -155,6 +171,16 @@ double JoinedError(const std::vector<float>& base, const std::vector<float>& pla
 #else
 #define KORVANTA_WIDE_VECTORS
 #endif
+
+// out = min(x, y) over one block.
+inline void BlockMin(const float* x, const float* y, float* out) {
+  for (std::size_t i = 0; i < kBlock; i += kLanes) {
+    const Lanes a = LoadLanes(x + i);
+    const Lanes b = LoadLanes(y + i);
+    const Lanes m = a < b ? a : b;
+    std::memcpy(out + i, &m, sizeof m);
+  }
+}
 
 // The sum over one block of min(x, y), as every set's error is summed: four partial sums so
 // that the additions do not wait for each other, always in the same order.
@@ -198,13 +224,13 @@ void AddBlockBounds(const WeightedDistances& w, std::size_t block,
   for (int i = 0; i < kCandidates; ++i) plane[i] = w.plane[i].data() + block;
   std::memcpy(after[kCandidates - 1], plane[kCandidates - 1], sizeof after[0]);
   for (int k = kCandidates - 2; k >= 0; --k) {
-    for (std::size_t i = 0; i < kBlock; ++i) after[k][i] = std::min(plane[k][i], after[k + 1][i]);
+    BlockMin(plane[k], after[k + 1], after[k]);
   }
   int pairA = -1, pairB = -1;
   for (std::size_t t = 0; t < triples.size(); ++t) {
     const Triple& tr = triples[t];
     if (tr.a != pairA || tr.b != pairB) {
-      for (std::size_t i = 0; i < kBlock; ++i) pair[i] = std::min(plane[tr.a][i], plane[tr.b][i]);
+      BlockMin(plane[tr.a], plane[tr.b], pair);
       pairA = tr.a;
       pairB = tr.b;
     }
