@@ -14,7 +14,7 @@ namespace korvanta {
 namespace {
 
 constexpr std::size_t kCubes = std::size_t{1} << 18;
-constexpr int kBlock = 8;
+constexpr int kBlock = 4;
 // Tables kept between passes: the sixteen colours plus a few palettes or pairs.
 constexpr std::size_t kKeptTables = 3;
 // Rounding in the bounds and in the per-colour Oklab values is far below this.
@@ -27,8 +27,23 @@ constexpr double kLab[3][3] = {{0.2104542553, 0.7936177850, -0.0040720468},
                                {1.9779984951, -2.4285922050, 0.4505937099},
                                {0.0259040371, 0.7827717662, -0.8086757660}};
 
+// Cube roots for the bounds only: Halley's method from a guess made on the exponent bits (4 %
+// off) is within a few units in the last place after three steps; kRootSlack widens the box
+// far beyond that, so the bounds still hold.
+constexpr double kRootSlack = 1e-12;
+
 double Cbrt(double v) {
-  return std::cbrt(v);
+  if (!(v > 0)) return 0;
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  bits = bits / 3 + 0x2A9F7893782DA1CEull;
+  double y;
+  std::memcpy(&y, &bits, sizeof y);
+  for (int k = 0; k < 3; ++k) {
+    const double y3 = y * y * y;
+    y *= (y3 + 2 * v) / (2 * y3 + v);
+  }
+  return y;
 }
 
 std::mutex& KeptMutex() {
@@ -68,17 +83,23 @@ NearestTable::NearestTable(const std::array<int, 16>& colourOfValue,
   // |x - q_k|^2 - |x - q_j|^2 = 2 x.(q_j - q_k) + |q_k|^2 - |q_j|^2, and x = kLab u for the
   // cube roots u of l, m and s: linear in u.
   for (int k = 0; k < distinct_; ++k) {
-    for (int j = 0; j < distinct_; ++j) {
-      Beats& beats = beats_[k][j];
+    Beats& beats = beats_[k];
+    for (int j = 0; j < 16; ++j) {
+      if (j == k || j >= distinct_) {
+        beats.constant[j] = -INFINITY;
+        for (int n = 0; n < 3; ++n) beats.weight[n][j] = 0;
+        continue;
+      }
       double qk2 = 0, qj2 = 0;
       for (int i = 0; i < 3; ++i) {
         qk2 += labAt_[k][i] * labAt_[k][i];
         qj2 += labAt_[j][i] * labAt_[j][i];
       }
-      beats.constant = qk2 - qj2;
+      beats.constant[j] = qk2 - qj2;
       for (int n = 0; n < 3; ++n) {
-        beats.weight[n] = 0;
-        for (int i = 0; i < 3; ++i) beats.weight[n] += 2 * kLab[i][n] * (labAt_[j][i] - labAt_[k][i]);
+        double w = 0;
+        for (int i = 0; i < 3; ++i) w += 2 * kLab[i][n] * (labAt_[j][i] - labAt_[k][i]);
+        beats.weight[n][j] = w;
       }
     }
   }
@@ -132,8 +153,10 @@ void NearestTable::FillBox(int r0, int g0, int b0, int size, std::uint32_t candi
   const double hi[3] = {linear[r0 + last], linear[g0 + last], linear[b0 + last]};
   double rootLo[3], rootHi[3];
   for (int i = 0; i < 3; ++i) {
-    rootLo[i] = Cbrt(kLms[i][0] * lo[0] + kLms[i][1] * lo[1] + kLms[i][2] * lo[2]);
-    rootHi[i] = Cbrt(kLms[i][0] * hi[0] + kLms[i][1] * hi[1] + kLms[i][2] * hi[2]);
+    rootLo[i] = Cbrt(kLms[i][0] * lo[0] + kLms[i][1] * lo[1] + kLms[i][2] * lo[2]) *
+                (1 - kRootSlack);
+    rootHi[i] = Cbrt(kLms[i][0] * hi[0] + kLms[i][1] * hi[1] + kLms[i][2] * hi[2]) *
+                (1 + kRootSlack);
   }
   double boxLo[3], boxHi[3];
   for (int i = 0; i < 3; ++i) {
@@ -168,16 +191,16 @@ void NearestTable::FillBox(int r0, int g0, int b0, int size, std::uint32_t candi
     if (lower[k] > bestUpper * (1 + kMargin) + kMargin) continue;
     // Dropped as well when another colour is nearer everywhere in the box of cube roots; the
     // difference of squared distances is linear there, so its least value is at a corner.
-    bool beaten = false;
-    for (int j = 0; j < distinct_ && !beaten; ++j) {
-      if (j == k) continue;
-      const Beats& beats = beats_[k][j];
-      double least = beats.constant;
-      for (int n = 0; n < 3; ++n) {
-        least += beats.weight[n] * (beats.weight[n] > 0 ? rootLo[n] : rootHi[n]);
-      }
-      beaten = least > kMargin;
+    const Beats& beats = beats_[k];
+    double most = -INFINITY;
+    for (int j = 0; j < 16; ++j) {
+      const double least = beats.constant[j] +
+                           std::min(beats.weight[0][j] * rootLo[0], beats.weight[0][j] * rootHi[0]) +
+                           std::min(beats.weight[1][j] * rootLo[1], beats.weight[1][j] * rootHi[1]) +
+                           std::min(beats.weight[2][j] * rootLo[2], beats.weight[2][j] * rootHi[2]);
+      most = std::max(most, least);
     }
+    const bool beaten = most > kMargin;
     if (beaten) continue;
     left |= std::uint32_t{1} << k;
     only = k;

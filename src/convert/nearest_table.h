@@ -79,13 +79,14 @@ class NearestTable {
   int distinct_ = 0;
   std::array<int, 16> valueAt_{};
   std::array<std::array<double, 3>, 16> labAt_{};
-  // beats_[k][j]: |x - colour k|^2 - |x - colour j|^2 as a linear function of the cube roots
-  // of l, m and s.
+  // beats_[k]: for every j, |x - colour k|^2 - |x - colour j|^2 as a linear function of the
+  // cube roots of l, m and s (weight[n][j], constant[j]; minus infinity where j is k or no
+  // colour), laid out so that all sixteen are tried at once.
   struct Beats {
-    double weight[3];
-    double constant;
+    double weight[3][16];
+    double constant[16];
   };
-  std::array<std::array<Beats, 16>, 16> beats_{};
+  std::array<Beats, 16> beats_{};
   std::unique_ptr<std::uint16_t, FreeDeleter> cubes_;
   std::vector<std::uint8_t> pool_;
 };
