@@ -27,9 +27,9 @@ constexpr double kLab[3][3] = {{0.2104542553, 0.7936177850, -0.0040720468},
                                {1.9779984951, -2.4285922050, 0.4505937099},
                                {0.0259040371, 0.7827717662, -0.8086757660}};
 
-// Cube roots for the bounds only: Halley's method from a guess made on the exponent bits (4 %
-// off) is within a few units in the last place after three steps; kRootSlack widens the box
-// far beyond that, so the bounds still hold.
+// Fast cube roots, for bounds and clear decisions only: Halley's method from a guess made on
+// the exponent bits (3.3 % off) is within 7e-15 after two steps; kRootSlack widens the box of
+// cube roots far beyond that, so the bounds still hold.
 constexpr double kRootSlack = 1e-12;
 
 double Cbrt(double v) {
@@ -39,7 +39,7 @@ double Cbrt(double v) {
   bits = bits / 3 + 0x2A9F7893782DA1CEull;
   double y;
   std::memcpy(&y, &bits, sizeof y);
-  for (int k = 0; k < 3; ++k) {
+  for (int k = 0; k < 2; ++k) {
     const double y3 = y * y * y;
     y *= (y3 + 2 * v) / (2 * y3 + v);
   }
@@ -119,16 +119,47 @@ int NearestTable::FillBlock(RgbPixel p) {
 }
 
 std::uint8_t NearestTable::Exact(int r, int g, int b, std::uint32_t candidates) const {
-  // The same arithmetic as the full comparison, over the colours that can still win.
-  const Oklab lab = ToOklab(RgbPixel{static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(g),
-                                     static_cast<std::uint8_t>(r)});
+  // First with the fast cube roots: their Oklab values are within 1e-13 of the full
+  // computation's, so a winner ahead by more than kClearLead is the full computation's winner
+  // too. Near ties are decided by the same arithmetic as the full comparison.
+  constexpr double kClearLead = 1e-9;
+  const auto& linear = SrgbToLinearTable();
+  const double lin[3] = {linear[r], linear[g], linear[b]};
+  double root[3];
+  for (int i = 0; i < 3; ++i) {
+    root[i] = Cbrt(kLms[i][0] * lin[0] + kLms[i][1] * lin[1] + kLms[i][2] * lin[2]);
+  }
+  double lab[3];
+  for (int i = 0; i < 3; ++i) {
+    lab[i] = kLab[i][0] * root[0] + kLab[i][1] * root[1] + kLab[i][2] * root[2];
+  }
   int best = -1;
-  double bestDistance = 0;
+  double bestDistance = INFINITY, secondDistance = INFINITY;
   for (int k = 0; k < distinct_; ++k) {
     if ((candidates >> k & 1) == 0) continue;
-    const double dL = lab.L - labAt_[k][0];
-    const double da = lab.a - labAt_[k][1];
-    const double db = lab.b - labAt_[k][2];
+    const double dL = lab[0] - labAt_[k][0];
+    const double da = lab[1] - labAt_[k][1];
+    const double db = lab[2] - labAt_[k][2];
+    const double d = dL * dL + da * da + db * db;
+    if (d < bestDistance) {
+      secondDistance = bestDistance;
+      best = k;
+      bestDistance = d;
+    } else {
+      secondDistance = std::min(secondDistance, d);
+    }
+  }
+  if (secondDistance - bestDistance > kClearLead) {
+    return static_cast<std::uint8_t>(valueAt_[best] + 1);
+  }
+  const Oklab full = ToOklab(RgbPixel{static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(g),
+                                      static_cast<std::uint8_t>(r)});
+  best = -1;
+  for (int k = 0; k < distinct_; ++k) {
+    if ((candidates >> k & 1) == 0) continue;
+    const double dL = full.L - labAt_[k][0];
+    const double da = full.a - labAt_[k][1];
+    const double db = full.b - labAt_[k][2];
     const double d = dL * dL + da * da + db * db;
     if (best < 0 || d < bestDistance) {
       best = k;
