@@ -171,10 +171,6 @@ std::uint8_t NearestTable::Exact(int r, int g, int b, std::uint32_t candidates) 
 
 void NearestTable::FillBox(int r0, int g0, int b0, int size, std::uint32_t candidates,
                            std::uint8_t* out) {
-  if (size == 1) {
-    *out = Exact(r0, g0, b0, candidates);
-    return;
-  }
   // The box's Oklab bounds. Linear light rises with each level and the LMS matrix has only
   // positive entries, so the lowest and highest corners bound l, m and s; the cube root keeps
   // the order; the last matrix takes each bound by the sign of its entry.
@@ -263,9 +259,12 @@ void NearestTable::FillBox(int r0, int g0, int b0, int size, std::uint32_t candi
     }
     cube = static_cast<std::uint16_t>(kMixed + number);
     pool_.resize(pool_.size() + kCubeEntries);
+    poolCandidates_.push_back(static_cast<std::uint16_t>(left));
     out = pool_.data() + pool_.size() - kCubeEntries;
-  } else if (whole) {
-    std::memset(out, valueAt_[only] + 1, entries);
+  } else {
+    // Two levels along each channel: a mixed box's entries are worked out when first looked
+    // up, among the cube's candidates.
+    if (whole) std::memset(out, valueAt_[only] + 1, entries);
     return;
   }
   const int half = size / 2;
@@ -274,14 +273,21 @@ void NearestTable::FillBox(int r0, int g0, int b0, int size, std::uint32_t candi
             half, left,
             out == nullptr ? nullptr : out + static_cast<std::size_t>(part) * (entries / 8));
   }
-  if (entries == kCubeEntries &&
+  if (entries == kCubeEntries && *out != 0 &&
       std::all_of(out + 1, out + kCubeEntries, [&](std::uint8_t v) { return v == *out; })) {
     // The bounds are not tight: a cube found whole after all is answered without the pool (it
     // is the pool's last cube).
     cubes_.get()[IndexOf(RgbPixel{static_cast<std::uint8_t>(b0), static_cast<std::uint8_t>(g0),
                                   static_cast<std::uint8_t>(r0)}) >> 6] = *out;
     pool_.resize(pool_.size() - kCubeEntries);
+    poolCandidates_.pop_back();
   }
+}
+
+int NearestTable::FillEntry(RgbPixel p, std::size_t entry) {
+  std::uint8_t& value = pool_[entry];
+  value = Exact(p.red, p.green, p.blue, poolCandidates_[entry / kCubeEntries]);
+  return value - 1;
 }
 
 NearestTableLease::NearestTableLease(const std::array<int, 16>& colourOfValue,

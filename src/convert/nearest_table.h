@@ -3,21 +3,22 @@
 // passes: a picture has hundreds of thousands of colours, and moving a slider converts the same
 // picture again and again.
 //
-// The table holds one 16-bit word per cube of 4 x 4 x 4 levels: 0 while unknown, value + 1 when the
-// whole cube takes one value, otherwise kMixed plus the number of the cube's 64 answers (value
-// + 1, in Morton order) in a pool that holds only such cubes, close together in the order they
-// were filled, so that lookups stay in the cache. Cubes are filled a block of 8 x 8 x 8 levels
-// at a time. On the first lookup into a block the whole
-// block is filled: the block's Oklab bounding box (interval arithmetic through the linear,
-// LMS and cube-root stages, all monotonic or linear) bounds every colour's distance from below
-// and above, and the colours that cannot be the nearest anywhere in the box are dropped; so is
-// every colour that another is nearer to at every corner of the box of cube roots (the
-// difference of two squared distances is linear in the cube roots). One
-// colour left fills the box at once; otherwise the box is split in eight and each part is
-// tried again with the colours left, down to single levels, which are computed exactly in
-// double precision among the colours left. The answer is therefore always the one the full
-// comparison gives: the smallest squared Oklab distance, ties to the earlier colour in tie
-// order.
+// The table holds one 16-bit word per cube of 4 x 4 x 4 levels: 0 while unknown, value + 1
+// when the whole cube takes one value, otherwise kMixed plus the number of the cube's 64
+// answers (value + 1 in Morton order, 0 while not worked out) in a pool that holds only such
+// cubes, close together in the order they were met, so that lookups stay in the cache.
+//
+// On the first lookup into a cube, its Oklab bounding box (interval arithmetic through the
+// linear, LMS and cube-root stages, all monotonic or linear) bounds every colour's distance
+// from below and above, and the colours that cannot be the nearest anywhere in the box are
+// dropped; so is every colour that another is nearer to at every corner of the box of cube
+// roots (the difference of two squared distances is linear in the cube roots). One colour
+// left answers for the whole cube; otherwise each of its eight boxes of 2 x 2 x 2 levels is
+// tried the same way, and the entries of boxes still undecided are worked out one by one when
+// looked up, among the colours left: with fast cube roots when the nearest colour leads
+// clearly, else in exactly the arithmetic of the full comparison. The answer is therefore
+// always the one the full comparison gives: the smallest squared Oklab distance, ties to the
+// earlier colour in tie order.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -39,7 +40,9 @@ class NearestTable {
     const std::uint32_t cube = cubes_.get()[at >> 6];
     if (cube >= kMixed) {
       if (cube == kUnstored) return Exact(p.red, p.green, p.blue, (1u << distinct_) - 1) - 1;
-      return pool_[(cube - kMixed) * kCubeEntries + (at & 63)] - 1;
+      const std::size_t entry = (cube - kMixed) * kCubeEntries + (at & 63);
+      const std::uint8_t v = pool_[entry];
+      return v != 0 ? v - 1 : FillEntry(p, entry);
     }
     return cube != 0 ? static_cast<int>(cube) - 1 : FillBlock(p);
   }
@@ -69,6 +72,7 @@ class NearestTable {
   };
 
   int FillBlock(RgbPixel p);
+  int FillEntry(RgbPixel p, std::size_t entry);
   void FillBox(int r0, int g0, int b0, int size, std::uint32_t candidates, std::uint8_t* out);
   std::uint8_t Exact(int r, int g, int b, std::uint32_t candidates) const;
 
@@ -88,7 +92,8 @@ class NearestTable {
   };
   std::array<Beats, 16> beats_{};
   std::unique_ptr<std::uint16_t, FreeDeleter> cubes_;
-  std::vector<std::uint8_t> pool_;
+  std::vector<std::uint8_t> pool_;  // 0 for an answer not yet worked out
+  std::vector<std::uint16_t> poolCandidates_;  // per pool cube: the colours that can win there
 };
 
 // A table for the allowed colours, taken from the tables kept since earlier passes when one
