@@ -204,6 +204,21 @@ TEST(Dithering, LeavesFlatAllowedColoursAndCheckerboardsAlone) {
   }
 }
 
+TEST(Dithering, ErrorDiffusionKeepsTheSrgbAverage) {
+  // A flat grey between black and white: Floyd-Steinberg passes on all of its error, so the
+  // share of white pixels is the grey's sRGB level over 255 (spread in linear light it would be
+  // the linear value, 0.22 for level 128).
+  for (const int level : {64, 128, 200}) {
+    const Bitmap grey = RgbPicture(64, 64, [&](int, int) { return Rgb(level, level, level); });
+    const ValueMap map = BuildValueMap(grey, Nearest(kGraphics2, kDitherFloydSteinberg), {},
+                                       kDefaultColorTolerances);
+    const double white =
+        static_cast<double>(std::count(map.values.begin(), map.values.end(), 1)) /
+        static_cast<double>(map.values.size());
+    EXPECT_NEAR(white, level / 255.0, 0.01) << "level " << level;
+  }
+}
+
 TEST(Dithering, OddRowsRunFromTheRight) {
   // Row 0 is exact black, so it passes on no error: row 1 must then come out as the mirror of
   // the same pixels reversed and dithered as a first row.
