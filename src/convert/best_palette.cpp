@@ -78,7 +78,8 @@ WeightedDistances Histogram(const Bitmap& source) {
   const SourcePalette palette = TakeSourcePalette(source);
   for (int y = 0; y < source.Height(); ++y) {
     for (int x = 0; x < source.Width(); ++x) {
-      if (!source.IsTransparent(x, y)) keys.push_back(KeyOf(ReadSourcePixel(source, palette, x, y)));
+      if (!source.IsTransparent(x, y))
+        keys.push_back(KeyOf(ReadSourcePixel(source, palette, x, y)));
     }
   }
   std::vector<std::uint32_t> sorted(keys.size());

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/settings.h"
 #include "convert/nearest_table.h"
+#include "core/settings.h"
 #include "core/types.h"
 #include "image/bitmap.h"
 

@@ -67,7 +67,8 @@ struct MapPass {
                                                                         : matcher.Match(row[x]));
         }
       } else {
-        for (int x = 0; x < map.width; ++x) out[x] = static_cast<std::uint8_t>(matcher.Match(row[x]));
+        for (int x = 0; x < map.width; ++x)
+          out[x] = static_cast<std::uint8_t>(matcher.Match(row[x]));
       }
       row.swap(above);
     }

@@ -9,8 +9,8 @@
 // sRGB rather than linear light: blurs and scalers (and the quality measure in bench/quality)
 // average neighbouring pixels in sRGB, and there an area dithered in linear light comes out
 // darker than its source, by up to a fifth of the level gap in mid tones; in sRGB the average
-// of a dithered area matches the source's. Ordered dithering (Bayer 4x4, 8x8) offsets each pixel in sRGB by
-// (threshold - 1/2) times the widest gap between neighbouring levels of one channel among
+// of a dithered area matches the source's. Ordered dithering (Bayer 4x4, 8x8) offsets each pixel in
+// sRGB by (threshold - 1/2) times the widest gap between neighbouring levels of one channel among
 // the allowed colours (146 for the sixteen colours, 255 for black and white), scaled the same
 // way. Either way a pixel that equals an allowed colour exactly keeps it and neither takes
 // nor passes on error, so flat areas and patterns drawn in TVC colours stay untouched;

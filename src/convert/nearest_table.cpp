@@ -14,7 +14,7 @@ namespace korvanta {
 namespace {
 
 constexpr std::size_t kCubes = std::size_t{1} << 18;
-constexpr int kBlock = 4;
+constexpr int kCube = 4;
 // Tables kept between passes: the sixteen colours plus a few palettes or pairs.
 constexpr std::size_t kKeptTables = 3;
 // Rounding in the bounds and in the per-colour Oklab values is far below this.
@@ -73,7 +73,8 @@ NearestTable::NearestTable(const std::array<int, 16>& colourOfValue,
   for (int i = 0; i < count; ++i) {
     const int v = tieOrder[i];
     bool seen = false;
-    for (int k = 0; k < distinct_; ++k) seen = seen || colourOfValue[valueAt_[k]] == colourOfValue[v];
+    for (int k = 0; k < distinct_; ++k)
+      seen = seen || colourOfValue[valueAt_[k]] == colourOfValue[v];
     if (seen) continue;
     valueAt_[distinct_] = v;
     const Oklab& lab = tvc[colourOfValue[v]];
@@ -107,13 +108,13 @@ NearestTable::NearestTable(const std::array<int, 16>& colourOfValue,
 
 bool NearestTable::Serves(const std::array<int, 16>& colourOfValue,
                           const std::array<int, 16>& tieOrder, int count) const {
-  return count == count_ && std::equal(colourOfValue.begin(), colourOfValue.begin() + count,
-                                       colourOfValue_.begin()) &&
+  return count == count_ &&
+         std::equal(colourOfValue.begin(), colourOfValue.begin() + count, colourOfValue_.begin()) &&
          std::equal(tieOrder.begin(), tieOrder.begin() + count, tieOrder_.begin());
 }
 
-int NearestTable::FillBlock(RgbPixel p) {
-  FillBox(p.red & ~(kBlock - 1), p.green & ~(kBlock - 1), p.blue & ~(kBlock - 1), kBlock,
+int NearestTable::FillCube(RgbPixel p) {
+  FillBox(p.red & ~(kCube - 1), p.green & ~(kCube - 1), p.blue & ~(kCube - 1), kCube,
           (std::uint32_t{1} << distinct_) - 1, nullptr);
   return Lookup(p);
 }
@@ -180,10 +181,10 @@ void NearestTable::FillBox(int r0, int g0, int b0, int size, std::uint32_t candi
   const double hi[3] = {linear[r0 + last], linear[g0 + last], linear[b0 + last]};
   double rootLo[3], rootHi[3];
   for (int i = 0; i < 3; ++i) {
-    rootLo[i] = Cbrt(kLms[i][0] * lo[0] + kLms[i][1] * lo[1] + kLms[i][2] * lo[2]) *
-                (1 - kRootSlack);
-    rootHi[i] = Cbrt(kLms[i][0] * hi[0] + kLms[i][1] * hi[1] + kLms[i][2] * hi[2]) *
-                (1 + kRootSlack);
+    rootLo[i] =
+        Cbrt(kLms[i][0] * lo[0] + kLms[i][1] * lo[1] + kLms[i][2] * lo[2]) * (1 - kRootSlack);
+    rootHi[i] =
+        Cbrt(kLms[i][0] * hi[0] + kLms[i][1] * hi[1] + kLms[i][2] * hi[2]) * (1 + kRootSlack);
   }
   double boxLo[3], boxHi[3];
   for (int i = 0; i < 3; ++i) {
@@ -221,10 +222,11 @@ void NearestTable::FillBox(int r0, int g0, int b0, int size, std::uint32_t candi
     const Beats& beats = beats_[k];
     double most = -INFINITY;
     for (int j = 0; j < 16; ++j) {
-      const double least = beats.constant[j] +
-                           std::min(beats.weight[0][j] * rootLo[0], beats.weight[0][j] * rootHi[0]) +
-                           std::min(beats.weight[1][j] * rootLo[1], beats.weight[1][j] * rootHi[1]) +
-                           std::min(beats.weight[2][j] * rootLo[2], beats.weight[2][j] * rootHi[2]);
+      const double least =
+          beats.constant[j] +
+          std::min(beats.weight[0][j] * rootLo[0], beats.weight[0][j] * rootHi[0]) +
+          std::min(beats.weight[1][j] * rootLo[1], beats.weight[1][j] * rootHi[1]) +
+          std::min(beats.weight[2][j] * rootLo[2], beats.weight[2][j] * rootHi[2]);
       most = std::max(most, least);
     }
     const bool beaten = most > kMargin;
@@ -234,20 +236,11 @@ void NearestTable::FillBox(int r0, int g0, int b0, int size, std::uint32_t candi
   }
   const std::size_t entries = static_cast<std::size_t>(size) * size * size;
   const bool whole = (left & (left - 1)) == 0;
-  if (entries > kCubeEntries) {
-    // A block: whole, or split into cubes.
-    if (whole) {
-      const std::uint32_t first =
-          IndexOf(RgbPixel{static_cast<std::uint8_t>(b0), static_cast<std::uint8_t>(g0),
-                           static_cast<std::uint8_t>(r0)}) >> 6;
-      std::fill_n(cubes_.get() + first, entries / kCubeEntries,
-                  static_cast<std::uint16_t>(valueAt_[only] + 1));
-      return;
-    }
-  } else if (entries == kCubeEntries) {
-    std::uint16_t& cube = cubes_.get()[IndexOf(RgbPixel{static_cast<std::uint8_t>(b0),
-                                                        static_cast<std::uint8_t>(g0),
-                                                        static_cast<std::uint8_t>(r0)}) >> 6];
+  if (entries == kCubeEntries) {
+    std::uint16_t& cube =
+        cubes_.get()[IndexOf(RgbPixel{static_cast<std::uint8_t>(b0), static_cast<std::uint8_t>(g0),
+                                      static_cast<std::uint8_t>(r0)}) >>
+                     6];
     if (whole) {
       cube = static_cast<std::uint16_t>(valueAt_[only] + 1);
       return;
@@ -262,23 +255,23 @@ void NearestTable::FillBox(int r0, int g0, int b0, int size, std::uint32_t candi
     poolCandidates_.push_back(static_cast<std::uint16_t>(left));
     out = pool_.data() + pool_.size() - kCubeEntries;
   } else {
-    // Two levels along each channel: a mixed box's entries are worked out when first looked
-    // up, among the cube's candidates.
+    // Two levels along each channel (within a cube's pool entries): a mixed box's entries are
+    // worked out when first looked up, among the cube's candidates.
     if (whole) std::memset(out, valueAt_[only] + 1, entries);
     return;
   }
   const int half = size / 2;
   for (int part = 0; part < 8; ++part) {
-    FillBox(r0 + (part >> 2 & 1) * half, g0 + (part >> 1 & 1) * half, b0 + (part & 1) * half,
-            half, left,
-            out == nullptr ? nullptr : out + static_cast<std::size_t>(part) * (entries / 8));
+    FillBox(r0 + (part >> 2 & 1) * half, g0 + (part >> 1 & 1) * half, b0 + (part & 1) * half, half,
+            left, out + static_cast<std::size_t>(part) * (entries / 8));
   }
-  if (entries == kCubeEntries && *out != 0 &&
+  if (*out != 0 &&
       std::all_of(out + 1, out + kCubeEntries, [&](std::uint8_t v) { return v == *out; })) {
     // The bounds are not tight: a cube found whole after all is answered without the pool (it
     // is the pool's last cube).
     cubes_.get()[IndexOf(RgbPixel{static_cast<std::uint8_t>(b0), static_cast<std::uint8_t>(g0),
-                                  static_cast<std::uint8_t>(r0)}) >> 6] = *out;
+                                  static_cast<std::uint8_t>(r0)}) >>
+                 6] = *out;
     pool_.resize(pool_.size() - kCubeEntries);
     poolCandidates_.pop_back();
   }

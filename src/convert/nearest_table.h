@@ -30,8 +30,7 @@ namespace korvanta {
 
 class NearestTable {
  public:
-  // tvcColours: the TVC colour of each entry of tieOrder's values; tieOrder: the values in tie
-  // order (count of them).
+  // colourOfValue: the TVC colour of each value; tieOrder: the count values in tie order.
   NearestTable(const std::array<int, 16>& colourOfValue, const std::array<int, 16>& tieOrder,
                int count);
 
@@ -44,7 +43,7 @@ class NearestTable {
       const std::uint8_t v = pool_[entry];
       return v != 0 ? v - 1 : FillEntry(p, entry);
     }
-    return cube != 0 ? static_cast<int>(cube) - 1 : FillBlock(p);
+    return cube != 0 ? static_cast<int>(cube) - 1 : FillCube(p);
   }
 
   // Whether the table answers for these allowed colours.
@@ -57,8 +56,7 @@ class NearestTable {
     const std::uint32_t block = static_cast<std::uint32_t>(p.red >> 3) << 10 |
                                 static_cast<std::uint32_t>(p.green >> 3) << 5 |
                                 static_cast<std::uint32_t>(p.blue >> 3);
-    return block << 9 | kSpread[p.red & 7] << 2 | kSpread[p.green & 7] << 1 |
-           kSpread[p.blue & 7];
+    return block << 9 | kSpread[p.red & 7] << 2 | kSpread[p.green & 7] << 1 | kSpread[p.blue & 7];
   }
 
  private:
@@ -71,7 +69,7 @@ class NearestTable {
     void operator()(std::uint16_t* p) const;
   };
 
-  int FillBlock(RgbPixel p);
+  int FillCube(RgbPixel p);
   int FillEntry(RgbPixel p, std::size_t entry);
   void FillBox(int r0, int g0, int b0, int size, std::uint32_t candidates, std::uint8_t* out);
   std::uint8_t Exact(int r, int g, int b, std::uint32_t candidates) const;
@@ -92,7 +90,7 @@ class NearestTable {
   };
   std::array<Beats, 16> beats_{};
   std::unique_ptr<std::uint16_t, FreeDeleter> cubes_;
-  std::vector<std::uint8_t> pool_;  // 0 for an answer not yet worked out
+  std::vector<std::uint8_t> pool_;             // 0 for an answer not yet worked out
   std::vector<std::uint16_t> poolCandidates_;  // per pool cube: the colours that can win there
 };
 

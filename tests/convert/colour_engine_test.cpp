@@ -143,11 +143,9 @@ TEST(NearestColour, TableAgreesWithTheFullComparisonEverywhere) {
     std::array<int, 2> pair;
   };
   const Case cases[] = {
-      {kGraphics16, {}, {-1, -1}},
-      {kGraphics4, {0, 10, 15, 13}, {-1, -1}},
+      {kGraphics16, {}, {-1, -1}},          {kGraphics4, {0, 10, 15, 13}, {-1, -1}},
       {kGraphics4, {7, 7, 1, 7}, {-1, -1}},  // a colour in several slots: the lower slot wins
-      {kGraphics2, {}, {-1, -1}},
-      {kGraphics2, {6, 3}, {6, 3}},
+      {kGraphics2, {}, {-1, -1}},           {kGraphics2, {6, 3}, {6, 3}},
   };
   std::vector<RgbPixel> colours;
   for (int r = 0; r < 256; r += 15) {
@@ -156,7 +154,8 @@ TEST(NearestColour, TableAgreesWithTheFullComparisonEverywhere) {
     }
   }
   std::mt19937 random(11);
-  for (int k = 0; k < 40000; ++k) colours.push_back(Rgb(random() % 256, random() % 256, random() % 256));
+  for (int k = 0; k < 40000; ++k)
+    colours.push_back(Rgb(random() % 256, random() % 256, random() % 256));
   for (const Case& c : cases) {
     const AllowedColours allowed = AllowedColoursFor(c.mode, c.slots, c.pair);
     ColourMatcher matcher(allowed, kMatchNearest, kDefaultColorTolerances);
@@ -212,9 +211,8 @@ TEST(Dithering, ErrorDiffusionKeepsTheSrgbAverage) {
     const Bitmap grey = RgbPicture(64, 64, [&](int, int) { return Rgb(level, level, level); });
     const ValueMap map = BuildValueMap(grey, Nearest(kGraphics2, kDitherFloydSteinberg), {},
                                        kDefaultColorTolerances);
-    const double white =
-        static_cast<double>(std::count(map.values.begin(), map.values.end(), 1)) /
-        static_cast<double>(map.values.size());
+    const double white = static_cast<double>(std::count(map.values.begin(), map.values.end(), 1)) /
+                         static_cast<double>(map.values.size());
     EXPECT_NEAR(white, level / 255.0, 0.01) << "level " << level;
   }
 }
