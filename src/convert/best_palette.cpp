@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -41,7 +42,7 @@ RgbPixel PixelOf(std::uint32_t key) {
 struct WeightedDistances {
   std::size_t size = 0;  // padded
   bool any = false;
-  std::vector<float> plane[kCandidates];
+  std::unique_ptr<float[]> plane[kCandidates];  // written once, so left uninitialised
 };
 
 // The cube root by Halley's method from a guess made on the exponent bits: two steps take the
@@ -101,7 +102,10 @@ WeightedDistances Histogram(const Bitmap& source) {
   WeightedDistances w;
   w.any = distinct > 0;
   w.size = (distinct + kBlock - 1) / kBlock * kBlock;
-  for (auto& plane : w.plane) plane.assign(w.size, 0.0f);
+  for (auto& plane : w.plane) {
+    plane.reset(new float[w.size]);
+    std::fill(plane.get() + distinct, plane.get() + w.size, 0.0f);
+  }
   const auto& tvc = TvcOklabTable();
   double candidate[kCandidates][3];
   for (int i = 0; i < kCandidates; ++i) {
@@ -112,7 +116,7 @@ WeightedDistances Histogram(const Bitmap& source) {
   }
   const auto& linear = SrgbToLinearTable();
   float* plane[kCandidates];
-  for (int i = 0; i < kCandidates; ++i) plane[i] = w.plane[i].data();
+  for (int i = 0; i < kCandidates; ++i) plane[i] = w.plane[i].get();
   std::size_t n = 0;
   for (std::size_t at = 0; at < distinct; ++at) {
     const RgbPixel p = PixelOf(static_cast<std::uint32_t>(slots[at] >> 32));
@@ -153,13 +157,13 @@ float LaneSum(Lanes v) {
 
 // The total error of base (the per-colour minimum of the set chosen so far) joined with one
 // more candidate plane.
-double JoinedError(const std::vector<float>& base, const std::vector<float>& plane) {
+double JoinedError(const float* base, const float* plane, std::size_t size) {
   double total = 0;
-  for (std::size_t block = 0; block < base.size(); block += kBlock) {
+  for (std::size_t block = 0; block < size; block += kBlock) {
     Lanes sum{};
     for (std::size_t i = block; i < block + kBlock; i += kLanes) {
-      const Lanes a = LoadLanes(base.data() + i);
-      const Lanes b = LoadLanes(plane.data() + i);
+      const Lanes a = LoadLanes(base + i);
+      const Lanes b = LoadLanes(plane + i);
       sum += a < b ? a : b;
     }
     total += LaneSum(sum);
@@ -222,7 +226,7 @@ void AddBlockBounds(const WeightedDistances& w, std::size_t block,
   alignas(32) float after[kCandidates][kBlock];  // after[k]: minimum of the planes k..14
   alignas(32) float pair[kBlock];
   const float* plane[kCandidates];
-  for (int i = 0; i < kCandidates; ++i) plane[i] = w.plane[i].data() + block;
+  for (int i = 0; i < kCandidates; ++i) plane[i] = w.plane[i].get() + block;
   std::memcpy(after[kCandidates - 1], plane[kCandidates - 1], sizeof after[0]);
   for (int k = kCandidates - 2; k >= 0; --k) {
     BlockMin(plane[k], after[k + 1], after[k]);
@@ -249,12 +253,12 @@ void TripleErrors(const WeightedDistances& w, const Triple* triples, std::size_t
   for (std::size_t block = 0; block < w.size; block += kBlock) {
     for (std::size_t t = 0; t < count; ++t) {
       const Triple& tr = triples[t];
-      const float* a = w.plane[tr.a].data() + block;
-      const float* b = w.plane[tr.b].data() + block;
-      const float* c = w.plane[tr.c].data() + block;
+      const float* a = w.plane[tr.a].get() + block;
+      const float* b = w.plane[tr.b].get() + block;
+      const float* c = w.plane[tr.c].get() + block;
       for (std::size_t i = 0; i < kBlock; ++i) triple[i] = std::min(std::min(a[i], b[i]), c[i]);
       for (int d = tr.c + 1; d < kCandidates; ++d) {
-        errors[t][d] += BlockSum(triple, w.plane[d].data() + block);
+        errors[t][d] += BlockSum(triple, w.plane[d].get() + block);
       }
     }
   }
@@ -351,7 +355,7 @@ std::array<int, 2> BestPalette2(const Bitmap& source) {
   std::array<int, 2> chosen{};
   for (int a = 0; a < kCandidates; ++a) {
     for (int b = a + 1; b < kCandidates; ++b) {
-      const double error = JoinedError(w.plane[a], w.plane[b]);
+      const double error = JoinedError(w.plane[a].get(), w.plane[b].get(), w.size);
       if (best < 0 || error < best) {
         best = error;
         chosen = {kCandidateColour[a], kCandidateColour[b]};
