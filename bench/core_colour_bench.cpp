@@ -1,6 +1,8 @@
 // The colour engine against the chain's pass on the same 512 x 480 pictures, in one run:
 // nearest colours without dithering (goal: at most 1.5 times the chain), error diffusion (4
-// times), Bayer (2 times), and the best palette on a photo-like picture (under 50 ms).
+// times), Bayer (2 times), and the best palette on a photo-like picture (under 50 ms). Nearest
+// colours come from tables kept between passes; the first-pass cases show the cost of
+// filling them for a new picture.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 
 #include "convert/best_palette.h"
 #include "convert/conversion.h"
+#include "convert/nearest_table.h"
 #include "core/settings.h"
 
 namespace korvanta {
@@ -63,6 +66,22 @@ void BM_Convert(benchmark::State& run, Kind kind, int mode, int method, int dith
   }
 }
 
+// The first pass over a picture: the nearest-colour tables kept from earlier passes dropped.
+void BM_ConvertFirstPass(benchmark::State& run, Kind kind, int mode, int method, int dither) {
+  ConverterState state;
+  state.source = Picture(kind);
+  state.sourcePixelFormat = PixelFormat::TrueColor24;
+  Settings settings;
+  settings.graphicsMode = mode;
+  settings.matchMethod = method;
+  settings.dither = dither;
+  for (auto _ : run) {
+    NearestTableLease::DropKeptTables();
+    benchmark::DoNotOptimize(ConvertImage(state, settings));
+    benchmark::ClobberMemory();
+  }
+}
+
 void BM_BestPalette4(benchmark::State& run, Kind kind) {
   for (auto _ : run) benchmark::DoNotOptimize(BestPalette4(Picture(kind)));
 }
@@ -85,6 +104,12 @@ KORVANTA_CONVERT(sprite_g16_nearest, kSprite, kGraphics16, kMatchNearest, kDithe
 KORVANTA_CONVERT(sprite_g16_nearest_floyd_steinberg, kSprite, kGraphics16, kMatchNearest,
                  kDitherFloydSteinberg);
 KORVANTA_CONVERT(sprite_g16_nearest_bayer4, kSprite, kGraphics16, kMatchNearest, kDitherBayer4);
+BENCHMARK_CAPTURE(BM_ConvertFirstPass, photo_g16_nearest, kPhoto, kGraphics16, kMatchNearest,
+                  kDitherNone)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertFirstPass, photo_g16_nearest_floyd_steinberg, kPhoto, kGraphics16,
+                  kMatchNearest, kDitherFloydSteinberg)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BestPalette4, photo, kPhoto)->Unit(benchmark::kMillisecond);
 
 }  // namespace

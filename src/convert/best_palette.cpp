@@ -1,8 +1,13 @@
 #include "convert/best_palette.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "convert/oklab.h"
 #include "image/pixel_source.h"
@@ -37,50 +42,101 @@ RgbPixel PixelOf(std::uint32_t key) {
 struct WeightedDistances {
   std::size_t size = 0;  // padded
   bool any = false;
-  std::vector<float> plane[kCandidates];
+  std::unique_ptr<float[]> plane[kCandidates];  // written once, so left uninitialised
 };
 
+// The cube root by Halley's method from a guess made on the exponent bits: two steps take the
+// guess's 4 % to about 1e-13, several times faster than std::cbrt, and the distances are kept
+// in single precision anyway.
+inline double CubeRoot(double x) {
+  if (!(x > 0)) return 0;
+  std::uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  bits = bits / 3 + 0x2A9F7893782DA1CEull;
+  double y;
+  std::memcpy(&y, &bits, sizeof y);
+  for (int k = 0; k < 2; ++k) {
+    const double y3 = y * y * y;
+    y *= (y3 + 2 * x) / (2 * y3 + x);
+  }
+  return y;
+}
+
+// The square root without the library's error handling (the argument is never negative).
+inline double SquareRoot(double x) {
+#if defined(__SSE2__)
+  return _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(x)));
+#else
+  return std::sqrt(x);
+#endif
+}
+
 WeightedDistances Histogram(const Bitmap& source) {
-  constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
-  const std::size_t capacity = [&] {
-    std::size_t c = 1024;
-    while (c < 2 * static_cast<std::size_t>(source.Width()) * source.Height()) c *= 2;
-    return c;
-  }();
-  std::vector<std::uint32_t> keys(capacity, kEmpty);
-  std::vector<std::uint32_t> counts(capacity, 0);
+  // The opaque pixels' colours sorted (two passes of twelve bits), then counted in runs: a
+  // hash table over so many colours would miss the cache on nearly every pixel.
+  std::vector<std::uint32_t> keys;
+  keys.reserve(static_cast<std::size_t>(source.Width()) * source.Height());
   const SourcePalette palette = TakeSourcePalette(source);
-  std::size_t distinct = 0;
-  std::uint32_t lastKey = kEmpty;
-  std::size_t lastAt = 0;
   for (int y = 0; y < source.Height(); ++y) {
     for (int x = 0; x < source.Width(); ++x) {
-      if (source.IsTransparent(x, y)) continue;
-      const std::uint32_t key = KeyOf(ReadSourcePixel(source, palette, x, y));
-      if (key != lastKey) {
-        std::size_t at = (key * 2654435761u) & (capacity - 1);
-        while (keys[at] != kEmpty && keys[at] != key) at = (at + 1) & (capacity - 1);
-        if (keys[at] == kEmpty) {
-          keys[at] = key;
-          ++distinct;
-        }
-        lastKey = key;
-        lastAt = at;
-      }
-      ++counts[lastAt];
+      if (!source.IsTransparent(x, y))
+        keys.push_back(KeyOf(ReadSourcePixel(source, palette, x, y)));
     }
   }
+  std::vector<std::uint32_t> sorted(keys.size());
+  for (int shift = 0; shift < 24; shift += 12) {
+    std::vector<std::uint32_t> start(4097, 0);
+    for (const std::uint32_t k : keys) ++start[(k >> shift & 4095) + 1];
+    for (std::size_t b = 1; b <= 4096; ++b) start[b] += start[b - 1];
+    for (const std::uint32_t k : keys) sorted[start[k >> shift & 4095]++] = k;
+    keys.swap(sorted);
+  }
+  std::vector<std::uint64_t> slots;  // key << 32 | count
+  for (std::size_t i = 0; i < keys.size();) {
+    std::size_t j = i + 1;
+    while (j < keys.size() && keys[j] == keys[i]) ++j;
+    slots.push_back(static_cast<std::uint64_t>(keys[i]) << 32 | (j - i));
+    i = j;
+  }
+  const std::size_t distinct = slots.size();
   WeightedDistances w;
   w.any = distinct > 0;
   w.size = (distinct + kBlock - 1) / kBlock * kBlock;
-  for (auto& plane : w.plane) plane.assign(w.size, 0.0f);
+  for (auto& plane : w.plane) {
+    plane.reset(new float[w.size]);
+    std::fill(plane.get() + distinct, plane.get() + w.size, 0.0f);
+  }
   const auto& tvc = TvcOklabTable();
+  double candidate[kCandidates][3];
+  for (int i = 0; i < kCandidates; ++i) {
+    const Oklab& c = tvc[kCandidateColour[i]];
+    candidate[i][0] = c.L;
+    candidate[i][1] = c.a;
+    candidate[i][2] = c.b;
+  }
+  const auto& linear = SrgbToLinearTable();
+  float* plane[kCandidates];
+  for (int i = 0; i < kCandidates; ++i) plane[i] = w.plane[i].get();
   std::size_t n = 0;
-  for (std::size_t at = 0; at < capacity; ++at) {
-    if (keys[at] == kEmpty) continue;
-    const Oklab lab = ToOklab(PixelOf(keys[at]));
+  for (std::size_t at = 0; at < distinct; ++at) {
+    const RgbPixel p = PixelOf(static_cast<std::uint32_t>(slots[at] >> 32));
+    const double count = static_cast<double>(slots[at] & 0xFFFFFFFFu);
+    const double r = linear[p.red], g = linear[p.green], b = linear[p.blue];
+    const double l = CubeRoot(0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b);
+    const double m = CubeRoot(0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b);
+    const double s = CubeRoot(0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b);
+    const double L = 0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s;
+    const double A = 1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s;
+    const double B = 0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s;
+    double squared[kCandidates];
     for (int i = 0; i < kCandidates; ++i) {
-      w.plane[i][n] = static_cast<float>(counts[at] * OklabDistance(lab, tvc[kCandidateColour[i]]));
+      const double dL = L - candidate[i][0];
+      const double da = A - candidate[i][1];
+      const double db = B - candidate[i][2];
+      squared[i] = dL * dL + da * da + db * db;
+    }
+    for (int i = 0; i < kCandidates; ++i) {
+      plane[i][n] = static_cast<float>(count * SquareRoot(squared[i]));
     }
     ++n;
   }
@@ -101,13 +157,13 @@ float LaneSum(Lanes v) {
 
 // The total error of base (the per-colour minimum of the set chosen so far) joined with one
 // more candidate plane.
-double JoinedError(const std::vector<float>& base, const std::vector<float>& plane) {
+double JoinedError(const float* base, const float* plane, std::size_t size) {
   double total = 0;
-  for (std::size_t block = 0; block < base.size(); block += kBlock) {
+  for (std::size_t block = 0; block < size; block += kBlock) {
     Lanes sum{};
     for (std::size_t i = block; i < block + kBlock; i += kLanes) {
-      const Lanes a = LoadLanes(base.data() + i);
-      const Lanes b = LoadLanes(plane.data() + i);
+      const Lanes a = LoadLanes(base + i);
+      const Lanes b = LoadLanes(plane + i);
       sum += a < b ? a : b;
     }
     total += LaneSum(sum);
@@ -115,8 +171,97 @@ double JoinedError(const std::vector<float>& base, const std::vector<float>& pla
   return total;
 }
 
-void Minimum(const std::vector<float>& a, const std::vector<float>& b, std::vector<float>& out) {
-  for (std::size_t i = 0; i < a.size(); ++i) out[i] = std::min(a[i], b[i]);
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
+#define KORVANTA_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define KORVANTA_WIDE_VECTORS
+#endif
+
+// out = min(x, y) over one block.
+inline void BlockMin(const float* x, const float* y, float* out) {
+  for (std::size_t i = 0; i < kBlock; i += kLanes) {
+    const Lanes a = LoadLanes(x + i);
+    const Lanes b = LoadLanes(y + i);
+    const Lanes m = a < b ? a : b;
+    std::memcpy(out + i, &m, sizeof m);
+  }
+}
+
+// The sum over one block of min(x, y), as every set's error is summed: four partial sums so
+// that the additions do not wait for each other, always in the same order.
+inline float BlockSum(const float* x, const float* y) {
+  Lanes sum[4] = {};
+  for (std::size_t i = 0; i < kBlock; i += 4 * kLanes) {
+    for (std::size_t k = 0; k < 4; ++k) {
+      const Lanes a = LoadLanes(x + i + k * kLanes);
+      const Lanes b = LoadLanes(y + i + k * kLanes);
+      sum[k] += a < b ? a : b;
+    }
+  }
+  return LaneSum((sum[0] + sum[1]) + (sum[2] + sum[3]));
+}
+
+// The sets of three a < b < c that a fourth colour d > c can join, in that order.
+struct Triple {
+  int a, b, c;
+};
+
+std::vector<Triple> Triples() {
+  std::vector<Triple> triples;
+  for (int a = 0; a < kCandidates; ++a) {
+    for (int b = a + 1; b < kCandidates; ++b) {
+      for (int c = b + 1; c + 1 < kCandidates; ++c) triples.push_back({a, b, c});
+    }
+  }
+  return triples;
+}
+
+// For every triple, over one block: the error of the triple joined with all of the colours
+// after c at once. No set of four the triple starts has a smaller error (each colour's
+// minimum is over fewer colours, and the sums take the same order), so a triple whose bound
+// exceeds the best set found needs no further look.
+KORVANTA_WIDE_VECTORS
+void AddBlockBounds(const WeightedDistances& w, std::size_t block,
+                    const std::vector<Triple>& triples, double* bounds) {
+  alignas(32) float after[kCandidates][kBlock];  // after[k]: minimum of the planes k..14
+  alignas(32) float pair[kBlock];
+  const float* plane[kCandidates];
+  for (int i = 0; i < kCandidates; ++i) plane[i] = w.plane[i].get() + block;
+  std::memcpy(after[kCandidates - 1], plane[kCandidates - 1], sizeof after[0]);
+  for (int k = kCandidates - 2; k >= 0; --k) {
+    BlockMin(plane[k], after[k + 1], after[k]);
+  }
+  int pairA = -1, pairB = -1;
+  for (std::size_t t = 0; t < triples.size(); ++t) {
+    const Triple& tr = triples[t];
+    if (tr.a != pairA || tr.b != pairB) {
+      BlockMin(plane[tr.a], plane[tr.b], pair);
+      pairA = tr.a;
+      pairB = tr.b;
+    }
+    // min(min(pair, plane c), after[c + 1]) is min(pair, after[c]).
+    bounds[t] += BlockSum(pair, after[tr.c]);
+  }
+}
+
+// The errors of the sets of four that each triple starts, d = c + 1 .. 14 (summed exactly as
+// the bounds are), block by block so that each block is read once for all the triples.
+KORVANTA_WIDE_VECTORS
+void TripleErrors(const WeightedDistances& w, const Triple* triples, std::size_t count,
+                  double (*errors)[kCandidates]) {
+  alignas(32) float triple[kBlock];
+  for (std::size_t block = 0; block < w.size; block += kBlock) {
+    for (std::size_t t = 0; t < count; ++t) {
+      const Triple& tr = triples[t];
+      const float* a = w.plane[tr.a].get() + block;
+      const float* b = w.plane[tr.b].get() + block;
+      const float* c = w.plane[tr.c].get() + block;
+      for (std::size_t i = 0; i < kBlock; ++i) triple[i] = std::min(std::min(a[i], b[i]), c[i]);
+      for (int d = tr.c + 1; d < kCandidates; ++d) {
+        errors[t][d] += BlockSum(triple, w.plane[d].get() + block);
+      }
+    }
+  }
 }
 
 // The colour of the candidate set nearest to a pixel, ties to the lower index.
@@ -139,26 +284,45 @@ int NearestOf(const Oklab& lab, const int* colours, int count) {
 std::array<int, 4> BestPalette4(const Bitmap& source) {
   const WeightedDistances w = Histogram(source);
   if (!w.any) return {0, 15, 14, 13};
-  std::vector<float> pair(w.size);
-  std::vector<float> triple(w.size);
+  const std::vector<Triple> triples = Triples();
+  std::vector<double> bounds(triples.size(), 0.0);
+  for (std::size_t block = 0; block < w.size; block += kBlock) {
+    AddBlockBounds(w, block, triples, bounds.data());
+  }
+  // Triples by bound, then the sets of four of each until the bound passes the best error.
+  // Among equal errors the first set in the order a < b < c < d wins.
+  std::vector<std::size_t> byBound(triples.size());
+  for (std::size_t t = 0; t < triples.size(); ++t) byBound[t] = t;
+  std::sort(byBound.begin(), byBound.end(), [&](std::size_t x, std::size_t y) {
+    return bounds[x] != bounds[y] ? bounds[x] < bounds[y] : x < y;
+  });
+  // In batches, so that the planes are read once per batch rather than once per triple.
+  constexpr std::size_t kBatch = 32;
   double best = -1;
-  std::array<int, 4> chosen{};
-  for (int a = 0; a < kCandidates; ++a) {
-    for (int b = a + 1; b < kCandidates; ++b) {
-      Minimum(w.plane[a], w.plane[b], pair);
-      for (int c = b + 1; c < kCandidates; ++c) {
-        Minimum(pair, w.plane[c], triple);
-        for (int d = c + 1; d < kCandidates; ++d) {
-          const double error = JoinedError(triple, w.plane[d]);
-          if (best < 0 || error < best) {
-            best = error;
-            chosen = {kCandidateColour[a], kCandidateColour[b], kCandidateColour[c],
-                      kCandidateColour[d]};
-          }
+  std::array<int, 4> chosenIndex{};
+  for (std::size_t first = 0; first < byBound.size(); first += kBatch) {
+    if (best >= 0 && bounds[byBound[first]] > best) break;
+    std::vector<Triple> batch;
+    for (std::size_t k = first; k < std::min(first + kBatch, byBound.size()); ++k) {
+      batch.push_back(triples[byBound[k]]);
+    }
+    std::vector<double[kCandidates]> errors(batch.size());
+    for (auto& e : errors) std::fill_n(e, kCandidates, 0.0);
+    TripleErrors(w, batch.data(), batch.size(), errors.data());
+    for (std::size_t t = 0; t < batch.size(); ++t) {
+      const Triple& tr = batch[t];
+      for (int d = tr.c + 1; d < kCandidates; ++d) {
+        const std::array<int, 4> set{tr.a, tr.b, tr.c, d};
+        const double error = errors[t][d];
+        if (best < 0 || error < best || (error == best && set < chosenIndex)) {
+          best = error;
+          chosenIndex = set;
         }
       }
     }
   }
+  std::array<int, 4> chosen{};
+  for (int k = 0; k < 4; ++k) chosen[k] = kCandidateColour[chosenIndex[k]];
   // Slot order: first appearance as a pixel's nearest colour.
   std::array<int, 4> slots{-1, -1, -1, -1};
   int filled = 0;
@@ -191,7 +355,7 @@ std::array<int, 2> BestPalette2(const Bitmap& source) {
   std::array<int, 2> chosen{};
   for (int a = 0; a < kCandidates; ++a) {
     for (int b = a + 1; b < kCandidates; ++b) {
-      const double error = JoinedError(w.plane[a], w.plane[b]);
+      const double error = JoinedError(w.plane[a].get(), w.plane[b].get(), w.size);
       if (best < 0 || error < best) {
         best = error;
         chosen = {kCandidateColour[a], kCandidateColour[b]};

@@ -56,13 +56,18 @@ AllowedColours AllowedColoursFor(int mode, const PaletteSlots& slots, std::array
 
 ColourMatcher::ColourMatcher(const AllowedColours& allowed, int method,
                              const ColorTolerances& tolerances)
-    : allowed_(allowed), method_(method), tolerances_(tolerances), cache_(kCacheSize, kEmpty) {
+    : allowed_(allowed), method_(method), tolerances_(tolerances) {
   for (int v = 0; v < allowed_.count; ++v) order_[v] = v;
   std::sort(order_.begin(), order_.begin() + allowed_.count, [&](int a, int b) {
     return allowed_.colour[a] != allowed_.colour[b] ? allowed_.colour[a] < allowed_.colour[b]
                                                     : a < b;
   });
   for (int v = 0; v < allowed_.count; ++v) exactKeys_[v] = KeyOf(TvcRgb(allowed_.colour[v]));
+  if (method_ == kMatchNearest) {
+    nearest_.emplace(allowed_.colour, order_, allowed_.count);
+  } else {
+    cache_.assign(kCacheSize, kEmpty);
+  }
 }
 
 int ColourMatcher::ExactValue(RgbPixel pixel) const {
@@ -74,23 +79,25 @@ int ColourMatcher::ExactValue(RgbPixel pixel) const {
   return -1;
 }
 
+int ColourMatcher::NearestByComparison(RgbPixel pixel) const {
+  const auto& table = TvcOklabTable();
+  const Oklab lab = ToOklab(pixel);
+  int best = order_[0];
+  double bestDistance = SquaredDistance(lab, table[allowed_.colour[best]]);
+  for (int i = 1; i < allowed_.count; ++i) {
+    const int v = order_[i];
+    const double d = SquaredDistance(lab, table[allowed_.colour[v]]);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = v;
+    }
+  }
+  return best;
+}
+
 int ColourMatcher::Compute(RgbPixel pixel) const {
   const int count = allowed_.count;
-  if (method_ == kMatchNearest) {
-    const auto& table = TvcOklabTable();
-    const Oklab lab = ToOklab(pixel);
-    int best = order_[0];
-    double bestDistance = SquaredDistance(lab, table[allowed_.colour[best]]);
-    for (int i = 1; i < count; ++i) {
-      const int v = order_[i];
-      const double d = SquaredDistance(lab, table[allowed_.colour[v]]);
-      if (d < bestDistance) {
-        bestDistance = d;
-        best = v;
-      }
-    }
-    return best;
-  }
+  if (method_ == kMatchNearest) return NearestByComparison(pixel);
   const TvcColor c = ClassifyColor(pixel, tolerances_);
   if (allowed_.mode == kGraphics2) return c > 5 ? 1 : 0;
   if (allowed_.mode != kGraphics4) return c;
@@ -112,7 +119,7 @@ int ColourMatcher::Compute(RgbPixel pixel) const {
   return best;
 }
 
-int ColourMatcher::Match(RgbPixel pixel) {
+int ColourMatcher::MatchCached(RgbPixel pixel) {
   const std::uint32_t key = KeyOf(pixel);
   if (key == lastKey_) return lastValue_;
   std::size_t at = Slot(key);

@@ -5,8 +5,10 @@
 // whenever a pixel's value is more than a function of its own colour.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "convert/nearest_table.h"
 #include "core/settings.h"
 #include "core/types.h"
 #include "image/bitmap.h"
@@ -25,8 +27,9 @@ struct AllowedColours {
 // (-1, -1 for black and white).
 AllowedColours AllowedColoursFor(int mode, const PaletteSlots& slots, std::array<int, 2> pair);
 
-// Matches pixels to the allowed colours, remembering every colour it has matched (pictures
-// hold far fewer colours than pixels, and dithering revisits the same few offsets).
+// Matches pixels to the allowed colours. Nearest colours come from a NearestTable kept between
+// passes; the chain remembers every colour it has matched (pictures hold far fewer colours
+// than pixels, and dithering revisits the same few offsets).
 //
 // Nearest: the smallest Oklab distance. The chain: ClassifyColor, then in Graphics 2 colours
 // 6..15 give bit 1; in Graphics 4 the first slot holding the colour, else the slot nearest
@@ -37,12 +40,18 @@ class ColourMatcher {
  public:
   ColourMatcher(const AllowedColours& allowed, int method, const ColorTolerances& tolerances);
 
-  int Match(RgbPixel pixel);
+  int Match(RgbPixel pixel) {
+    if (nearest_) return (*nearest_)->Lookup(pixel);
+    return MatchCached(pixel);
+  }
+  // The nearest colour by comparing the pixel with every allowed colour, for checking.
+  int NearestByComparison(RgbPixel pixel) const;
   // The value of the allowed colour the pixel equals exactly, or -1.
   int ExactValue(RgbPixel pixel) const;
 
  private:
   int Compute(RgbPixel pixel) const;
+  int MatchCached(RgbPixel pixel);
 
   AllowedColours allowed_;
   int method_;
@@ -50,7 +59,8 @@ class ColourMatcher {
   // Values in tie order: by TVC colour index, then by value.
   std::array<int, 16> order_{};
   std::array<std::uint32_t, 16> exactKeys_{};
-  std::vector<std::uint32_t> cache_;  // open addressing: key << 8 | value
+  std::optional<NearestTableLease> nearest_;
+  std::vector<std::uint32_t> cache_;  // the chain's, open addressing: key << 8 | value
   std::size_t cached_ = 0;
   std::uint32_t lastKey_ = 0xFFFFFFFFu;
   int lastValue_ = 0;

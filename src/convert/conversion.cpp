@@ -185,10 +185,14 @@ void PaintPreview(Bitmap& preview, const ValueMap& map) {
     }
     return;
   }
+  RgbPixel shown[16];
+  for (int v = 0; v < 16; ++v) shown[v] = TvcRgb(map.colourOf[v]);
   for (int y = 0; y < map.height; ++y) {
     std::uint8_t* out = preview.Row(y);
+    const std::uint8_t* values =
+        map.values.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(map.width);
     for (int x = 0; x < map.width; ++x, out += 3) {
-      const RgbPixel& rgb = TvcRgb(map.colourOf[map.At(x, y)]);
+      const RgbPixel& rgb = shown[values[x] & 15];
       out[0] = rgb.blue;
       out[1] = rgb.green;
       out[2] = rgb.red;

@@ -18,13 +18,13 @@ constexpr int kMaxRgbRowPixels = 4096;
 struct Tap {
   int dx;
   int dy;
-  double weight;
+  float weight;
 };
 
 constexpr Tap kFloydSteinberg[] = {
-    {1, 0, 7.0 / 16}, {-1, 1, 3.0 / 16}, {0, 1, 5.0 / 16}, {1, 1, 1.0 / 16}};
-constexpr Tap kAtkinson[] = {{1, 0, 1.0 / 8}, {2, 0, 1.0 / 8}, {-1, 1, 1.0 / 8},
-                             {0, 1, 1.0 / 8}, {1, 1, 1.0 / 8}, {0, 2, 1.0 / 8}};
+    {1, 0, 7.0f / 16}, {-1, 1, 3.0f / 16}, {0, 1, 5.0f / 16}, {1, 1, 1.0f / 16}};
+constexpr Tap kAtkinson[] = {{1, 0, 1.0f / 8}, {2, 0, 1.0f / 8}, {-1, 1, 1.0f / 8},
+                             {0, 1, 1.0f / 8}, {1, 1, 1.0f / 8}, {0, 2, 1.0f / 8}};
 
 void ReadRow(const Bitmap& source, const SourcePalette& palette, int y,
              std::vector<RgbPixel>& row) {
@@ -45,6 +45,7 @@ struct MapPass {
   int transparentValue;
   SourcePalette palette;
   std::vector<RgbPixel> row;
+  std::array<bool, 256> levelUsed{};
 
   std::uint8_t* Out(int y) {
     return map.values.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(map.width);
@@ -60,88 +61,114 @@ struct MapPass {
         std::copy_n(Out(y - 1), map.width, out);
         continue;
       }
-      for (int x = 0; x < map.width; ++x) {
-        out[x] = static_cast<std::uint8_t>(source.IsTransparent(x, y) ? transparentValue
-                                                                      : matcher.Match(row[x]));
+      if (alpha) {
+        for (int x = 0; x < map.width; ++x) {
+          out[x] = static_cast<std::uint8_t>(source.IsTransparent(x, y) ? transparentValue
+                                                                        : matcher.Match(row[x]));
+        }
+      } else {
+        for (int x = 0; x < map.width; ++x)
+          out[x] = static_cast<std::uint8_t>(matcher.Match(row[x]));
       }
       row.swap(above);
     }
   }
 
-  void Diffuse(const Tap* taps, int tapCount, int rows, double strength,
-               const std::array<LinearRgb, 16>& chosenLinear) {
+  // Whether the pixel may equal an allowed colour: every channel at a level some allowed colour
+  // has, which few pixels of a photo pass.
+  bool MaybeExact(RgbPixel p) const {
+    return levelUsed[p.red] && levelUsed[p.green] && levelUsed[p.blue];
+  }
+
+  template <std::size_t TapCount>
+  void Diffuse(const Tap (&taps)[TapCount], int rows, float strength,
+               const std::array<RgbPixel, 16>& chosen) {
     const int width = map.width;
-    // One error row per row the kernel reaches, used round, two pixels of margin each side.
+    const bool alpha = source.HasAlpha();
+    // One error row per row the kernel reaches, used round, two pixels of margin each side
+    // that take what falls off the edges.
     const std::size_t stride = 3 * (static_cast<std::size_t>(width) + 4);
-    std::vector<double> error(stride * static_cast<std::size_t>(rows), 0.0);
+    std::vector<float> error(stride * static_cast<std::size_t>(rows), 0.0f);
     auto errorAt = [&](int x, int y) {
       return error.data() + stride * static_cast<std::size_t>(y % rows) +
              3 * static_cast<std::size_t>(x + 2);
+    };
+    auto level = [](float v) {
+      return static_cast<std::uint8_t>(static_cast<int>(std::clamp(v, 0.0f, 255.0f) + 0.5f));
     };
     for (int y = 0; y < map.height; ++y) {
       ReadRow(source, palette, y, row);
       std::uint8_t* out = Out(y);
       const int dir = y % 2 == 0 ? 1 : -1;
+      float* rowsBelow[3];
+      for (int dy = 0; dy < rows; ++dy) rowsBelow[dy] = errorAt(0, y + dy);
       for (int i = 0; i < width; ++i) {
         const int x = dir > 0 ? i : width - 1 - i;
-        if (source.IsTransparent(x, y)) {
+        if (alpha && source.IsTransparent(x, y)) {
           out[x] = static_cast<std::uint8_t>(transparentValue);
           continue;
         }
-        const int exact = matcher.ExactValue(row[x]);
-        if (exact >= 0) {
-          out[x] = static_cast<std::uint8_t>(exact);
-          continue;
+        const RgbPixel p = row[x];
+        if (MaybeExact(p)) {
+          const int exact = matcher.ExactValue(p);
+          if (exact >= 0) {
+            out[x] = static_cast<std::uint8_t>(exact);
+            continue;
+          }
         }
-        const double* e = errorAt(x, y);
-        const LinearRgb in = ToLinear(row[x]);
-        const double r = std::clamp(in.red + e[0], 0.0, 1.0);
-        const double g = std::clamp(in.green + e[1], 0.0, 1.0);
-        const double b = std::clamp(in.blue + e[2], 0.0, 1.0);
-        const int v = matcher.Match(RgbPixel{LinearToSrgb8(b), LinearToSrgb8(g), LinearToSrgb8(r)});
+        const float* e = rowsBelow[0] + 3 * x;
+        const float r = std::clamp(p.red + e[0], 0.0f, 255.0f);
+        const float g = std::clamp(p.green + e[1], 0.0f, 255.0f);
+        const float b = std::clamp(p.blue + e[2], 0.0f, 255.0f);
+        const int v = matcher.Match(RgbPixel{level(b), level(g), level(r)});
         out[x] = static_cast<std::uint8_t>(v);
-        const LinearRgb& chosen = chosenLinear[v];
-        const double dr = (r - chosen.red) * strength;
-        const double dg = (g - chosen.green) * strength;
-        const double db = (b - chosen.blue) * strength;
-        for (int t = 0; t < tapCount; ++t) {
-          const int nx = x + taps[t].dx * dir;
-          const int ny = y + taps[t].dy;
-          if (nx < 0 || nx >= width || ny >= map.height) continue;
-          double* to = errorAt(nx, ny);
-          to[0] += dr * taps[t].weight;
-          to[1] += dg * taps[t].weight;
-          to[2] += db * taps[t].weight;
+        const RgbPixel& c = chosen[v];
+        const float dr = (r - c.red) * strength;
+        const float dg = (g - c.green) * strength;
+        const float db = (b - c.blue) * strength;
+        for (const Tap& tap : taps) {
+          float* to = rowsBelow[tap.dy] + 3 * (x + tap.dx * dir);
+          to[0] += dr * tap.weight;
+          to[1] += dg * tap.weight;
+          to[2] += db * tap.weight;
         }
       }
       // This row's errors are used up; the buffer serves row y + rows next.
-      std::fill_n(error.data() + stride * static_cast<std::size_t>(y % rows), stride, 0.0);
+      std::fill_n(error.data() + stride * static_cast<std::size_t>(y % rows), stride, 0.0f);
     }
   }
 
   void Ordered(int n, double amplitude) {
     std::vector<int> offset(static_cast<std::size_t>(n * n));
-    for (int rank = 0; rank < n * n; ++rank) {
-      offset[rank] = static_cast<int>(std::lround(((rank + 0.5) / (n * n) - 0.5) * amplitude));
+    for (int y = 0; y < n; ++y) {
+      for (int x = 0; x < n; ++x) {
+        const int rank = BayerRank(n, x, y);
+        offset[static_cast<std::size_t>(y * n + x)] =
+            static_cast<int>(std::lround(((rank + 0.5) / (n * n) - 0.5) * amplitude));
+      }
     }
     auto shift = [](int level, int by) {
       return static_cast<std::uint8_t>(std::clamp(level + by, 0, 255));
     };
+    const bool alpha = source.HasAlpha();
     for (int y = 0; y < map.height; ++y) {
       ReadRow(source, palette, y, row);
       std::uint8_t* out = Out(y);
+      const int* offsets = offset.data() + static_cast<std::size_t>(y % n * n);
       for (int x = 0; x < map.width; ++x) {
-        if (source.IsTransparent(x, y)) {
+        if (alpha && source.IsTransparent(x, y)) {
           out[x] = static_cast<std::uint8_t>(transparentValue);
           continue;
         }
         const RgbPixel p = row[x];
-        const int exact = matcher.ExactValue(p);
-        if (exact >= 0) {
-          out[x] = static_cast<std::uint8_t>(exact);
-          continue;
+        if (MaybeExact(p)) {
+          const int exact = matcher.ExactValue(p);
+          if (exact >= 0) {
+            out[x] = static_cast<std::uint8_t>(exact);
+            continue;
+          }
         }
-        const int by = offset[static_cast<std::size_t>(BayerRank(n, x, y))];
+        const int by = offsets[x % n];
         out[x] = static_cast<std::uint8_t>(
             matcher.Match(RgbPixel{shift(p.blue, by), shift(p.green, by), shift(p.red, by)}));
       }
@@ -200,16 +227,21 @@ ValueMap BuildValueMap(const Bitmap& source, const Settings& settings, const Pal
                ColourMatcher(allowed, settings.matchMethod, tolerances),
                mode == kGraphics16 && transparent >= 0 && transparent <= 15 ? transparent : 0,
                TakeSourcePalette(source),
-               std::vector<RgbPixel>(static_cast<std::size_t>(map.width))};
+               std::vector<RgbPixel>(static_cast<std::size_t>(map.width)),
+               {}};
+  for (int v = 0; v < allowed.count; ++v) {
+    const RgbPixel& c = TvcRgb(allowed.colour[v]);
+    pass.levelUsed[c.red] = pass.levelUsed[c.green] = pass.levelUsed[c.blue] = true;
+  }
   const double strength = std::clamp(settings.ditherStrength, 0, 100) / 100.0;
-  std::array<LinearRgb, 16> chosenLinear{};
-  for (int v = 0; v < allowed.count; ++v) chosenLinear[v] = ToLinear(TvcRgb(allowed.colour[v]));
+  std::array<RgbPixel, 16> chosen{};
+  for (int v = 0; v < allowed.count; ++v) chosen[v] = TvcRgb(allowed.colour[v]);
   switch (settings.dither) {
     case kDitherFloydSteinberg:
-      pass.Diffuse(kFloydSteinberg, 4, 2, strength, chosenLinear);
+      pass.Diffuse(kFloydSteinberg, 2, static_cast<float>(strength), chosen);
       break;
     case kDitherAtkinson:
-      pass.Diffuse(kAtkinson, 6, 3, strength, chosenLinear);
+      pass.Diffuse(kAtkinson, 3, static_cast<float>(strength), chosen);
       break;
     case kDitherBayer4:
       pass.Ordered(4, WidestLevelGap(allowed) * strength);

@@ -3,10 +3,14 @@
 // pixel grid.
 //
 // Error diffusion (Floyd-Steinberg, Atkinson) runs serpentine: even rows from the left, odd
-// rows from the right with the kernel mirrored. The error is measured and spread in linear
-// RGB, from the error-adjusted colour (clamped to 0..1) to the colour chosen for it, scaled
-// by ditherStrength / 100. Ordered dithering (Bayer 4x4, 8x8) offsets each pixel in sRGB by
-// (threshold - 1/2) times the widest gap between neighbouring levels of one channel among
+// rows from the right with the kernel mirrored. The error is measured and spread in sRGB
+// levels (0..255, single precision), from the error-adjusted colour (clamped to 0..255, matched
+// after rounding to whole levels) to the colour chosen for it, scaled by ditherStrength / 100.
+// sRGB rather than linear light: blurs and scalers (and the quality measure in bench/quality)
+// average neighbouring pixels in sRGB, and there an area dithered in linear light comes out
+// darker than its source, by up to a fifth of the level gap in mid tones; in sRGB the average
+// of a dithered area matches the source's. Ordered dithering (Bayer 4x4, 8x8) offsets each pixel in
+// sRGB by (threshold - 1/2) times the widest gap between neighbouring levels of one channel among
 // the allowed colours (146 for the sixteen colours, 255 for black and white), scaled the same
 // way. Either way a pixel that equals an allowed colour exactly keeps it and neither takes
 // nor passes on error, so flat areas and patterns drawn in TVC colours stay untouched;

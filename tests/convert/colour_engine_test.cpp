@@ -133,6 +133,45 @@ TEST(NearestColour, PixelsOnBothSidesOfEveryBoundary) {
   }
 }
 
+TEST(NearestColour, TableAgreesWithTheFullComparisonEverywhere) {
+  // The table decides whole boxes of colours by bounds; every colour of a coarse grid and many
+  // random ones must get what comparing with every allowed colour gives (the engine's own
+  // double-precision comparison, so that even exact ties must agree).
+  struct Case {
+    int mode;
+    PaletteSlots slots;
+    std::array<int, 2> pair;
+  };
+  const Case cases[] = {
+      {kGraphics16, {}, {-1, -1}},          {kGraphics4, {0, 10, 15, 13}, {-1, -1}},
+      {kGraphics4, {7, 7, 1, 7}, {-1, -1}},  // a colour in several slots: the lower slot wins
+      {kGraphics2, {}, {-1, -1}},           {kGraphics2, {6, 3}, {6, 3}},
+  };
+  std::vector<RgbPixel> colours;
+  for (int r = 0; r < 256; r += 15) {
+    for (int g = 0; g < 256; g += 15) {
+      for (int b = 0; b < 256; b += 15) colours.push_back(Rgb(r, g, b));
+    }
+  }
+  std::mt19937 random(11);
+  for (int k = 0; k < 40000; ++k)
+    colours.push_back(Rgb(random() % 256, random() % 256, random() % 256));
+  for (const Case& c : cases) {
+    const AllowedColours allowed = AllowedColoursFor(c.mode, c.slots, c.pair);
+    ColourMatcher matcher(allowed, kMatchNearest, kDefaultColorTolerances);
+    for (const RgbPixel& p : colours) {
+      ASSERT_EQ(matcher.Match(p), matcher.NearestByComparison(p))
+          << "mode " << c.mode << " pixel " << int(p.red) << "," << int(p.green) << ","
+          << int(p.blue);
+    }
+    // Against the independent reference as well, through the colours actually shown.
+    std::vector<int> shown(allowed.colour.begin(), allowed.colour.begin() + allowed.count);
+    for (std::size_t i = 0; i < colours.size(); i += 7) {
+      ASSERT_EQ(allowed.colour[matcher.Match(colours[i])], ReferenceNearest(colours[i], shown));
+    }
+  }
+}
+
 TEST(Dithering, LeavesFlatAllowedColoursAndCheckerboardsAlone) {
   // Left half flat dark cyan, right half a black/white checkerboard, a grey band between them
   // whose error must not leak into either.
@@ -161,6 +200,20 @@ TEST(Dithering, LeavesFlatAllowedColoursAndCheckerboardsAlone) {
         }
       }
     }
+  }
+}
+
+TEST(Dithering, ErrorDiffusionKeepsTheSrgbAverage) {
+  // A flat grey between black and white: Floyd-Steinberg passes on all of its error, so the
+  // share of white pixels is the grey's sRGB level over 255 (spread in linear light it would be
+  // the linear value, 0.22 for level 128).
+  for (const int level : {64, 128, 200}) {
+    const Bitmap grey = RgbPicture(64, 64, [&](int, int) { return Rgb(level, level, level); });
+    const ValueMap map = BuildValueMap(grey, Nearest(kGraphics2, kDitherFloydSteinberg), {},
+                                       kDefaultColorTolerances);
+    const double white = static_cast<double>(std::count(map.values.begin(), map.values.end(), 1)) /
+                         static_cast<double>(map.values.size());
+    EXPECT_NEAR(white, level / 255.0, 0.01) << "level " << level;
   }
 }
 
