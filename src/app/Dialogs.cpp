@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "export/sprite_layouts.h"
+
 namespace korvanta::app {
 namespace {
 
@@ -32,9 +34,16 @@ SaveDialogSetup SaveDialogSetupFor(SaveDialogKind kind) {
       return {"TVC Sprite exportálása BMP-be", "sprite.bmp", "BMP kép (*.bmp)", true, "bmp"};
     case SaveDialogKind::ColorSample:
       return {"TVC színek BMP mentése", "TVC-szinek.bmp", "bitmap (*.bmp)", false, "bmp"};
+    // The sprite files' dialogs are described with their layouts.
+    case SaveDialogKind::CHeader: {
+      const SpriteLayout& c = LayoutFor(kExportC, false);
+      return {c.dialogTitle.data(), "sprite.h", c.dialogFilter.data(), true, "h"};
+    }
     case SaveDialogKind::Sprite:
-    default:
-      return {"TVC Sprite mentése", "sprite.inc", "Include (*.inc)", true, "inc"};
+    default: {
+      const SpriteLayout& inc = LayoutFor(kExportAsm, false);
+      return {inc.dialogTitle.data(), "sprite.inc", inc.dialogFilter.data(), true, "inc"};
+    }
   }
 }
 

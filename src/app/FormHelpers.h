@@ -71,6 +71,9 @@ inline constexpr const char* kDescription[] = {
 // The window's size as designed, which the anchored controls' positions refer to.
 inline constexpr int kDesignWidth = 804;
 inline constexpr int kDesignHeight = 621;
+// The smallest height: the settings panel's options (file type C, assembler dialect, sprite
+// sheet frames) take 86 pixels more than the design's panel.
+inline constexpr int kMinimumHeight = 707;
 // The memo's place once the first status line has uncovered the source picture.
 inline constexpr int kMemoLogTop = 328;
 inline constexpr int kMemoLogHeight = 278;

@@ -27,7 +27,9 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QScrollArea;
+class QSpinBox;
 class QSlider;
+class QSpinBox;
 
 namespace korvanta::app {
 
@@ -117,6 +119,15 @@ class TfrmMain : public QWidget, public UserInterface {
   QLabel* lblTransparentColor;
   ColorComboBox* cmbTransparentColor;
   QPushButton* btnSaveAsmSprite;
+  // Options beyond the design: the assembler dialect (for the include file type), the sprite
+  // sheet frame size and the skipping of repeated frames.
+  QLabel* lblAsmSyntax;
+  QComboBox* cmbAsmSyntax;
+  QLabel* lblFrames;
+  QSpinBox* edtFrameWidth;
+  QLabel* lblFramesBy;
+  QSpinBox* edtFrameHeight;
+  QCheckBox* chbDedupe;
   QLabel* lblImageCountLabel;
   QLabel* lblImageCount;
   preview::PictureView* imgTVCColorsTemplateBMP;
@@ -144,6 +155,9 @@ class TfrmMain : public QWidget, public UserInterface {
   void rgbGraphicsModeClick();
   void rgbExportModeClick();
   void chbWithMaskClick();
+  void cmbAsmSyntaxChange();
+  void edtFrameSizeChange();
+  void chbDedupeClick();
   void chbSaveToOneBinFileClick();
   void chbSaveWidthAndHeightClick();
   void edtSpriteNameChange();
@@ -238,6 +252,7 @@ class TfrmMain : public QWidget, public UserInterface {
   void CreateMagnificationRow();
   void CreateModeGroups();
   void CreateSaveOptions();
+  void CreateOutputOptions();
   void CreateColorSample();
   void CreateColorEngine();
   void SetTabOrder();
@@ -272,6 +287,8 @@ class TfrmMain : public QWidget, public UserInterface {
   bool activated_ = false;
   bool quickRefresh_ = false;  // see QuickRefresh()
   std::vector<std::string> openAtStart_;
+  // The files of the last open command, opened again when the frame size changes.
+  std::vector<std::string> openedPaths_;
 };
 
 }  // namespace korvanta::app

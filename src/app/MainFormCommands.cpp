@@ -45,6 +45,7 @@ void TfrmMain::btnOpenImageClick() {
 void TfrmMain::OpenPictures(const std::vector<std::string>& paths) {
   if (paths.empty()) return;
   dialogs_->RememberFolderOf(paths.front());
+  if (&paths != &openedPaths_) openedPaths_ = paths;
   RunPictureCommand([&] {
     try {
       // Animated GIFs and sprite sheets open as one picture per frame.

@@ -41,9 +41,9 @@ TfrmMain::TfrmMain(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
   setFont(PixelFont(11));
   setBackgroundRole(QPalette::Button);
   setAutoFillBackground(true);
+  // The controls are placed at the design size; the window then opens at its smallest size,
+  // which is taller by the rows of the options added to the settings panel.
   resize(kDesignWidth, kDesignHeight);
-  // Below the design size the anchored controls would run into one another.
-  setMinimumSize(kDesignWidth, kDesignHeight);
   setAcceptDrops(true);
   move(251, 174);
 
@@ -55,6 +55,9 @@ TfrmMain::TfrmMain(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
   SetTabOrder();
   ConnectHandlers();
   CreateShortcuts();
+  // Below this size the anchored controls would run into one another.
+  setMinimumSize(kDesignWidth, kMinimumHeight);
+  resize(kDesignWidth, kMinimumHeight);
   RestoreGeometry();
 }
 
@@ -299,12 +302,13 @@ void TfrmMain::CreateColorEngine() {
 
 void TfrmMain::CreateSettingsPanel() {
   pnlSettings = Named(new QWidget(this), "pnlSettings");
-  pnlSettings->setGeometry(616, 80, 185, 521);
+  pnlSettings->setGeometry(616, 80, 185, 607);
   pnlSettings->setAutoFillBackground(true);
   Anchor(pnlSettings, Qt::TopEdge | Qt::RightEdge);
   CreateMagnificationRow();
   CreateModeGroups();
   CreateSaveOptions();
+  CreateOutputOptions();
   CreateColorSample();
   for (QWidget* widget :
        {static_cast<QWidget*>(chbFitToScreen), static_cast<QWidget*>(chbGraphics16WidePixels),
@@ -353,11 +357,11 @@ void TfrmMain::CreateModeGroups() {
   rgbExportMode = Named(
       new RadioGroup(QStringLiteral("File típus"),
                      {QStringLiteral("Asm forrás text (.inc)"), QStringLiteral("bináris (.bin)"),
-                      QStringLiteral("maszk + sprite (.bin)")},
+                      QStringLiteral("maszk + sprite (.bin)"), QStringLiteral("C forrás (.h)")},
                      panel),
       "rgbExportMode");
   rgbExportMode->setFont(PixelFont(15));
-  rgbExportMode->setGeometry(8, 155, 165, 85);
+  rgbExportMode->setGeometry(8, 155, 165, 105);
   rgbExportMode->setItemIndex(kExportAsm);
   rgbExportMode->setToolTip(QString::fromUtf8(kExportModeDesignHint));
 }
@@ -366,23 +370,23 @@ void TfrmMain::CreateSaveOptions() {
   QWidget* panel = pnlSettings;
 
   chbSaveToOneBinFile = MakeCheckBox(panel, "chbSaveToOneBinFile",
-                                     QStringLiteral("mentés 1 fájlba"), QRect(8, 246, 165, 17));
+                                     QStringLiteral("mentés 1 fájlba"), QRect(8, 266, 165, 17));
   chbSaveToOneBinFile->hide();
-  lblSpriteName = MakeLabel(panel, "lblSpriteName", QStringLiteral("Sprite neve"), 8, 266, 15);
+  lblSpriteName = MakeLabel(panel, "lblSpriteName", QStringLiteral("Sprite neve"), 8, 286, 15);
   edtSpriteName = Named(new QLineEdit(QStringLiteral("Sprite"), panel), "edtSpriteName");
   edtSpriteName->setFont(PixelFont(15));
   edtSpriteName->setMaxLength(kSpriteNameMaxLength);
-  edtSpriteName->setGeometry(8, 286, 165, 24);
+  edtSpriteName->setGeometry(8, 306, 165, 24);
   chbSaveWidthAndHeight =
       MakeCheckBox(panel, "chbSaveWidthAndHeight", QStringLiteral("szél., magasság mentése"),
-                   QRect(8, 315, 175, 17));
+                   QRect(8, 335, 175, 17));
   chbWithMask =
-      MakeCheckBox(panel, "chbWithMask", QStringLiteral("mentés maszkkal"), QRect(8, 340, 165, 17));
+      MakeCheckBox(panel, "chbWithMask", QStringLiteral("mentés maszkkal"), QRect(8, 360, 165, 17));
   lblTransparentColor = MakeLabel(panel, "lblTransparentColor",
-                                  QStringLiteral("Átlátszó szín maszk esetén"), 8, 365, 15);
+                                  QStringLiteral("Átlátszó szín maszk esetén"), 8, 385, 15);
   cmbTransparentColor = Named(new ColorComboBox(16, panel), "cmbTransparentColor");
   cmbTransparentColor->setFont(PixelFont(16));
-  cmbTransparentColor->move(8, 384);
+  cmbTransparentColor->move(8, 404);
   cmbTransparentColor->resize(165, cmbTransparentColor->height());
   cmbTransparentColor->setMaxVisibleItems(16);
   cmbTransparentColor->setDrawItem(
@@ -392,11 +396,11 @@ void TfrmMain::CreateSaveOptions() {
   btnSaveAsmSprite = Named(new QPushButton(QStringLiteral("Sprite asm kód mentés - béta"), panel),
                            "btnSaveAsmSprite");
   btnSaveAsmSprite->setFont(PixelFont(12));
-  btnSaveAsmSprite->setGeometry(8, 416, 165, 25);
+  btnSaveAsmSprite->setGeometry(8, 436, 165, 25);
   btnSaveAsmSprite->hide();
   lblImageCountLabel =
-      MakeLabel(panel, "lblImageCountLabel", QStringLiteral("Megnyitott bmp-k száma:"), 8, 450, 15);
-  lblImageCount = MakeLabel(panel, "lblImageCount", QStringLiteral("0"), 160, 448, 16);
+      MakeLabel(panel, "lblImageCountLabel", QStringLiteral("Megnyitott bmp-k száma:"), 8, 536, 15);
+  lblImageCount = MakeLabel(panel, "lblImageCount", QStringLiteral("0"), 160, 534, 16);
   lblImageCount->setMinimumWidth(24);
 }
 
@@ -404,7 +408,7 @@ void TfrmMain::CreateColorSample() {
   QWidget* panel = pnlSettings;
 
   imgTVCColorsTemplateBMP = Named(new preview::PictureView(panel), "imgTVCColorsTemplateBMP");
-  imgTVCColorsTemplateBMP->setGeometry(8, 470, 160, 50);
+  imgTVCColorsTemplateBMP->setGeometry(8, 556, 160, 50);
   imgTVCColorsTemplateBMP->setToolTip(QStringLiteral("TVC színek minta. Mentés: jobb click"));
   imgTVCColorsTemplateBMP->setContextMenuPolicy(Qt::CustomContextMenu);
   try {

@@ -7,6 +7,7 @@
 #include "app/FormHelpers.h"
 #include "app/MainForm.h"
 #include "convert/tvc_colors.h"
+#include "export/sprite_layouts.h"
 
 namespace korvanta::app {
 
@@ -79,7 +80,9 @@ void TfrmMain::cmbTransparentColorChange() {
 void TfrmMain::rgbExportModeClick() {
   const int mode = rgbExportMode->itemIndex();
   settings.exportMode = mode;
-  chbSaveToOneBinFile->setVisible(mode == kExportBin || mode == kExportMaskBin);
+  chbSaveToOneBinFile->setVisible(mode == kExportBin || mode == kExportMaskBin || mode == kExportC);
+  lblAsmSyntax->setVisible(mode == kExportAsm);
+  cmbAsmSyntax->setVisible(mode == kExportAsm);
 }
 
 // A swatch of the colour followed by its name; the highlighted item of the open list on the

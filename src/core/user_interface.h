@@ -10,6 +10,7 @@ enum class SaveDialogKind {
   Sprite,       // SaveDialog: "TVC Sprite mentése", "Include (*.inc)", asks before overwriting
   BmpExport,    // BMPSaveDialog: "TVC Sprite exportálása BMP-be", asks before overwriting
   ColorSample,  // ColorsSaveDialog: "TVC színek BMP mentése", default extension "bmp", no question
+  CHeader,      // the C source file type: "TVC Sprite mentése C forrásként", "C header (*.h)"
 };
 
 class UserInterface {

@@ -80,7 +80,7 @@ std::string CArrayName(const std::string& spriteName) {
 void SaveCHeaderFile(ConverterState& state, Settings& settings, UserInterface& ui) {
   const std::string spriteName = GetSpriteName(settings.spriteName);
   const std::optional<std::string> chosen =
-      AskOutputFile(state, ui, SaveDialogKind::Sprite, spriteName, ".h");
+      AskOutputFile(state, ui, SaveDialogKind::CHeader, spriteName, ".h");
   if (!chosen) return;
   const std::size_t count = state.selection.size();
   TextFile out;

@@ -29,7 +29,8 @@ std::vector<int> SliderValues(const TfrmMain& form) {
 
 TEST_F(FormTest, StartsWithTheDefaultsInForce) {
   EXPECT_EQ(form->windowTitle().toStdString(), "Korvanta v1.3 beta");
-  EXPECT_EQ(form->size(), QSize(804, 621));
+  // The design's width; its height grown by the rows of the settings panel's added options.
+  EXPECT_EQ(form->size(), QSize(804, 707));
   // The design positions of dark red, dark magenta and dark yellow give way to the defaults.
   EXPECT_THAT(SliderValues(*form),
               ElementsAre(80, 167, 147, 55, 170, 75, 160, 140, 174, 170, 170, 150, 160, 200));
@@ -81,8 +82,8 @@ TEST_F(FormTest, StartsWithTheDefaultsInForce) {
   EXPECT_EQ(memo[2], "A program 24 bites truecolor vagy 4 ");  // trailing blank kept
   EXPECT_EQ(memo[20], "4 bites indexed BMP esetén a BMP-");
   EXPECT_EQ(memo[47], "kép ugyanazt a 4 színt használja.");
-  EXPECT_EQ(form->mmoInfo->geometry(), QRect(16, 80, 257, 529));
-  EXPECT_EQ(form->ScrollBox->geometry(), QRect(352, 80, 256, 240));
+  EXPECT_EQ(form->mmoInfo->geometry(), QRect(16, 80, 257, 529 + 86));
+  EXPECT_EQ(form->ScrollBox->geometry(), QRect(352, 80, 256, 240 + 86));
 }
 
 TEST_F(FormTest, ControlsCarryTheirNamesAndTabOrder) {
@@ -330,11 +331,11 @@ TEST_F(FormTest, ARefusedPictureAfterAGoodOneKeepsThePreview) {
 }
 
 TEST_F(FormTest, FirstStatusLineMovesTheMemoEvenInAGrownWindow) {
-  form->resize(804, 700);
-  EXPECT_EQ(form->mmoInfo->geometry(), QRect(16, 80, 257, 608));
+  form->resize(804, 780);
+  EXPECT_EQ(form->mmoInfo->geometry(), QRect(16, 80, 257, 529 + 159));
   Open({WriteWhitePicture(folder.File("w.bmp"), 4, 4)});
   EXPECT_EQ(form->mmoInfo->geometry(), QRect(16, 328, 257, 278));
-  form->resize(900, 800);  // anchored left, top and bottom: it grows from its new place
+  form->resize(900, 880);  // anchored left, top and bottom: it grows from its new place
   EXPECT_EQ(form->mmoInfo->geometry(), QRect(16, 328, 257, 378));
 }
 
@@ -426,7 +427,7 @@ TEST_F(FormTest, NothingOverlapsOrIsCutOffAtTheDesignSizeOrLarger) {
   form->rgbGraphicsMode->item(kGraphics16)->click();
   form->chbWithMask->setChecked(true);
   form->rgbExportMode->item(kExportBin)->click();
-  for (const QSize size : {QSize(804, 621), QSize(1280, 960)}) {
+  for (const QSize size : {QSize(804, 707), QSize(1280, 960)}) {
     SCOPED_TRACE(::testing::Message() << size.width() << "x" << size.height());
     form->resize(size);
     for (const QWidget* panel : {static_cast<QWidget*>(form.get()), form->pnlSettings,
@@ -440,7 +441,7 @@ TEST_F(FormTest, NothingOverlapsOrIsCutOffAtTheDesignSizeOrLarger) {
     EXPECT_EQ(form->ImageBMP->size(), QSize(512, 480));
   }
   form->resize(500, 400);
-  EXPECT_EQ(form->size(), QSize(804, 621));  // the smallest size is the design's
+  EXPECT_EQ(form->size(), QSize(804, 707));  // the smallest size at which everything shows
 }
 
 TEST_F(FormTest, EverySliderShowsItsValueBesideIt) {

@@ -42,7 +42,7 @@ TEST_F(FormTest, FitToWindowMagnifiesByTheLargestWholeFactorThatFits) {
   Open({WriteWhitePicture(folder.File("p.bmp"), 100, 50)});
   form->trbStretchSize->setValue(3);
   form->chbFitToScreen->click();
-  EXPECT_EQ(form->ScrollBox->geometry(), QRect(352, 80, 256, 240));  // 328-80-8 by 616-352-8
+  EXPECT_EQ(form->ScrollBox->geometry(), QRect(352, 80, 256, 326));  // 414-80-8 by 616-352-8
   EXPECT_EQ(form->ImageTVC->size(), QSize(200, 100));  // twice; three times is too wide
   EXPECT_EQ(form->lblStretchSize->text(), "Nagyítás: 2x");
   EXPECT_EQ(form->stretchSize, 1);
@@ -97,15 +97,15 @@ TEST_F(FormTest, FitToWindowShowsAWideSpriteWholeWithWidePixels) {
   EXPECT_EQ(form->ImageTVC->size(), QSize(256, 128));  // 32 x 16 eight times in 256 x 240
   EXPECT_EQ(form->lblStretchSize->text(), "Nagyítás: 8x");
   form->chbGraphics16WidePixels->click();
-  EXPECT_EQ(form->ImageTVC->size(), QSize(240, 240));
+  EXPECT_EQ(form->ImageTVC->size(), QSize(256, 256));  // sixteen times in 256 x 326
 }
 
 TEST_F(FormTest, WithoutPictureAResizeEmptiesThePreviewControl) {
   form->trbStretchSize->setValue(4);
   EXPECT_EQ(form->stretchSize, 4);
-  form->resize(900, 700);
+  form->resize(900, 780);
   EXPECT_EQ(form->ImageTVC->size(), QSize(0, 0));
-  EXPECT_EQ(form->ScrollBox->size(), QSize(352, 319));
+  EXPECT_EQ(form->ScrollBox->size(), QSize(352, 399));
 }
 
 TEST_F(FormTest, LargestMagnificationScrollsToThePicturesLastPixel) {

@@ -96,7 +96,7 @@ TEST_F(InputTest, OptionsAreRememberedFromOneRunToTheNext) {
   form->trbBlackTolerance->setValue(3);
   form->trbStretchSize->setValue(5);
   form->chbFitToScreen->setChecked(true);
-  form->resize(1000, 700);
+  form->resize(1000, 760);
   Open({WriteWhitePicture(folder.File("a.bmp"), 4, 4)});
   Reopen();
 
@@ -115,7 +115,7 @@ TEST_F(InputTest, OptionsAreRememberedFromOneRunToTheNext) {
   EXPECT_EQ(form->toleranceValues[0]->text(), "3");
   EXPECT_EQ(form->trbStretchSize->value(), 5);
   EXPECT_TRUE(form->chbFitToScreen->isChecked());
-  EXPECT_EQ(form->size(), QSize(1000, 700));
+  EXPECT_EQ(form->size(), QSize(1000, 760));
   EXPECT_EQ(form->dialogs().folder(), QString::fromStdString(folder.Path().string()));
 }
 
@@ -142,7 +142,7 @@ TEST_F(InputTest, DamagedOrOutOfRangeValuesFallBackToTheDefaults) {
   EXPECT_FALSE(form->chbFitToScreen->isChecked());
   EXPECT_EQ(form->state.colorTolerances[8], 174);
   EXPECT_TRUE(form->dialogs().folder().isEmpty());
-  EXPECT_EQ(form->size(), QSize(804, 621));
+  EXPECT_EQ(form->size(), QSize(804, 707));
   EXPECT_TRUE(dialogs->boxes.empty());
 }
 
