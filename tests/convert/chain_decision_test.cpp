@@ -63,13 +63,11 @@ int Channel(RgbPixel pixel, char channel) {
   return ::testing::AssertionSuccess();
 }
 
-// All 16,777,216 colours at the default tolerances. Under the sanitizers (slow) a strided
-// subset of red and green that keeps 0 and 255, every blue.
+// All 16,777,216 colours at the default tolerances (a few seconds even under the sanitizers).
 TEST(DecideColor, AgreesWithTheChainOnEveryColourAtTheDefaults) {
-  const int step = std::getenv("KORVANTA_SANITIZED") ? 5 : 1;
   long mismatches = 0;
-  for (int r = 0; r < 256; r += step) {
-    for (int g = 0; g < 256; g += step) {
+  for (int r = 0; r < 256; ++r) {
+    for (int g = 0; g < 256; ++g) {
       for (int b = 0; b < 256; ++b) {
         const auto result = Agrees(Rgb(r, g, b), kDefaultColorTolerances);
         if (!result && ++mismatches <= 5) ADD_FAILURE() << result.message();
