@@ -229,6 +229,16 @@ class TfrmMain : public QWidget, public UserInterface {
   // The pixel inspector's text for a point of the preview control: the picture's pixel, its
   // source colour and its TVC colour; empty off the picture.
   QString PixelInfoAt(QPoint viewPos) const;
+  // The strip under the preview: lblPixelInfo names the pixel under the mouse (with the
+  // threshold test that decided its colour), chbShowMask shows the mask's transparent pixels
+  // as a checkerboard. Made by CreateInspector, at the end of CreatePictureArea.
+  QLabel* lblPixelInfo = nullptr;
+  QCheckBox* chbShowMask = nullptr;
+  QString PixelStatusAt(QPoint viewPos) const;
+  void CreateInspector();
+  void chbShowMaskClick();
+  // The checkerboard and the sprite-sheet frame grid, for the preview's next paint.
+  void UpdatePreviewOverlays();
 
   // F1: the description the memo shows at start, in a message box.
   void ShowDescription();

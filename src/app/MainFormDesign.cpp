@@ -156,6 +156,7 @@ void TfrmMain::CreatePictureArea() {
   lblFooter = MakeLabel(this, "lblFooter", QStringLiteral("TVC sprite konverter"), 620, 602);
   lblFooter->setEnabled(false);
   Anchor(lblFooter, Qt::RightEdge | Qt::BottomEdge);
+  CreateInspector();
 }
 
 void TfrmMain::CreatePalettePanel() {

@@ -60,7 +60,8 @@ void TfrmMain::chbFitToScreenClick() {
     // The picture keeps its shape, wide pixels included.
     double factor = 0;
     const QSize picture = MagnifiedSize(state.source, 1, WidePixelFactor());
-    ImageTVC->resize(preview::FittedSize(picture, ScrollBox->size(), &factor));
+    // Fitted into the scroll box above the inspector's strip.
+    ImageTVC->resize(preview::FittedSize(picture, ScrollBox->contentsRect().size(), &factor));
     ShowMagnification(picture.isEmpty() ? 1 : factor);
   } else {
     trbStretchSize->setEnabled(true);

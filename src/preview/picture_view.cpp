@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace korvanta::preview {
@@ -80,7 +81,46 @@ QSize FittedSize(QSize picture, QSize box, double* factor) {
           std::max(1, static_cast<int>(picture.height() * scale))};
 }
 
+void PaintCheckerboard(QImage& image, QSize shownSize, QRect area,
+                       const std::vector<std::uint8_t>& transparent, int width, int height) {
+  area &= QRect(QPoint(0, 0), shownSize);
+  if (image.isNull() || area.isEmpty() || width <= 0 || height <= 0 ||
+      transparent.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+    return;
+  }
+  std::vector<int> column(static_cast<std::size_t>(area.width()));
+  for (int i = 0; i < area.width(); ++i) {
+    column[static_cast<std::size_t>(i)] =
+        static_cast<int>(static_cast<qint64>(area.x() + i) * width / shownSize.width());
+  }
+  for (int j = 0; j < area.height() && j < image.height(); ++j) {
+    const int viewY = area.y() + j;
+    const int y = static_cast<int>(static_cast<qint64>(viewY) * height / shownSize.height());
+    const std::uint8_t* flags = transparent.data() + static_cast<std::size_t>(y) * width;
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(j));
+    for (int i = 0; i < area.width() && i < image.width(); ++i) {
+      if (flags[column[static_cast<std::size_t>(i)]] == 0) continue;
+      const int viewX = area.x() + i;
+      line[i] = ((viewX / kCheckerSquare + viewY / kCheckerSquare) % 2 == 0) ? kCheckerLight
+                                                                             : kCheckerDark;
+    }
+  }
+}
+
 PictureView::PictureView(QWidget* parent) : QWidget(parent) {}
+
+void PictureView::setCheckerboard(std::vector<std::uint8_t> transparent) {
+  if (transparent == transparent_) return;
+  transparent_ = std::move(transparent);
+  update();
+}
+
+void PictureView::setFrameGrid(QSize cell) {
+  if (cell.width() <= 0 || cell.height() <= 0) cell = QSize();
+  if (cell == frameGrid_) return;
+  frameGrid_ = cell;
+  update();
+}
 
 void PictureView::setBitmap(const Bitmap* bitmap) {
   bitmap_ = bitmap;
@@ -90,10 +130,27 @@ void PictureView::setBitmap(const Bitmap* bitmap) {
 void PictureView::paintEvent(QPaintEvent* event) {
   if (bitmap_ == nullptr) return;
   const QRect area = event->rect() & rect();
-  const QImage image = RenderArea(*bitmap_, size(), area);
+  QImage image = RenderArea(*bitmap_, size(), area);
   if (image.isNull()) return;
+  if (!transparent_.empty()) {
+    PaintCheckerboard(image, size(), area, transparent_, bitmap_->Width(), bitmap_->Height());
+  }
   QPainter painter(this);
   painter.drawImage(area.topLeft(), image);
+  if (frameGrid_.isValid()) {
+    painter.setPen(QColor::fromRgb(kFrameGridColor));
+    const QRect visible = area.adjusted(-1, -1, 1, 1);
+    const int firstColumn = std::max(visible.left() / frameGrid_.width(), 0);
+    for (int x = firstColumn * frameGrid_.width(); x <= visible.right() && x < width();
+         x += frameGrid_.width()) {
+      painter.drawLine(x, area.top(), x, area.bottom());
+    }
+    const int firstRow = std::max(visible.top() / frameGrid_.height(), 0);
+    for (int y = firstRow * frameGrid_.height(); y <= visible.bottom() && y < height();
+         y += frameGrid_.height()) {
+      painter.drawLine(area.left(), y, area.right(), y);
+    }
+  }
 }
 
 }  // namespace korvanta::preview

@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QSize>
 #include <QWidget>
+#include <cstdint>
+#include <vector>
 
 #include "image/bitmap.h"
 
@@ -22,6 +24,19 @@ QImage RenderArea(const Bitmap& bitmap, QSize shownSize, QRect area);
 // scale used. An empty picture or box gives an empty size.
 QSize FittedSize(QSize picture, QSize box, double* factor = nullptr);
 
+// The colours of the checkerboard that stands for transparent pixels, in squares of
+// kCheckerSquare view pixels, and of the frame grid lines.
+inline constexpr QRgb kCheckerLight = 0xFFCCCCCC;
+inline constexpr QRgb kCheckerDark = 0xFF999999;
+inline constexpr int kCheckerSquare = 4;
+inline constexpr QRgb kFrameGridColor = 0xFFFF0080;
+
+// Paints the view pixels of image (the area of a view of shownSize, as RenderArea made it) whose
+// source pixel is flagged in transparent (width x height flags, row after row) as a
+// checkerboard fixed to the view.
+void PaintCheckerboard(QImage& image, QSize shownSize, QRect area,
+                       const std::vector<std::uint8_t>& transparent, int width, int height);
+
 class PictureView : public QWidget {
  public:
   explicit PictureView(QWidget* parent = nullptr);
@@ -31,11 +46,21 @@ class PictureView : public QWidget {
   void setBitmap(const Bitmap* bitmap);
   const Bitmap* bitmap() const { return bitmap_; }
 
+  // Transparent pixels shown as a checkerboard: one flag per bitmap pixel, row after row; an
+  // empty list (or one that does not fit the bitmap) shows the picture as it is.
+  void setCheckerboard(std::vector<std::uint8_t> transparent);
+  // Lines around cells of this many view pixels, from the top left (frames of a sprite
+  // sheet); an empty size draws none.
+  void setFrameGrid(QSize cell);
+  QSize frameGrid() const { return frameGrid_; }
+
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
   const Bitmap* bitmap_ = nullptr;
+  std::vector<std::uint8_t> transparent_;
+  QSize frameGrid_;
 };
 
 }  // namespace korvanta::preview
