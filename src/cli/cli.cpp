@@ -26,6 +26,7 @@
 #include "core/errors.h"
 #include "core/file_output.h"
 #include "core/settings.h"
+#include "core/text_encoding.h"
 #include "core/translations.h"
 #include "export/asm_syntax.h"
 #include "export/save_driver.h"
@@ -74,20 +75,6 @@ int OneOf(const std::string& option, const std::string& text,
 std::string Lines(std::string text) {
   std::replace(text.begin(), text.end(), '\r', '\n');
   return text;
-}
-
-// The first count characters of a UTF-8 text.
-std::string FirstCharacters(const std::string& text, int count) {
-  std::size_t i = 0;
-  int seen = 0;
-  while (i < text.size()) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-      if (seen == count) break;
-      ++seen;
-    }
-    ++i;
-  }
-  return text.substr(0, i);
 }
 
 std::string ToleranceNames() {

@@ -6,6 +6,7 @@
 #include "convert/picture_list.h"
 #include "convert/tvc_colors.h"
 #include "core/picture_entry.h"
+#include "core/text_encoding.h"
 #include "image/picture_file.h"
 #include "image/pixel_source.h"
 
@@ -27,20 +28,6 @@ std::size_t NameStart(const std::string& path) {
     if (c == '/' || c == '\\' || IsDriveColon(path, i - 1)) return i;
   }
   return 0;
-}
-
-// The first `limit` characters of UTF-8 text (a character is a lead byte with its
-// continuation bytes).
-std::string FirstCharacters(const std::string& text, std::size_t limit) {
-  std::size_t characters = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if ((byte & 0xC0) != 0x80) {
-      if (characters == limit) return text.substr(0, i);
-      ++characters;
-    }
-  }
-  return text;
 }
 
 }  // namespace

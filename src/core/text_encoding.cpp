@@ -109,4 +109,23 @@ std::string Cp1250ToUtf8(std::string_view text) {
   return out;
 }
 
+int CharacterCount(std::string_view utf8) {
+  int count = 0;
+  for (const char c : utf8) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+  }
+  return count;
+}
+
+std::string FirstCharacters(const std::string& utf8, std::size_t limit) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) {
+      if (characters == limit) return utf8.substr(0, i);
+      ++characters;
+    }
+  }
+  return utf8;
+}
+
 }  // namespace korvanta

@@ -9,4 +9,9 @@ namespace korvanta {
 std::string Utf8ToCp1250(std::string_view utf8);
 std::string Cp1250ToUtf8(std::string_view text);
 
+// Characters of UTF-8 text: a lead byte with its continuation bytes.
+int CharacterCount(std::string_view utf8);
+// The first `limit` characters of UTF-8 text (all of it when it is shorter).
+std::string FirstCharacters(const std::string& utf8, std::size_t limit);
+
 }  // namespace korvanta

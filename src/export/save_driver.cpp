@@ -314,12 +314,6 @@ int CountPixelsOffThePalette(const Bitmap& source, const PackingContext& context
   return count;
 }
 
-bool RequirePicture(const ConverterState& state, UserInterface& ui) {
-  if (state.imageLoaded && !state.selection.empty() && !state.source.Empty()) return true;
-  ui.ShowError(kNoPictureWarning);
-  return false;
-}
-
 std::optional<std::string> AskOutputFile(const ConverterState& state, UserInterface& ui,
                                          SaveDialogKind kind, const std::string& baseName,
                                          const std::string& extension) {

@@ -34,9 +34,6 @@ std::string PictureNames(const std::string& first, const std::string& second);
 // Graphics 4, 24-bit: the pixels that fit none of the palette slots (written as slot 0 bits).
 int CountPixelsOffThePalette(const Bitmap& source, const PackingContext& context);
 
-// False, after the "open a picture first" warning, while no picture is loaded.
-bool RequirePicture(const ConverterState& state, UserInterface& ui);
-
 // The file a text or picture output goes to: the front end's choice, proposed as baseName +
 // extension. Nothing, after a warning, when the proposal would be used and baseName is not a
 // plain file name, or when the chosen file is one of the selected pictures.

@@ -1,5 +1,7 @@
 #include "export/sprite_names.h"
 
+#include "core/text_encoding.h"
+
 namespace korvanta {
 namespace {
 
@@ -20,14 +22,6 @@ std::string GetSpriteName(const std::string& spriteNameField) {
     if (c == ' ') c = '_';
   }
   return name;
-}
-
-int CharacterCount(const std::string& text) {
-  int count = 0;
-  for (char c : text) {
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
-  }
-  return count;
 }
 
 std::string PadRight(const std::string& text, int width) {

@@ -2,6 +2,8 @@
 // Labels and column padding shared by every text writer.
 #include <string>
 
+#include "core/text_encoding.h"
+
 namespace korvanta {
 
 // "Sprite" when the field, with leading and trailing spaces and control characters removed,
@@ -10,8 +12,5 @@ std::string GetSpriteName(const std::string& spriteNameField);
 
 // text followed by spaces up to width characters; never cut.
 std::string PadRight(const std::string& text, int width);
-
-// Number of characters (UTF-8 code points) of a text.
-int CharacterCount(const std::string& text);
 
 }  // namespace korvanta
