@@ -45,23 +45,6 @@ struct WeightedDistances {
   std::unique_ptr<float[]> plane[kCandidates];  // written once, so left uninitialised
 };
 
-// The cube root by Halley's method from a guess made on the exponent bits: two steps take the
-// guess's 4 % to about 1e-13, several times faster than std::cbrt, and the distances are kept
-// in single precision anyway.
-inline double CubeRoot(double x) {
-  if (!(x > 0)) return 0;
-  std::uint64_t bits;
-  std::memcpy(&bits, &x, sizeof bits);
-  bits = bits / 3 + 0x2A9F7893782DA1CEull;
-  double y;
-  std::memcpy(&y, &bits, sizeof y);
-  for (int k = 0; k < 2; ++k) {
-    const double y3 = y * y * y;
-    y *= (y3 + 2 * x) / (2 * y3 + x);
-  }
-  return y;
-}
-
 // The square root without the library's error handling (the argument is never negative).
 inline double SquareRoot(double x) {
 #if defined(__SSE2__)
@@ -122,9 +105,9 @@ WeightedDistances Histogram(const Bitmap& source) {
     const RgbPixel p = PixelOf(static_cast<std::uint32_t>(slots[at] >> 32));
     const double count = static_cast<double>(slots[at] & 0xFFFFFFFFu);
     const double r = linear[p.red], g = linear[p.green], b = linear[p.blue];
-    const double l = CubeRoot(0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b);
-    const double m = CubeRoot(0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b);
-    const double s = CubeRoot(0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b);
+    const double l = FastCubeRoot(0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b);
+    const double m = FastCubeRoot(0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b);
+    const double s = FastCubeRoot(0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b);
     const double L = 0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s;
     const double A = 1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s;
     const double B = 0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s;

@@ -27,24 +27,9 @@ constexpr double kLab[3][3] = {{0.2104542553, 0.7936177850, -0.0040720468},
                                {1.9779984951, -2.4285922050, 0.4505937099},
                                {0.0259040371, 0.7827717662, -0.8086757660}};
 
-// Fast cube roots, for bounds and clear decisions only: Halley's method from a guess made on
-// the exponent bits (3.3 % off) is within 7e-15 after two steps; kRootSlack widens the box of
-// cube roots far beyond that, so the bounds still hold.
+// Fast cube roots (FastCubeRoot) serve bounds and clear decisions only: kRootSlack widens the
+// box of cube roots far beyond their error, so the bounds still hold.
 constexpr double kRootSlack = 1e-12;
-
-double Cbrt(double v) {
-  if (!(v > 0)) return 0;
-  std::uint64_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  bits = bits / 3 + 0x2A9F7893782DA1CEull;
-  double y;
-  std::memcpy(&y, &bits, sizeof y);
-  for (int k = 0; k < 2; ++k) {
-    const double y3 = y * y * y;
-    y *= (y3 + 2 * v) / (2 * y3 + v);
-  }
-  return y;
-}
 
 std::mutex& KeptMutex() {
   static std::mutex mutex;
@@ -128,7 +113,7 @@ std::uint8_t NearestTable::Exact(int r, int g, int b, std::uint32_t candidates) 
   const double lin[3] = {linear[r], linear[g], linear[b]};
   double root[3];
   for (int i = 0; i < 3; ++i) {
-    root[i] = Cbrt(kLms[i][0] * lin[0] + kLms[i][1] * lin[1] + kLms[i][2] * lin[2]);
+    root[i] = FastCubeRoot(kLms[i][0] * lin[0] + kLms[i][1] * lin[1] + kLms[i][2] * lin[2]);
   }
   double lab[3];
   for (int i = 0; i < 3; ++i) {
@@ -181,10 +166,10 @@ void NearestTable::FillBox(int r0, int g0, int b0, int size, std::uint32_t candi
   const double hi[3] = {linear[r0 + last], linear[g0 + last], linear[b0 + last]};
   double rootLo[3], rootHi[3];
   for (int i = 0; i < 3; ++i) {
-    rootLo[i] =
-        Cbrt(kLms[i][0] * lo[0] + kLms[i][1] * lo[1] + kLms[i][2] * lo[2]) * (1 - kRootSlack);
-    rootHi[i] =
-        Cbrt(kLms[i][0] * hi[0] + kLms[i][1] * hi[1] + kLms[i][2] * hi[2]) * (1 + kRootSlack);
+    rootLo[i] = FastCubeRoot(kLms[i][0] * lo[0] + kLms[i][1] * lo[1] + kLms[i][2] * lo[2]) *
+                (1 - kRootSlack);
+    rootHi[i] = FastCubeRoot(kLms[i][0] * hi[0] + kLms[i][1] * hi[1] + kLms[i][2] * hi[2]) *
+                (1 + kRootSlack);
   }
   double boxLo[3], boxHi[3];
   for (int i = 0; i < 3; ++i) {

@@ -4,6 +4,7 @@
 // colours do not depend on rounding.
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "core/types.h"
 
@@ -33,6 +34,23 @@ Oklab ToOklab(RgbPixel pixel);
 
 // Euclidean distance in Oklab.
 double OklabDistance(const Oklab& x, const Oklab& y);
+
+// The cube root by Halley's method from a guess made on the exponent bits (about 4 % off): two
+// steps bring it within about 1e-13 relative, several times faster than std::cbrt. For the
+// palette search and the nearest table's bounds, which allow for that error.
+inline double FastCubeRoot(double x) {
+  if (!(x > 0)) return 0;
+  std::uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  bits = bits / 3 + 0x2A9F7893782DA1CEull;
+  double y;
+  std::memcpy(&y, &bits, sizeof y);
+  for (int k = 0; k < 2; ++k) {
+    const double y3 = y * y * y;
+    y *= (y3 + 2 * x) / (2 * y3 + x);
+  }
+  return y;
+}
 
 // The sixteen TVC colours in Oklab, index order.
 const std::array<Oklab, 16>& TvcOklabTable();
