@@ -386,8 +386,8 @@
     <message>
         <source>TVC sprite(ok) mentése TRSE
 Game Engine-hez</source>
-        <translation>Save TVC sprite(s) for TRSE
-Game Engine</translation>
+        <translation>TVC sprite(s) for
+TRSE Game Engine</translation>
     </message>
     <message>
         <source>Sprite típus, méret, és maszk + byte sorrendű mentés (maszkolt sprite esetén) bináris fájlba.</source>
