@@ -28,6 +28,11 @@ QString CaptionButton::caption() const {
   return label_->text();
 }
 
+void CaptionButton::setCaption(const QString& caption) {
+  label_->setText(caption);
+  setAccessibleName(caption);
+}
+
 void CaptionButton::resizeEvent(QResizeEvent* event) {
   QPushButton::resizeEvent(event);
   label_->setGeometry(rect().adjusted(3, 2, -3, -2));

@@ -20,6 +20,7 @@ class CaptionButton : public QPushButton {
  public:
   CaptionButton(const QString& caption, QWidget* parent);
   QString caption() const;
+  void setCaption(const QString& caption);
   QLabel* captionLabel() const { return label_; }
 
  protected:

@@ -9,13 +9,15 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/Language.h"
 #include "export/sprite_layouts.h"
 
 namespace korvanta::app {
 namespace {
 
 void ShowBox(QWidget* owner, QMessageBox::Icon icon, const char* caption, const std::string& text) {
-  QMessageBox box(icon, QString::fromUtf8(caption), DisplayText(text), QMessageBox::Ok, owner);
+  QMessageBox box(icon, QCoreApplication::translate("Korvanta", caption), DisplayText(text),
+                  QMessageBox::Ok, owner);
   box.exec();
 }
 
@@ -31,9 +33,11 @@ QString DisplayText(const std::string& text) {
 SaveDialogSetup SaveDialogSetupFor(SaveDialogKind kind) {
   switch (kind) {
     case SaveDialogKind::BmpExport:
-      return {"TVC Sprite exportálása BMP-be", "sprite.bmp", "BMP kép (*.bmp)", true, "bmp"};
+      return {QT_TRANSLATE_NOOP("Korvanta", "TVC Sprite exportálása BMP-be"), "sprite.bmp",
+              QT_TRANSLATE_NOOP("Korvanta", "BMP kép (*.bmp)"), true, "bmp"};
     case SaveDialogKind::ColorSample:
-      return {"TVC színek BMP mentése", "TVC-szinek.bmp", "bitmap (*.bmp)", false, "bmp"};
+      return {QT_TRANSLATE_NOOP("Korvanta", "TVC színek BMP mentése"), "TVC-szinek.bmp",
+              QT_TRANSLATE_NOOP("Korvanta", "bitmap (*.bmp)"), false, "bmp"};
     // The sprite files' dialogs are described with their layouts.
     case SaveDialogKind::CHeader: {
       const SpriteLayout& c = LayoutFor(kExportC, false);
@@ -80,8 +84,8 @@ void Dialogs::RememberFolderOf(const std::string& path) {
 }
 
 std::optional<std::vector<std::string>> QtDialogs::OpenFiles(QWidget* owner) {
-  QFileDialog dialog(owner, QString::fromUtf8(kOpenDialogTitle), folder(),
-                     QString::fromUtf8(kOpenDialogFilter));
+  QFileDialog dialog(owner, QCoreApplication::translate("Korvanta", kOpenDialogTitle), folder(),
+                     QCoreApplication::translate("Korvanta", kOpenDialogFilter));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFiles);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
@@ -99,8 +103,8 @@ std::optional<std::vector<std::string>> QtDialogs::OpenFiles(QWidget* owner) {
 std::optional<std::string> QtDialogs::SaveFile(QWidget* owner, SaveDialogKind kind,
                                                const std::string& proposedName) {
   const SaveDialogSetup setup = SaveDialogSetupFor(kind);
-  QFileDialog dialog(owner, QString::fromUtf8(setup.title), folder(),
-                     QString::fromUtf8(setup.filter));
+  QFileDialog dialog(owner, QCoreApplication::translate("Korvanta", setup.title), folder(),
+                     QCoreApplication::translate("Korvanta", setup.filter));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !setup.confirmOverwrite);
@@ -119,16 +123,18 @@ void QtDialogs::Warning(QWidget* owner, const std::string& text) {
 }
 
 bool QtDialogs::Question(QWidget* owner, const std::string& text) {
-  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kQuestionCaption), DisplayText(text),
-                  QMessageBox::Yes | QMessageBox::No, owner);
+  QMessageBox box(QMessageBox::NoIcon, QCoreApplication::translate("Korvanta", kQuestionCaption),
+                  DisplayText(text), QMessageBox::Yes | QMessageBox::No, owner);
   return box.exec() == QMessageBox::Yes;
 }
 
 bool QtDialogs::Confirm(QWidget* owner, const std::string& text) {
-  QMessageBox box(QMessageBox::Question, QString::fromUtf8(kConfirmCaption), DisplayText(text),
-                  QMessageBox::NoButton, owner);
-  QPushButton* yes = box.addButton(QString::fromUtf8(kConfirmYes), QMessageBox::YesRole);
-  QPushButton* no = box.addButton(QString::fromUtf8(kConfirmNo), QMessageBox::NoRole);
+  QMessageBox box(QMessageBox::Question, QCoreApplication::translate("Korvanta", kConfirmCaption),
+                  DisplayText(text), QMessageBox::NoButton, owner);
+  QPushButton* yes =
+      box.addButton(QCoreApplication::translate("Korvanta", kConfirmYes), QMessageBox::YesRole);
+  QPushButton* no =
+      box.addButton(QCoreApplication::translate("Korvanta", kConfirmNo), QMessageBox::NoRole);
   box.setDefaultButton(yes);
   box.setEscapeButton(no);
   box.exec();
@@ -140,8 +146,9 @@ void QtDialogs::Message(QWidget* owner, const std::string& text) {
 }
 
 std::optional<std::string> QtDialogs::PaletteFile(QWidget* owner, bool save) {
-  QFileDialog dialog(owner, QString::fromUtf8(save ? kPaletteSaveTitle : kPaletteLoadTitle),
-                     folder(), QString::fromUtf8(kPaletteFilter));
+  QFileDialog dialog(
+      owner, QCoreApplication::translate("Korvanta", save ? kPaletteSaveTitle : kPaletteLoadTitle),
+      folder(), QCoreApplication::translate("Korvanta", kPaletteFilter));
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setDefaultSuffix(QStringLiteral("pal"));

@@ -1,6 +1,7 @@
 #pragma once
 // Every dialog and message box of the window goes through Dialogs, so that tests can answer
 // them with a script. QtDialogs shows the real ones, each modal to its owner window.
+#include <QCoreApplication>
 #include <QString>
 #include <optional>
 #include <string>
@@ -16,10 +17,10 @@ inline constexpr const char* kApplicationTitle = "Korvanta";
 inline constexpr const char* kWindowCaption = "Korvanta v1.3 beta";
 
 // OpenPictureDialog.
-inline constexpr const char* kOpenDialogTitle = "BMP kép betöltése";
+inline constexpr const char* kOpenDialogTitle = QT_TRANSLATE_NOOP("Korvanta", "BMP kép betöltése");
 // All pictures the converter reads, then each kind apart.
-inline constexpr const char* kOpenDialogFilter =
-    "Képek (*.bmp *.png *.gif);;BMP kép (*.bmp);;PNG kép (*.png);;GIF kép (*.gif)";
+inline constexpr const char* kOpenDialogFilter = QT_TRANSLATE_NOOP(
+    "Korvanta", "Képek (*.bmp *.png *.gif);;BMP kép (*.bmp);;PNG kép (*.png);;GIF kép (*.gif)");
 
 // The three save dialogs: SaveDialog, BMPSaveDialog, ColorsSaveDialog.
 struct SaveDialogSetup {
@@ -37,17 +38,19 @@ QString WithExtension(const QString& chosen, const QString& extension);
 // The extension a save dialog gives a bare name: the proposed name's, else the filter's.
 QString ExtensionFor(SaveDialogKind kind, const std::string& proposedName);
 
-// Captions of the boxes.
-inline constexpr const char* kWarningCaption = "Figyelmeztetés";
-inline constexpr const char* kQuestionCaption = "Kérdés";
-inline constexpr const char* kConfirmCaption = "Megerősítés";
-inline constexpr const char* kConfirmYes = "&Igen";
-inline constexpr const char* kConfirmNo = "&Nem";
+// Captions of the boxes, translated where they are shown (as are the dialog titles and
+// filters).
+inline constexpr const char* kWarningCaption = QT_TRANSLATE_NOOP("Korvanta", "Figyelmeztetés");
+inline constexpr const char* kQuestionCaption = QT_TRANSLATE_NOOP("Korvanta", "Kérdés");
+inline constexpr const char* kConfirmCaption = QT_TRANSLATE_NOOP("Korvanta", "Megerősítés");
+inline constexpr const char* kConfirmYes = QT_TRANSLATE_NOOP("Korvanta", "&Igen");
+inline constexpr const char* kConfirmNo = QT_TRANSLATE_NOOP("Korvanta", "&Nem");
 
 // The palette file dialogs.
-inline constexpr const char* kPaletteSaveTitle = "Paletta mentése";
-inline constexpr const char* kPaletteLoadTitle = "Paletta betöltése";
-inline constexpr const char* kPaletteFilter = "Paletta (*.pal);;Minden fájl (*)";
+inline constexpr const char* kPaletteSaveTitle = QT_TRANSLATE_NOOP("Korvanta", "Paletta mentése");
+inline constexpr const char* kPaletteLoadTitle = QT_TRANSLATE_NOOP("Korvanta", "Paletta betöltése");
+inline constexpr const char* kPaletteFilter =
+    QT_TRANSLATE_NOOP("Korvanta", "Paletta (*.pal);;Minden fájl (*)");
 
 class Dialogs {
  public:

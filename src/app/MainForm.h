@@ -240,6 +240,12 @@ class TfrmMain : public QWidget, public UserInterface {
   // The checkerboard and the sprite-sheet frame grid, for the preview's next paint.
   void UpdatePreviewOverlays();
 
+  // The language switch in the top row, and the captions, hints and lists set in the current
+  // language (at start and on every LanguageChange).
+  QPushButton* btnLanguage = nullptr;
+  void btnLanguageClick();
+  void RetranslateUi();
+
   // F1: the description the memo shows at start, in a message box.
   void ShowDescription();
   // Ctrl+plus, Ctrl+minus: one step of the magnification slider.
@@ -247,6 +253,7 @@ class TfrmMain : public QWidget, public UserInterface {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -289,6 +296,8 @@ class TfrmMain : public QWidget, public UserInterface {
   // "Nagyítás: 4x" on the magnification label.
   void ShowMagnification(double factor);
 
+  // The factor lblStretchSize shows, set again in a new language.
+  double magnificationShown_ = 1;
   std::unique_ptr<Dialogs> dialogs_;
   Anchors anchors_;
   // The memo still shows the description; the first status line replaces it.

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/FormHelpers.h"
+#include "app/Language.h"
 #include "app/MainForm.h"
 #include "app/ToleranceLayout.h"
 #include "convert/tolerances.h"
@@ -55,6 +56,9 @@ TfrmMain::TfrmMain(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
   SetTabOrder();
   ConnectHandlers();
   CreateShortcuts();
+  // The captions in the language of the start (KORVANTA_LANG, else the system's).
+  SetApplicationLanguage(StartLanguage());
+  RetranslateUi();
   // Below this size the anchored controls would run into one another.
   setMinimumSize(kDesignWidth, kMinimumHeight);
   resize(kDesignWidth, kMinimumHeight);
@@ -71,6 +75,11 @@ void TfrmMain::CreateTopRow() {
       Named(new QPushButton(QStringLiteral("BMP fájl(ok) megnyitása"), this), "btnOpenImage");
   btnOpenImage->setFont(PixelFont(16));
   btnOpenImage->setGeometry(16, 8, 257, 60);
+
+  // The language switch, in the corner the hidden test buttons leave free.
+  btnLanguage = Named(new QPushButton(this), "btnLanguage");
+  btnLanguage->setFont(PixelFont(11));
+  btnLanguage->setGeometry(280, 8, 61, 22);
 
   btnTest = Named(new QPushButton(QStringLiteral("Test"), this), "btnTest");
   btnTest->setFont(PixelFont(11, true));
@@ -311,12 +320,6 @@ void TfrmMain::CreateSettingsPanel() {
   CreateSaveOptions();
   CreateOutputOptions();
   CreateColorSample();
-  for (QWidget* widget :
-       {static_cast<QWidget*>(chbFitToScreen), static_cast<QWidget*>(chbGraphics16WidePixels),
-        static_cast<QWidget*>(chbSaveToOneBinFile), static_cast<QWidget*>(chbSaveWidthAndHeight),
-        static_cast<QWidget*>(chbWithMask)}) {
-    WidenToCaption(widget);
-  }
 }
 
 void TfrmMain::CreateMagnificationRow() {

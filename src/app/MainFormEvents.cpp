@@ -10,22 +10,12 @@
 #include <QSlider>
 
 #include "app/FormHelpers.h"
+#include "app/Language.h"
 #include "app/MainForm.h"
 #include "convert/tvc_colors.h"
 
 namespace korvanta::app {
-namespace {
-
-constexpr const char* kExportModeHint =
-    "Asm forrás - sprite adatok assembly DB sorokban, text fájlként exportálva\r"
-    "bináris - sprite adatok bináris fájlba exportálva, TVCStudio és DevToll incbin-ként "
-    "használható\r"
-    "maszk + sprite - 1 maszk byte + 1 sprite byte egymás után felváltva, bináris fájlba mentve.";
-constexpr const char* kSaveWidthAndHeightHint =
-    "A kimentett sprite adatok a szélesség,\rmagasság bájtokkal kezdődnek,\rhogy univerzális "
-    "sprite-kirakót lehessen írni rá";
-
-}  // namespace
+namespace {}  // namespace
 
 void TfrmMain::ConnectHandlers() {
   // Every handler runs under HandleEvent, so an error it raises ends in the error box.
@@ -33,6 +23,7 @@ void TfrmMain::ConnectHandlers() {
     return [this, handler] { HandleEvent([this, handler] { (this->*handler)(); }); };
   };
 
+  connect(btnLanguage, &QPushButton::clicked, this, on(&TfrmMain::btnLanguageClick));
   connect(btnOpenImage, &QPushButton::clicked, this, on(&TfrmMain::btnOpenImageClick));
   connect(btnSave, &QPushButton::clicked, this, on(&TfrmMain::btnSaveClick));
   connect(btnSaveTRSEGameEnginSprite, &QPushButton::clicked, this,
@@ -131,8 +122,8 @@ void TfrmMain::resizeEvent(QResizeEvent* event) {
 }
 
 void TfrmMain::FormActivate() {
-  rgbExportMode->setToolTip(DisplayText(kExportModeHint));
-  chbSaveWidthAndHeight->setToolTip(DisplayText(kSaveWidthAndHeightHint));
+  // The full hints of the file type and the size line.
+  RetranslateUi();
   stretchSize = 1;
   trbStretchSize->setValue(1);
   SetTolerancePreset(true);

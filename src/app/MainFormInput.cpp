@@ -56,12 +56,7 @@ void TfrmMain::CreateShortcuts() {
     connect(action, &QAction::triggered, this, shortcut.run);
     addAction(action);
   }
-  btnOpenImage->setToolTip(QStringLiteral("BMP fájl(ok) megnyitása (Ctrl+O)"));
-  btnSave->setToolTip(QStringLiteral("TVC sprite(ok) mentése (Ctrl+S)"));
-  btnBMPExport->setToolTip(QStringLiteral("Export BMP-be (Ctrl+E)"));
-  trbStretchSize->setToolTip(QStringLiteral("Nagyítás: Ctrl+plusz, Ctrl+mínusz"));
-  chbFitToScreen->setToolTip(QStringLiteral("Képernyőhöz igazítás (Ctrl+0)"));
-  mmoInfo->setToolTip(QStringLiteral("Leírás: F1"));
+  // The hints that name the shortcuts are set with the other captions, in RetranslateUi.
 }
 
 // The slider moves only while it is in use, that is while the preview is not fitted.
@@ -71,12 +66,9 @@ void TfrmMain::StepMagnification(int step) {
 }
 
 void TfrmMain::ShowDescription() {
-  std::string text;
-  for (const char* line : kDescription) {
-    if (!text.empty()) text += '\r';
-    text += line;
-  }
-  ShowMessage(text);
+  QStringList lines;
+  for (const char* line : kDescription) lines << QCoreApplication::translate("Korvanta", line);
+  dialogs_->Message(this, lines.join(QLatin1Char('\r')).toStdString());
 }
 
 void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {

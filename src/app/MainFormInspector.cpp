@@ -12,6 +12,7 @@
 #include <exception>
 
 #include "app/FormHelpers.h"
+#include "app/Language.h"
 #include "app/MainForm.h"
 #include "convert/chain_decision.h"
 #include "convert/colour_match.h"
@@ -63,10 +64,16 @@ QString TfrmMain::PixelInfoAt(QPoint viewPos) const {
   QString text = QStringLiteral("x: %1, y: %2").arg(at.x).arg(at.y);
   if (at.x < source.Width() && at.y < source.Height()) {
     const RgbPixel in = source.DisplayColor(at.x, at.y);
-    text += QStringLiteral("\nForrás: R %1, G %2, B %3").arg(in.red).arg(in.green).arg(in.blue);
+    text +=
+        QStringLiteral("\n") + QCoreApplication::translate("Korvanta", "Forrás: R %1, G %2, B %3")
+                                   .arg(in.red)
+                                   .arg(in.green)
+                                   .arg(in.blue);
   }
   const int shown = ShownColour(preview, at.x, at.y);
-  if (shown >= 0) text += QStringLiteral("\nTVC: ") + Utf8(TvcColorNames[shown]);
+  if (shown >= 0)
+    text += QStringLiteral("\nTVC: ") +
+            QCoreApplication::translate("Korvanta", TvcColorNames[shown].data());
   return text;
 }
 
@@ -82,19 +89,24 @@ QString TfrmMain::PixelStatusAt(QPoint viewPos) const {
   const bool indexed = source.Format() == PixelFormat::Indexed4;
   const int index = indexed ? NibbleAt(source.Row(at.y), at.x) : -1;
   if (indexed) {
-    lines << QStringLiteral("Forrás: %1. index (R %2, G %3, B %4)")
+    lines << QCoreApplication::translate("Korvanta", "Forrás: %1. index (R %2, G %3, B %4)")
                  .arg(index)
                  .arg(in.red)
                  .arg(in.green)
                  .arg(in.blue);
   } else {
-    lines << QStringLiteral("Forrás: R %1, G %2, B %3").arg(in.red).arg(in.green).arg(in.blue);
+    lines << QCoreApplication::translate("Korvanta", "Forrás: R %1, G %2, B %3")
+                 .arg(in.red)
+                 .arg(in.green)
+                 .arg(in.blue);
   }
 
   const int shown = ShownColour(preview, at.x, at.y);
-  QString result = shown >= 0
-                       ? QStringLiteral("TVC: %1 %2").arg(shown).arg(Utf8(TvcColorNames[shown]))
-                       : QStringLiteral("TVC: -");
+  QString result =
+      shown >= 0 ? QStringLiteral("TVC: %1 %2")
+                       .arg(shown)
+                       .arg(QCoreApplication::translate("Korvanta", TvcColorNames[shown].data()))
+                 : QStringLiteral("TVC: -");
   if (settings.graphicsMode == kGraphics4) {
     // The slot the saved bytes take: a 4-bit picture's own index; a 24-bit one's slot found
     // as the writers find it, or, where the pass chose values picture-wide, the slot it shows.
@@ -116,9 +128,9 @@ QString TfrmMain::PixelStatusAt(QPoint viewPos) const {
       }
     }
     if (slot >= 0 && slot <= 3) {
-      result += QStringLiteral(", paletta: %1. szín").arg(slot);
+      result += QCoreApplication::translate("Korvanta", ", paletta: %1. szín").arg(slot);
     } else {
-      result += QStringLiteral(", paletta: nincs");
+      result += QCoreApplication::translate("Korvanta", ", paletta: nincs");
     }
   }
   lines << result;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/FormHelpers.h"
+#include "app/Language.h"
 #include "app/MainForm.h"
 #include "convert/tvc_colors.h"
 #include "export/sprite_layouts.h"
@@ -101,7 +102,9 @@ void TfrmMain::ColorComboDrawItem(ColorComboBox& list, QPainter& painter, int in
   const QRect text = rect.adjusted(side + 6, 0, -2, 0);
   painter.setFont(list.font());
   painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                   painter.fontMetrics().elidedText(name, Qt::ElideRight, text.width()));
+                   painter.fontMetrics().elidedText(
+                       QCoreApplication::translate("Korvanta", name.toUtf8().constData()),
+                       Qt::ElideRight, text.width()));
 }
 
 void TfrmMain::cmbTransparentColorDrawItem(QPainter& painter, int index, const QRect& rect,

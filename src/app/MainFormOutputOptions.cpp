@@ -39,7 +39,6 @@ void TfrmMain::CreateOutputOptions() {
   }
   chbDedupe = MakeCheckBox(panel, "chbDedupe", QStringLiteral("ismétlődők kihagyása"),
                            QRect(8, 512, 165, 17));
-  WidenToCaption(chbDedupe);
 
   connect(cmbAsmSyntax, &QComboBox::currentIndexChanged, this,
           [this] { HandleEvent([this] { cmbAsmSyntaxChange(); }); });

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/FormHelpers.h"
+#include "app/Language.h"
 #include "app/MainForm.h"
 
 namespace korvanta::app {
@@ -33,10 +34,11 @@ void TfrmMain::UpdatePreviewSize() {
 }
 
 void TfrmMain::ShowMagnification(double factor) {
+  magnificationShown_ = factor;
   const QString shown = factor == static_cast<int>(factor)
                             ? QString::number(static_cast<int>(factor))
                             : QString::number(factor, 'g', 2);
-  lblStretchSize->setText(QStringLiteral("Nagyítás: %1x").arg(shown));
+  lblStretchSize->setText(QCoreApplication::translate("Korvanta", "Nagyítás: %1x").arg(shown));
 }
 
 void TfrmMain::trbStretchSizeChange() {

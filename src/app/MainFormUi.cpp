@@ -9,6 +9,7 @@
 #include <QTextCursor>
 
 #include "app/FormHelpers.h"
+#include "app/Language.h"
 #include "app/MainForm.h"
 #include "convert/load_picture.h"
 
@@ -23,35 +24,35 @@ void TfrmMain::ShowStatus(const std::string& text) {
   QTextDocument* document = mmoInfo->document();
   if (descriptionShown_) {
     descriptionShown_ = false;
-    mmoInfo->setPlainText(DisplayText(text));
+    mmoInfo->setPlainText(DisplayText(ShownText(text)));
     if (mmoInfo->y() < kMemoLogTop) {
       anchors_.SetGeometry(
           mmoInfo, QRect(mmoInfo->x(), kMemoLogTop, mmoInfo->width(), kMemoLogHeight), size());
     }
   } else if (document->isEmpty()) {
-    mmoInfo->setPlainText(DisplayText(text));
+    mmoInfo->setPlainText(DisplayText(ShownText(text)));
   } else {
     QTextCursor cursor(document);
     cursor.movePosition(QTextCursor::Start);
-    cursor.insertText(DisplayText(text));
+    cursor.insertText(DisplayText(ShownText(text)));
     cursor.insertBlock();
   }
 }
 
 void TfrmMain::ShowError(const std::string& text) {
-  dialogs_->Warning(this, text);
+  dialogs_->Warning(this, ShownText(text));
 }
 
 bool TfrmMain::AskYesNo(const std::string& text) {
-  return dialogs_->Question(this, text);
+  return dialogs_->Question(this, ShownText(text));
 }
 
 bool TfrmMain::ConfirmSave(const std::string& text) {
-  return dialogs_->Confirm(this, text);
+  return dialogs_->Confirm(this, ShownText(text));
 }
 
 void TfrmMain::ShowMessage(const std::string& text) {
-  dialogs_->Message(this, text);
+  dialogs_->Message(this, ShownText(text));
 }
 
 std::optional<std::string> TfrmMain::AskSaveFileName(SaveDialogKind kind,

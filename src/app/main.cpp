@@ -1,7 +1,4 @@
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,13 +12,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromUtf8(korvanta::app::kApplicationTitle));
 
-  // The window speaks Hungarian; so should the toolkit's own dialogs and buttons.
-  QTranslator toolkitTexts;
-  if (toolkitTexts.load(QLocale(QLocale::Hungarian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    QApplication::installTranslator(&toolkitTexts);
-  }
-
+  // The window sets its language (and the toolkit's) as it is created.
   korvanta::app::TfrmMain frmMain(std::make_unique<korvanta::app::QtDialogs>());
   std::vector<std::string> files;
   // File names as the system gave them: they need not be UTF-8.

@@ -7,6 +7,8 @@
 
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The window tests read the Hungarian texts of the design; the language tests switch.
+  qputenv("KORVANTA_LANG", "hu");
   QApplication app(argc, argv);
   // The remembered options of the tests live in a folder of their own, never the user's.
   QTemporaryDir settingsFolder;
