@@ -270,6 +270,7 @@ class TfrmMain : public QWidget, public UserInterface {
   void CreateModeGroups();
   void CreateSaveOptions();
   void CreateOutputOptions();
+  void PlaceInspectorStrip();
   void CreateColorSample();
   void CreateColorEngine();
   void SetTabOrder();
@@ -304,7 +305,8 @@ class TfrmMain : public QWidget, public UserInterface {
   bool descriptionShown_ = true;
   Bitmap colorSample_;
   bool activated_ = false;
-  bool quickRefresh_ = false;  // see QuickRefresh()
+  bool quickRefresh_ = false;     // see QuickRefresh()
+  int inspectorStripHeight_ = 0;  // the pixel inspector's strip under the scroll box
   std::vector<std::string> openAtStart_;
   // The files of the last open command, opened again when the frame size changes.
   std::vector<std::string> openedPaths_;

@@ -145,18 +145,17 @@ QString TfrmMain::PixelStatusAt(QPoint viewPos) const {
 }
 
 void TfrmMain::CreateInspector() {
-  lblPixelInfo = Named(new QLabel(ScrollBox), "lblPixelInfo");
+  lblPixelInfo = Named(new QLabel(this), "lblPixelInfo");
   lblPixelInfo->setWordWrap(true);
   lblPixelInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   lblPixelInfo->setTextFormat(Qt::PlainText);
-  chbShowMask = Named(new QCheckBox(QStringLiteral("maszk mutatása"), ScrollBox), "chbShowMask");
+  chbShowMask = Named(new QCheckBox(QStringLiteral("maszk mutatása"), this), "chbShowMask");
   chbShowMask->adjustSize();
   chbShowMask->setToolTip(
       QStringLiteral("A maszk átlátszó pixelei sakktáblamintával a nagyított képen"));
-  // The strip takes the bottom of the scroll box; the picture scrolls in the rest.
-  const int stripHeight = lblPixelInfo->fontMetrics().lineSpacing() * kInspectorLines + 4;
-  ScrollBox->setContentsMargins(0, 0, 0, stripHeight);
-  ScrollBox->installEventFilter(this);
+  // The strip lies under the scroll box, which gives up that much of its height
+  // (LayoutScrollBox); nothing of the picture is ever drawn under it.
+  inspectorStripHeight_ = lblPixelInfo->fontMetrics().lineSpacing() * kInspectorLines + 4;
   ImageTVC->setMouseTracking(true);
   connect(chbShowMask, &QCheckBox::toggled, this,
           [this] { HandleEvent([this] { chbShowMaskClick(); }); });
@@ -220,13 +219,17 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
       default:
         break;
     }
-  } else if (watched == ScrollBox && event->type() == QEvent::Resize && lblPixelInfo != nullptr) {
-    const QRect strip(0, ScrollBox->contentsRect().bottom() + 1, ScrollBox->width(),
-                      ScrollBox->height() - ScrollBox->contentsRect().bottom() - 1);
-    lblPixelInfo->setGeometry(strip.adjusted(2, 2, -2, 0));
-    chbShowMask->move(strip.right() - chbShowMask->width() - 2, strip.top() + 1);
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void TfrmMain::PlaceInspectorStrip() {
+  if (lblPixelInfo == nullptr) return;
+  const QRect box = ScrollBox->geometry();
+  const QRect strip(box.left(), box.bottom() + 1, box.width(), inspectorStripHeight_);
+  chbShowMask->move(strip.right() - chbShowMask->width(), strip.top() + 2);
+  lblPixelInfo->setGeometry(strip.left(), strip.top() + 2, chbShowMask->x() - strip.left() - 4,
+                            strip.height() - 2);
 }
 
 }  // namespace korvanta::app

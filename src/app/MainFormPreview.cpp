@@ -49,9 +49,11 @@ void TfrmMain::trbStretchSizeChange() {
 }
 
 void TfrmMain::LayoutScrollBox() {
-  const int height = pnlColorTolerances->y() - ScrollBox->y() - kScrollBoxGap;
+  const int height =
+      pnlColorTolerances->y() - ScrollBox->y() - kScrollBoxGap - inspectorStripHeight_;
   const int width = pnlSettings->x() - ScrollBox->x() - kScrollBoxGap;
   ScrollBox->setGeometry(ScrollBox->x(), ScrollBox->y(), std::max(width, 0), std::max(height, 0));
+  PlaceInspectorStrip();
 }
 
 void TfrmMain::chbFitToScreenClick() {

@@ -42,7 +42,8 @@ TEST_F(FormTest, FitToWindowMagnifiesByTheLargestWholeFactorThatFits) {
   Open({WriteWhitePicture(folder.File("p.bmp"), 100, 50)});
   form->trbStretchSize->setValue(3);
   form->chbFitToScreen->click();
-  EXPECT_EQ(form->ScrollBox->geometry(), QRect(352, 80, 256, 326));  // 414-80-8 by 616-352-8
+  // 414-80-8-52 (the inspector's strip) by 616-352-8
+  EXPECT_EQ(form->ScrollBox->geometry(), QRect(352, 80, 256, 274));
   EXPECT_EQ(form->ImageTVC->size(), QSize(200, 100));  // twice; three times is too wide
   EXPECT_EQ(form->lblStretchSize->text(), "Nagyítás: 2x");
   EXPECT_EQ(form->stretchSize, 1);
@@ -55,7 +56,7 @@ TEST_F(FormTest, FitToWindowMagnifiesByTheLargestWholeFactorThatFits) {
   form->rgbGraphicsMode->item(kGraphics16)->click();
   EXPECT_FALSE(form->trbStretchSize->isEnabled());
   form->resize(1000, 800);
-  EXPECT_EQ(form->ScrollBox->geometry(), QRect(352, 80, 452, 419));
+  EXPECT_EQ(form->ScrollBox->geometry(), QRect(352, 80, 452, 419 - 52));
   EXPECT_EQ(form->ImageTVC->size(), QSize(400, 100));  // 200 x 50 with wide pixels, twice
   EXPECT_EQ(form->pnlSettings->pos(), QPoint(812, 80));
   EXPECT_EQ(form->pnlColorTolerances->pos(), QPoint(280, 507));
@@ -105,7 +106,7 @@ TEST_F(FormTest, WithoutPictureAResizeEmptiesThePreviewControl) {
   EXPECT_EQ(form->stretchSize, 4);
   form->resize(900, 780);
   EXPECT_EQ(form->ImageTVC->size(), QSize(0, 0));
-  EXPECT_EQ(form->ScrollBox->size(), QSize(352, 399));
+  EXPECT_EQ(form->ScrollBox->size(), QSize(352, 399 - 52));
 }
 
 TEST_F(FormTest, LargestMagnificationScrollsToThePicturesLastPixel) {
