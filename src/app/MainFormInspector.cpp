@@ -155,7 +155,10 @@ void TfrmMain::CreateInspector() {
       QStringLiteral("A maszk átlátszó pixelei sakktáblamintával a nagyított képen"));
   // The strip lies under the scroll box, which gives up that much of its height
   // (LayoutScrollBox); nothing of the picture is ever drawn under it.
-  inspectorStripHeight_ = lblPixelInfo->fontMetrics().lineSpacing() * kInspectorLines + 4;
+  // The readout's lines take the strip's whole width (the chain's reason can be long); the
+  // check box has a row of its own under them.
+  inspectorStripHeight_ = lblPixelInfo->fontMetrics().lineSpacing() * kInspectorLines + 8 +
+                          chbShowMask->sizeHint().height();
   ImageTVC->setMouseTracking(true);
   connect(chbShowMask, &QCheckBox::toggled, this,
           [this] { HandleEvent([this] { chbShowMaskClick(); }); });
@@ -227,9 +230,9 @@ void TfrmMain::PlaceInspectorStrip() {
   if (lblPixelInfo == nullptr) return;
   const QRect box = ScrollBox->geometry();
   const QRect strip(box.left(), box.bottom() + 1, box.width(), inspectorStripHeight_);
-  chbShowMask->move(strip.right() - chbShowMask->width(), strip.top() + 2);
-  lblPixelInfo->setGeometry(strip.left(), strip.top() + 2, chbShowMask->x() - strip.left() - 4,
-                            strip.height() - 2);
+  const int lines = strip.height() - chbShowMask->height() - 4;
+  lblPixelInfo->setGeometry(strip.left(), strip.top() + 2, strip.width(), lines);
+  chbShowMask->move(strip.right() - chbShowMask->width() + 1, strip.top() + 2 + lines);
 }
 
 }  // namespace korvanta::app

@@ -83,8 +83,8 @@ TEST_F(FormTest, StartsWithTheDefaultsInForce) {
   EXPECT_EQ(memo[20], "4 bites indexed BMP esetén a BMP-");
   EXPECT_EQ(memo[47], "kép ugyanazt a 4 színt használja.");
   EXPECT_EQ(form->mmoInfo->geometry(), QRect(16, 80, 257, 529 + 86));
-  // The preview gives the pixel inspector's strip (52 pixels) its bottom.
-  EXPECT_EQ(form->ScrollBox->geometry(), QRect(352, 80, 256, 240 + 86 - 52));
+  // The preview gives the pixel inspector's strip (75 pixels) its bottom.
+  EXPECT_EQ(form->ScrollBox->geometry(), QRect(352, 80, 256, 240 + 86 - 75));
 }
 
 TEST_F(FormTest, ControlsCarryTheirNamesAndTabOrder) {

@@ -42,8 +42,8 @@ TEST_F(FormTest, FitToWindowMagnifiesByTheLargestWholeFactorThatFits) {
   Open({WriteWhitePicture(folder.File("p.bmp"), 100, 50)});
   form->trbStretchSize->setValue(3);
   form->chbFitToScreen->click();
-  // 414-80-8-52 (the inspector's strip) by 616-352-8
-  EXPECT_EQ(form->ScrollBox->geometry(), QRect(352, 80, 256, 274));
+  // 414-80-8-75 (the inspector's strip) by 616-352-8
+  EXPECT_EQ(form->ScrollBox->geometry(), QRect(352, 80, 256, 251));
   EXPECT_EQ(form->ImageTVC->size(), QSize(200, 100));  // twice; three times is too wide
   EXPECT_EQ(form->lblStretchSize->text(), "Nagyítás: 2x");
   EXPECT_EQ(form->stretchSize, 1);
@@ -56,7 +56,7 @@ TEST_F(FormTest, FitToWindowMagnifiesByTheLargestWholeFactorThatFits) {
   form->rgbGraphicsMode->item(kGraphics16)->click();
   EXPECT_FALSE(form->trbStretchSize->isEnabled());
   form->resize(1000, 800);
-  EXPECT_EQ(form->ScrollBox->geometry(), QRect(352, 80, 452, 419 - 52));
+  EXPECT_EQ(form->ScrollBox->geometry(), QRect(352, 80, 452, 419 - 75));
   EXPECT_EQ(form->ImageTVC->size(), QSize(400, 100));  // 200 x 50 with wide pixels, twice
   EXPECT_EQ(form->pnlSettings->pos(), QPoint(812, 80));
   EXPECT_EQ(form->pnlColorTolerances->pos(), QPoint(280, 507));
@@ -98,7 +98,7 @@ TEST_F(FormTest, FitToWindowShowsAWideSpriteWholeWithWidePixels) {
   EXPECT_EQ(form->ImageTVC->size(), QSize(256, 128));  // 32 x 16 eight times in 256 x 240
   EXPECT_EQ(form->lblStretchSize->text(), "Nagyítás: 8x");
   form->chbGraphics16WidePixels->click();
-  EXPECT_EQ(form->ImageTVC->size(), QSize(256, 256));  // sixteen times in 256 x 326
+  EXPECT_EQ(form->ImageTVC->size(), QSize(240, 240));  // fifteen times in 256 x 251
 }
 
 TEST_F(FormTest, WithoutPictureAResizeEmptiesThePreviewControl) {
@@ -106,7 +106,7 @@ TEST_F(FormTest, WithoutPictureAResizeEmptiesThePreviewControl) {
   EXPECT_EQ(form->stretchSize, 4);
   form->resize(900, 780);
   EXPECT_EQ(form->ImageTVC->size(), QSize(0, 0));
-  EXPECT_EQ(form->ScrollBox->size(), QSize(352, 399 - 52));
+  EXPECT_EQ(form->ScrollBox->size(), QSize(352, 399 - 75));
 }
 
 TEST_F(FormTest, LargestMagnificationScrollsToThePicturesLastPixel) {
