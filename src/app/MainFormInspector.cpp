@@ -139,7 +139,7 @@ QString TfrmMain::PixelStatusAt(QPoint viewPos) const {
   // pixel is not transparent by its alpha.
   if (settings.matchMethod == kMatchChain && settings.dither == kDitherNone &&
       !source.IsTransparent(at.x, at.y)) {
-    lines << Utf8(DecisionText(DecideColor(in, state.colorTolerances)));
+    lines << Utf8(ShownText(DecisionText(DecideColor(in, state.colorTolerances))));
   }
   return lines.join(QLatin1Char('\n'));
 }

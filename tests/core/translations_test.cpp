@@ -26,6 +26,7 @@ TEST(Translations, EnglishReplacesThePhrasesAndKeepsNamesAndNumbers) {
        "sheet: 11 frames, 1 empty skipped, 0 cut short skipped"},
       {"Hibás palettafájl: a(z) 3. sorban nem 0 és 15 közötti színszám áll: \"16\"",
        "Bad palette file: line 3 does not hold a colour number 0..15: \"16\""},
+      {"Sötétzöld korrekció: G 169 < 170", "Dark green correction: G 169 < 170"},
       {"no phrase here", "no phrase here"},
   };
   for (const auto& [hungarian, english] : cases) {
