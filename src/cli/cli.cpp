@@ -120,7 +120,7 @@ const std::vector<Option>& Options() {
   static const std::vector<Option> options = {
       {"--mode", "2|4|16", kPictureCommands | kDecode, "graphics mode (default 4)",
        [](CliOptions& o, const std::string& v) {
-         o.graphicsMode = OneOf("--mode", v, {"2", "4", "16"});
+         o.settings.graphicsMode = OneOf("--mode", v, {"2", "4", "16"});
        }},
       {"--format", "inc|bin|maskbin|c", kSave | kDecode,
        "file type (default inc; decode: bin, maskbin, trse, inc)",
@@ -133,7 +133,7 @@ const std::vector<Option>& Options() {
            o.decodeFormat = v;
            return;
          }
-         o.exportMode =
+         o.settings.exportMode =
              LayoutByCliName(names[static_cast<std::size_t>(OneOf("--format", v, names))])
                  ->exportMode;
          o.decodeFormat = v;
@@ -143,20 +143,20 @@ const std::vector<Option>& Options() {
       {"--syntax", "pasmo|colon|sdas", kSave | kDrawCode | kTunnel,
        "assembler dialect: pasmo (default), colon (z80asm, sjasmplus), sdas (sdasz80)",
        [](CliOptions& o, const std::string& v) {
-         o.asmSyntax = OneOf("--syntax", v, {"pasmo", "colon", "sdas"});
+         o.settings.asmSyntax = OneOf("--syntax", v, {"pasmo", "colon", "sdas"});
        }},
       {"--mask", "", kSave | kDecode, "\"mentés maszkkal\"",
-       [](CliOptions& o, const std::string&) { o.mask = true; }},
+       [](CliOptions& o, const std::string&) { o.settings.withMask = true; }},
       {"--one-file", "", kSave, "\"mentés 1 fájlba\"",
-       [](CliOptions& o, const std::string&) { o.oneFile = true; }},
+       [](CliOptions& o, const std::string&) { o.settings.saveToOneBinFile = true; }},
       {"--size", "", kSave, "\"szél., magasság mentése\"",
-       [](CliOptions& o, const std::string&) { o.size = true; }},
+       [](CliOptions& o, const std::string&) { o.settings.saveWidthAndHeight = true; }},
       {"--name", "TEXT", kSave | kDrawCode | kCharDefs,
        "the sprite name field (at most 20 characters)",
        [](CliOptions& o, const std::string& v) { o.name = v; }},
       {"--transparent", "C", kPictureCommands, "transparent colour: 0..15 or a colour name",
        [](CliOptions& o, const std::string& v) {
-         o.transparent = ColourValue("--transparent", v);
+         o.settings.transparentColor = ColourValue("--transparent", v);
        }},
       {"--preset", "1|2|3", kPictureCommands, "apply a colour-correction preset",
        [](CliOptions& o, const std::string& v) {
@@ -204,17 +204,17 @@ const std::vector<Option>& Options() {
       {"--match", "chain|nearest", kPictureCommands,
        "colour matching: the correction chain (default) or the nearest TVC colour in Oklab",
        [](CliOptions& o, const std::string& v) {
-         o.matchMethod = OneOf("--match", v, {"chain", "nearest"});
+         o.settings.matchMethod = OneOf("--match", v, {"chain", "nearest"});
        }},
       {"--dither", "KIND", kPictureCommands,
        "none (default), floyd-steinberg, atkinson, bayer4 or bayer8",
        [](CliOptions& o, const std::string& v) {
-         o.dither =
+         o.settings.dither =
              OneOf("--dither", v, {"none", "floyd-steinberg", "atkinson", "bayer4", "bayer8"});
        }},
       {"--dither-strength", "0..100", kPictureCommands, "(default 100)",
        [](CliOptions& o, const std::string& v) {
-         o.ditherStrength = IntIn("--dither-strength", v, 0, 100, "0..100");
+         o.settings.ditherStrength = IntIn("--dither-strength", v, 0, 100, "0..100");
        }},
       {"--palette-auto", "", kPictureCommands,
        "Graphics 4: the best four colours; Graphics 2: the best pair",
@@ -249,11 +249,11 @@ const std::vector<Option>& Options() {
        [](CliOptions& o, const std::string& v) {
          const std::size_t x = v.find('x');
          if (x == std::string::npos) throw UsageError{"--frames needs WxH, not '" + v + "'"};
-         o.frameWidth = IntIn("--frames", v.substr(0, x), 0, kMaxPictureWidth, "WxH");
-         o.frameHeight = IntIn("--frames", v.substr(x + 1), 0, kMaxPictureHeight, "WxH");
+         o.settings.frameWidth = IntIn("--frames", v.substr(0, x), 0, kMaxPictureWidth, "WxH");
+         o.settings.frameHeight = IntIn("--frames", v.substr(x + 1), 0, kMaxPictureHeight, "WxH");
        }},
       {"--dedupe", "", kSave, "a frame whose bytes equal an earlier frame's is not written again",
-       [](CliOptions& o, const std::string&) { o.dedupe = true; }},
+       [](CliOptions& o, const std::string&) { o.settings.dedupe = true; }},
       {"--out-dir", "DIR", kSave, "the folder of a binary save",
        [](CliOptions& o, const std::string& v) { o.outDir = v; }},
       {"--quiet", "", kAll, "leave out the status lines",
@@ -357,9 +357,9 @@ void RunInfo(const CliOptions& options, Run& run, CliUserInterface& ui, std::ost
 // width is refused before anything is written.
 void RunDecode(const CliOptions& options, Run&, CliUserInterface& ui, std::ostream&) {
   DecodeRequest request;
-  request.graphicsMode = options.graphicsMode;
+  request.graphicsMode = options.settings.graphicsMode;
   request.width = options.width;
-  request.mask = options.mask;
+  request.mask = options.settings.withMask;
   request.layout = options.decodeFormat == "maskbin" ? SpriteFileLayout::MaskBin
                    : options.decodeFormat == "trse"  ? SpriteFileLayout::Trse
                    : options.decodeFormat == "inc"   ? SpriteFileLayout::Include
@@ -491,11 +491,11 @@ void CheckDecodeOptions(const CliOptions& options) {
     throw UsageError{"decode writes a .png or .bmp picture, not '" + *options.output + "'"};
   if (!options.colours.empty() && options.paletteFile)
     throw UsageError{"--colours and --palette-file exclude each other"};
-  if (options.paletteFile && options.graphicsMode != kGraphics4)
+  if (options.paletteFile && options.settings.graphicsMode != kGraphics4)
     throw UsageError{"--palette-file is for Graphics 4"};
-  const std::size_t needed = options.graphicsMode == kGraphics2   ? 2
-                             : options.graphicsMode == kGraphics4 ? 4
-                                                                  : 0;
+  const std::size_t needed = options.settings.graphicsMode == kGraphics2   ? 2
+                             : options.settings.graphicsMode == kGraphics4 ? 4
+                                                                           : 0;
   if (!options.colours.empty() && needed == 0)
     throw UsageError{"--colours is for Graphics 2 and 4"};
   if (!options.colours.empty() && options.colours.size() != needed) {
@@ -545,7 +545,7 @@ CliOptions ParseArguments(const std::vector<std::string>& args) {
       options.files.push_back(arg);
     }
   }
-  if (options.trse) options.exportMode = kExportMaskBin;
+  if (options.trse) options.settings.exportMode = kExportMaskBin;
   if (options.paletteAuto && options.paletteFile) {
     throw UsageError{"--palette-auto and --palette-file exclude each other"};
   }
@@ -560,7 +560,8 @@ CliOptions ParseArguments(const std::vector<std::string>& args) {
   if (c.pictures == Pictures::One && options.files.size() != 1)
     throw UsageError{name + " takes one picture"};
   if (c.needsOutput && !options.output) throw UsageError{name + " needs -o OUT"};
-  const bool binarySave = c.bit == kSave && LayoutFor(options.exportMode, options.trse).binary;
+  const bool binarySave =
+      c.bit == kSave && LayoutFor(options.settings.exportMode, options.trse).binary;
   if (options.output && *options.output == "-" &&
       (binarySave || c.bit & (kExportBmp | kColourSample | kDecode)))
     throw UsageError{"-o - takes a text output only"};
@@ -616,24 +617,12 @@ void CliUserInterface::PictureUnreadable(const std::string& path) {
 namespace {
 
 void ApplyOptions(const CliOptions& options, Run& run) {
-  run.settings.graphicsMode = options.graphicsMode;
-  run.settings.exportMode = options.exportMode;
-  run.settings.withMask = options.mask;
-  run.settings.saveToOneBinFile = options.oneFile;
-  run.settings.saveWidthAndHeight = options.size;
-  run.settings.transparentColor = options.transparent;
-  run.settings.asmSyntax = options.asmSyntax;
+  run.settings = options.settings;
   run.state.colorTolerances = PresetColorTolerances(options.preset);
   for (const auto& [index, value] : options.tolerances) {
     run.state.colorTolerances[static_cast<std::size_t>(index)] = value;
   }
-  run.settings.matchMethod = options.matchMethod;
-  run.settings.dither = options.dither;
-  run.settings.ditherStrength = options.ditherStrength;
   run.state.trseOutput = options.trse;
-  run.settings.frameWidth = options.frameWidth;
-  run.settings.frameHeight = options.frameHeight;
-  run.settings.dedupe = options.dedupe;
 }
 
 // A text output for "-o -": written to a file of its own, then copied to standard output. The
@@ -669,7 +658,7 @@ int Execute(CliOptions options, std::ostream& out, std::ostream& err) {
   }
   std::ostream& status = toStandardOutput ? err : out;
   const bool binarySave =
-      command.bit == kSave && LayoutFor(options.exportMode, options.trse).binary;
+      command.bit == kSave && LayoutFor(options.settings.exportMode, options.trse).binary;
   std::optional<std::string> output = options.output;
   Run run;
   ApplyOptions(options, run);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/settings.h"
 #include "core/translations.h"
 #include "core/types.h"
 #include "core/user_interface.h"
@@ -16,18 +17,10 @@ namespace korvanta::cli {
 struct CliOptions {
   std::string command;
   std::vector<std::string> files;
-  int graphicsMode = kGraphics4;
-  int exportMode = kExportAsm;
+  // The options that are settings of the window write straight into them.
+  Settings settings;
   bool trse = false;
-  int asmSyntax = 0;   // Settings::asmSyntax
-  int frameWidth = 0;  // Settings::frameWidth, frameHeight
-  int frameHeight = 0;
-  bool dedupe = false;  // Settings::dedupe
-  bool mask = false;
-  bool oneFile = false;
-  bool size = false;
   std::optional<std::string> name;
-  int transparent = 0;
   int preset = 0;
   std::vector<std::pair<int, int>> tolerances;  // index, value, in the order given
   std::optional<std::array<int, 4>> palette;
@@ -35,9 +28,6 @@ struct CliOptions {
   std::optional<std::string> outDir;  // --out-dir: the folder of a binary save
   bool quiet = false;                 // no status lines
   std::optional<std::string> deps;    // --deps: the Makefile dependency file
-  int matchMethod = 0;                // Settings::matchMethod
-  int dither = 0;                     // Settings::dither
-  int ditherStrength = 100;
   bool paletteAuto = false;
   std::optional<std::string> paletteFile;
   std::string decodeFormat = "bin";  // decode: the layout read

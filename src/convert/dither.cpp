@@ -80,6 +80,13 @@ struct MapPass {
     return levelUsed[p.red] && levelUsed[p.green] && levelUsed[p.blue];
   }
 
+  // The value of a pixel that dithering leaves alone, or -1: a transparent pixel takes the
+  // mask's value, and one that equals an allowed colour stays that colour.
+  int FixedValue(bool alpha, int x, int y, RgbPixel p) {
+    if (alpha && source.IsTransparent(x, y)) return transparentValue;
+    return MaybeExact(p) ? matcher.ExactValue(p) : -1;
+  }
+
   template <std::size_t TapCount>
   void Diffuse(const Tap (&taps)[TapCount], int rows, float strength,
                const std::array<RgbPixel, 16>& chosen) {
@@ -104,17 +111,10 @@ struct MapPass {
       for (int dy = 0; dy < rows; ++dy) rowsBelow[dy] = errorAt(0, y + dy);
       for (int i = 0; i < width; ++i) {
         const int x = dir > 0 ? i : width - 1 - i;
-        if (alpha && source.IsTransparent(x, y)) {
-          out[x] = static_cast<std::uint8_t>(transparentValue);
-          continue;
-        }
         const RgbPixel p = row[x];
-        if (MaybeExact(p)) {
-          const int exact = matcher.ExactValue(p);
-          if (exact >= 0) {
-            out[x] = static_cast<std::uint8_t>(exact);
-            continue;
-          }
+        if (const int fixed = FixedValue(alpha, x, y, p); fixed >= 0) {
+          out[x] = static_cast<std::uint8_t>(fixed);
+          continue;
         }
         const float* e = rowsBelow[0] + 3 * x;
         const float r = std::clamp(p.red + e[0], 0.0f, 255.0f);
@@ -156,17 +156,10 @@ struct MapPass {
       std::uint8_t* out = Out(y);
       const int* offsets = offset.data() + static_cast<std::size_t>(y % n * n);
       for (int x = 0; x < map.width; ++x) {
-        if (alpha && source.IsTransparent(x, y)) {
-          out[x] = static_cast<std::uint8_t>(transparentValue);
-          continue;
-        }
         const RgbPixel p = row[x];
-        if (MaybeExact(p)) {
-          const int exact = matcher.ExactValue(p);
-          if (exact >= 0) {
-            out[x] = static_cast<std::uint8_t>(exact);
-            continue;
-          }
+        if (const int fixed = FixedValue(alpha, x, y, p); fixed >= 0) {
+          out[x] = static_cast<std::uint8_t>(fixed);
+          continue;
         }
         const int by = offsets[x % n];
         out[x] = static_cast<std::uint8_t>(

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvanta {
 
@@ -56,6 +57,7 @@ class TextFile : public OutputFile {
 class BinFile : public OutputFile {
  public:
   void WriteByte(std::uint8_t value) { Put(&value, 1); }
+  void WriteBytes(const std::vector<std::uint8_t>& bytes) { Put(bytes.data(), bytes.size()); }
 };
 
 // The EInOutError message for an errno value.

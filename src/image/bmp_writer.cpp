@@ -89,7 +89,7 @@ void WriteBmpFile(const std::string& path, const Bitmap& bitmap) {
   const std::vector<std::uint8_t> bytes = EncodeBmp(bitmap);
   BinFile file;
   file.Open(path);
-  for (const std::uint8_t byte : bytes) file.WriteByte(byte);
+  file.WriteBytes(bytes);
   file.Close();
 }
 

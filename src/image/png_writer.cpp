@@ -109,7 +109,7 @@ void WritePngFile(const std::string& path, const Bitmap& bitmap) {
   const std::vector<std::uint8_t> bytes = EncodePng(bitmap);
   BinFile file;
   file.Open(path);
-  for (const std::uint8_t byte : bytes) file.WriteByte(byte);
+  file.WriteBytes(bytes);
   file.Close();
 }
 

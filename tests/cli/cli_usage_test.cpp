@@ -80,9 +80,9 @@ TEST(Cli, OptionsReachTheSettings) {
   const CliOptions options = ParseArguments({"save", "--trse", "--mode", "16", "--transparent",
                                              "Fehér", "--tolerance", "dark-red=12", "--tolerance",
                                              "dark-red=13", "--palette", "1,0,2,3", "a.bmp"});
-  EXPECT_EQ(options.exportMode, 2);  // --trse implies the mask + sprite file type
-  EXPECT_EQ(options.graphicsMode, 2);
-  EXPECT_EQ(options.transparent, 15);
+  EXPECT_EQ(options.settings.exportMode, 2);  // --trse implies the mask + sprite file type
+  EXPECT_EQ(options.settings.graphicsMode, 2);
+  EXPECT_EQ(options.settings.transparentColor, 15);
   ASSERT_EQ(options.tolerances.size(), 2u);
   EXPECT_EQ(options.tolerances.back(), std::make_pair(2, 13));
   EXPECT_EQ(*options.palette, (std::array<int, 4>{1, 0, 2, 3}));

@@ -116,7 +116,9 @@ TEST_P(HostileNames, DerivedFileNamesStayInTheFolderOrNothingIsWritten) {
     auto after = Snapshot(root.Path());
     after.erase((work / file).string());
     EXPECT_EQ(after, before);
-    if (extra.empty() && HavePasmo()) EXPECT_EQ(Assemble(work, file), "");
+    if (extra.empty() && HavePasmo()) {
+      EXPECT_EQ(Assemble(work, file), "");
+    }
     std::filesystem::remove(work / file);
   }
 }
@@ -124,10 +126,11 @@ TEST_P(HostileNames, DerivedFileNamesStayInTheFolderOrNothingIsWritten) {
 INSTANTIATE_TEST_SUITE_P(
     Table, HostileNames,
     ::testing::Values(
-        HostileName{"parent", "../x", "../x", ""}, HostileName{"root", "/", "/", ""},
-        HostileName{"absolute", "<abs>", "", ""}, HostileName{"backslash", "a\\b", "a\\b", ""},
-        HostileName{"dot", ".", ".", ""}, HostileName{"dotdot", "..", "..", ""},
-        HostileName{"linefeed", "a\nb", "a?b", ""}, HostileName{"tab", "a\tb", "a?b", ""},
+        HostileName{"parent", "../x", "../x", "", ""}, HostileName{"root", "/", "/", "", ""},
+        HostileName{"absolute", "<abs>", "", "", ""},
+        HostileName{"backslash", "a\\b", "a\\b", "", ""}, HostileName{"dot", ".", ".", "", ""},
+        HostileName{"dotdot", "..", "..", "", ""}, HostileName{"linefeed", "a\nb", "a?b", "", ""},
+        HostileName{"tab", "a\tb", "a?b", "", ""},
         // The field holds 20 characters: the rest is cut, as typing would.
         HostileName{"long", std::string(300, 'x'), "", std::string(20, 'x'), std::string(20, 'x')},
         HostileName{"accents", "Hős lövés", "", "Hős_lövés", "Hős lövés"},
