@@ -44,6 +44,8 @@ class ColourMatcher {
     if (nearest_) return (*nearest_)->Lookup(pixel);
     return MatchCached(pixel);
   }
+  // The nearest-colour table, or null for the chain.
+  NearestTable* Table() { return nearest_ ? &**nearest_ : nullptr; }
   // The nearest colour by comparing the pixel with every allowed colour, for checking.
   int NearestByComparison(RgbPixel pixel) const;
   // The value of the allowed colour the pixel equals exactly, or -1.

@@ -15,16 +15,64 @@ namespace {
 // 24-bit rows are read as arrays of at most this many pixels, as in the plain pass.
 constexpr int kMaxRgbRowPixels = 4096;
 
-struct Tap {
-  int dx;
-  int dy;
-  float weight;
+// Light is kept in steps of 1/2048 of full light (kSteps), as floats: red, green, blue and a
+// lane left unused.
+using Light = float __attribute__((vector_size(16)));
+using Steps = std::int32_t __attribute__((vector_size(16)));
+constexpr int kSteps = 2048;
+
+// An error-adjusted colour is clamped to half a full light beyond black and white: enough that
+// a dark area dithered between black and a far brighter colour keeps its true light (clamping
+// at black would throw away the debt after each bright pixel), while a colour that the allowed
+// colours cannot mix does not pile up error without end. So the error a pixel takes in from
+// all its neighbours together is at most 1.5 full lights, and an adjusted colour before
+// clamping lies within two full lights beyond black and white.
+constexpr float kBelowBlack = -0.5f * kSteps;
+constexpr float kAboveWhite = 1.5f * kSteps;
+constexpr int kRaise = 2 * kSteps;
+
+// From light to levels: the level whose light lies nearest (a step holds at most two
+// midpoints between neighbouring levels), and the nearest table's cell coordinate (level / 8)
+// for every step an adjusted colour can reach, clamped to black and white, read straight from
+// the step raised by kRaise.
+struct LightLevels {
+  std::array<float, 256> light{};
+  std::array<float, 256> upper{};  // where the next level begins; beyond full light for 255
+  std::array<std::uint8_t, kSteps + 1> first{};
+  std::array<std::uint8_t, kRaise + kSteps + kRaise + 1> cell{};
+
+  std::uint8_t Level(float steps) const {  // steps in 0..kSteps
+    int level = first[static_cast<std::size_t>(static_cast<int>(steps))];
+    while (steps >= upper[static_cast<std::size_t>(level)]) ++level;
+    return static_cast<std::uint8_t>(level);
+  }
+  Light Of(RgbPixel p) const { return Light{light[p.red], light[p.green], light[p.blue], 0}; }
+  std::uint32_t Cell(std::int32_t raisedSteps) const {
+    return cell[std::min(static_cast<std::uint32_t>(raisedSteps),
+                         static_cast<std::uint32_t>(cell.size() - 1))];
+  }
 };
 
-constexpr Tap kFloydSteinberg[] = {
-    {1, 0, 7.0f / 16}, {-1, 1, 3.0f / 16}, {0, 1, 5.0f / 16}, {1, 1, 1.0f / 16}};
-constexpr Tap kAtkinson[] = {{1, 0, 1.0f / 8}, {2, 0, 1.0f / 8}, {-1, 1, 1.0f / 8},
-                             {0, 1, 1.0f / 8}, {1, 1, 1.0f / 8}, {0, 2, 1.0f / 8}};
+const LightLevels& Levels() {
+  static const LightLevels levels = [] {
+    LightLevels t;
+    const auto& linear = SrgbToLinearTable();
+    for (int k = 0; k < 256; ++k) t.light[k] = static_cast<float>(linear[k] * kSteps);
+    for (int k = 0; k < 255; ++k) t.upper[k] = (t.light[k] + t.light[k + 1]) / 2;
+    t.upper[255] = 2.0f * kSteps;
+    for (int step = 0; step <= kSteps; ++step) {
+      int level = 0;
+      while (static_cast<float>(step) >= t.upper[static_cast<std::size_t>(level)]) ++level;
+      t.first[static_cast<std::size_t>(step)] = static_cast<std::uint8_t>(level);
+    }
+    for (std::size_t at = 0; at < t.cell.size(); ++at) {
+      const int step = std::clamp(static_cast<int>(at) - kRaise, 0, kSteps);
+      t.cell[at] = static_cast<std::uint8_t>(t.Level(static_cast<float>(step)) >> 3);
+    }
+    return t;
+  }();
+  return levels;
+}
 
 void ReadRow(const Bitmap& source, const SourcePalette& palette, int y,
              std::vector<RgbPixel>& row) {
@@ -87,59 +135,103 @@ struct MapPass {
     return MaybeExact(p) ? matcher.ExactValue(p) : -1;
   }
 
-  template <std::size_t TapCount>
-  void Diffuse(const Tap (&taps)[TapCount], int rows, float strength,
-               const std::array<RgbPixel, 16>& chosen) {
+  // Error diffusion in linear light. Each pixel's choice waits for the error of the one before
+  // it, so that path is kept short: the error passed along the row stays in registers, the
+  // channels travel together in one vector, and with nearest colours the table's cell comes
+  // straight from the raised light (the clamping runs beside the lookup). What goes to the
+  // rows below waits in error rows (two pixels of margin each side take what falls off the
+  // edges), used round.
+  template <bool kAtkinson>
+  void Diffuse(float strength, const std::array<RgbPixel, 16>& chosen) {
+    constexpr int kRows = kAtkinson ? 3 : 2;
+    const LightLevels& levels = Levels();
+    NearestTable* const table = matcher.Table();
+    std::array<Light, 16> chosenLight{};
+    for (std::size_t v = 0; v < chosen.size(); ++v) chosenLight[v] = levels.Of(chosen[v]);
     const int width = map.width;
     const bool alpha = source.HasAlpha();
-    // One error row per row the kernel reaches, used round, two pixels of margin each side
-    // that take what falls off the edges.
-    const std::size_t stride = 3 * (static_cast<std::size_t>(width) + 4);
-    std::vector<float> error(stride * static_cast<std::size_t>(rows), 0.0f);
-    auto errorAt = [&](int x, int y) {
-      return error.data() + stride * static_cast<std::size_t>(y % rows) +
-             3 * static_cast<std::size_t>(x + 2);
+    const std::size_t stride = static_cast<std::size_t>(width) + 4;
+    std::vector<Light> error(stride * kRows, Light{});
+    auto errorRow = [&](int y) {
+      return error.data() + stride * static_cast<std::size_t>(y % kRows) + 2;
     };
-    auto level = [](float v) {
-      return static_cast<std::uint8_t>(static_cast<int>(std::clamp(v, 0.0f, 255.0f) + 0.5f));
+    std::vector<Light> light(static_cast<std::size_t>(width));
+    std::vector<int> fixed(static_cast<std::size_t>(width));
+    const Light zero = {0, 0, 0, 0};
+    const Light full = {kSteps, kSteps, kSteps, kSteps};
+    const Light raise = {kRaise, kRaise, kRaise, kRaise};
+    const Light lowest = {kBelowBlack, kBelowBlack, kBelowBlack, kBelowBlack};
+    const Light highest = {kAboveWhite, kAboveWhite, kAboveWhite, kAboveWhite};
+    auto weighted = [&](float weight) {
+      const float w = strength * weight;
+      return Light{w, w, w, 0};
     };
+    const Light k1 = weighted(1.0f / 16), k3 = weighted(3.0f / 16), k5 = weighted(5.0f / 16),
+                k7 = weighted(7.0f / 16), k8 = weighted(1.0f / 8);
     for (int y = 0; y < map.height; ++y) {
       ReadRow(source, palette, y, row);
+      for (int x = 0; x < width; ++x)
+        fixed[static_cast<std::size_t>(x)] = FixedValue(alpha, x, y, row[x]);
       std::uint8_t* out = Out(y);
       const int dir = y % 2 == 0 ? 1 : -1;
-      float* rowsBelow[3];
-      for (int dy = 0; dy < rows; ++dy) rowsBelow[dy] = errorAt(0, y + dy);
+      Light* here = errorRow(y);
+      Light* below = errorRow(y + 1);
+      Light* belowTwo = errorRow(y + 2);
+      // The light plus what the rows above sent, raised (see LightLevels).
+      for (int x = 0; x < width; ++x) {
+        light[static_cast<std::size_t>(x)] = levels.Of(row[x]) + here[x] + raise;
+      }
+      // What the pixel after this one and the one after that take from this row.
+      Light next = zero;
+      Light after = zero;
       for (int i = 0; i < width; ++i) {
         const int x = dir > 0 ? i : width - 1 - i;
-        const RgbPixel p = row[x];
-        if (const int fixed = FixedValue(alpha, x, y, p); fixed >= 0) {
-          out[x] = static_cast<std::uint8_t>(fixed);
+        const Light raised = light[static_cast<std::size_t>(x)] + next;
+        next = after;
+        after = zero;
+        if (const int value = fixed[static_cast<std::size_t>(x)]; value >= 0) {
+          out[x] = static_cast<std::uint8_t>(value);
           continue;
         }
-        const float* e = rowsBelow[0] + 3 * x;
-        const float r = std::clamp(p.red + e[0], 0.0f, 255.0f);
-        const float g = std::clamp(p.green + e[1], 0.0f, 255.0f);
-        const float b = std::clamp(p.blue + e[2], 0.0f, 255.0f);
-        const int v = matcher.Match(RgbPixel{level(b), level(g), level(r)});
+        Light adjusted = raised - raise;
+        adjusted = adjusted < lowest ? lowest : adjusted;
+        adjusted = adjusted > highest ? highest : adjusted;
+        int v;
+        if (table != nullptr) {
+          const Steps steps = __builtin_convertvector(raised, Steps);
+          v = table->LookupCell(levels.Cell(steps[0]) << 10 | levels.Cell(steps[1]) << 5 |
+                                levels.Cell(steps[2]));
+        } else {
+          Light seen = adjusted < zero ? zero : adjusted;
+          seen = seen > full ? full : seen;
+          v = matcher.Match(
+              RgbPixel{levels.Level(seen[2]), levels.Level(seen[1]), levels.Level(seen[0])});
+        }
         out[x] = static_cast<std::uint8_t>(v);
-        const RgbPixel& c = chosen[v];
-        const float dr = (r - c.red) * strength;
-        const float dg = (g - c.green) * strength;
-        const float db = (b - c.blue) * strength;
-        for (const Tap& tap : taps) {
-          float* to = rowsBelow[tap.dy] + 3 * (x + tap.dx * dir);
-          to[0] += dr * tap.weight;
-          to[1] += dg * tap.weight;
-          to[2] += db * tap.weight;
+        const Light d = adjusted - chosenLight[static_cast<std::size_t>(v)];
+        if constexpr (kAtkinson) {
+          const Light share = d * k8;
+          next += share;
+          after += share;
+          below[x - dir] += share;
+          below[x] += share;
+          below[x + dir] += share;
+          belowTwo[x] += share;
+        } else {
+          next += d * k7;
+          below[x - dir] += d * k3;
+          below[x] += d * k5;
+          below[x + dir] += d * k1;
         }
       }
-      // This row's errors are used up; the buffer serves row y + rows next.
-      std::fill_n(error.data() + stride * static_cast<std::size_t>(y % rows), stride, 0.0f);
+      // This row's errors are used up; the buffer serves row y + kRows next.
+      std::fill_n(here - 2, stride, zero);
     }
   }
 
-  void Ordered(int n, double amplitude) {
-    std::vector<int> offset(static_cast<std::size_t>(n * n));
+  template <int n>
+  void Ordered(double amplitude) {
+    std::array<int, n * n> offset{};
     for (int y = 0; y < n; ++y) {
       for (int x = 0; x < n; ++x) {
         const int rank = BayerRank(n, x, y);
@@ -151,19 +243,23 @@ struct MapPass {
       return static_cast<std::uint8_t>(std::clamp(level + by, 0, 255));
     };
     const bool alpha = source.HasAlpha();
+    NearestTable* const table = matcher.Table();
     for (int y = 0; y < map.height; ++y) {
       ReadRow(source, palette, y, row);
       std::uint8_t* out = Out(y);
       const int* offsets = offset.data() + static_cast<std::size_t>(y % n * n);
+      static_assert((n & (n - 1)) == 0, "the matrix wraps by masking");
       for (int x = 0; x < map.width; ++x) {
         const RgbPixel p = row[x];
         if (const int fixed = FixedValue(alpha, x, y, p); fixed >= 0) {
           out[x] = static_cast<std::uint8_t>(fixed);
           continue;
         }
-        const int by = offsets[x % n];
-        out[x] = static_cast<std::uint8_t>(
-            matcher.Match(RgbPixel{shift(p.blue, by), shift(p.green, by), shift(p.red, by)}));
+        const int by = offsets[x & (n - 1)];
+        const RgbPixel shifted{shift(p.blue, by), shift(p.green, by), shift(p.red, by)};
+        out[x] = static_cast<std::uint8_t>(table != nullptr
+                                               ? table->LookupCell(NearestTable::CellOf(shifted))
+                                               : matcher.Match(shifted));
       }
     }
   }
@@ -229,18 +325,20 @@ ValueMap BuildValueMap(const Bitmap& source, const Settings& settings, const Pal
   const double strength = std::clamp(settings.ditherStrength, 0, 100) / 100.0;
   std::array<RgbPixel, 16> chosen{};
   for (int v = 0; v < allowed.count; ++v) chosen[v] = TvcRgb(allowed.colour[v]);
-  switch (settings.dither) {
+  // At strength 0 there is neither error nor offset to spread: the plain pass gives the same
+  // colours exactly (dithered lookups go by cells).
+  switch (strength > 0 ? settings.dither : kDitherNone) {
     case kDitherFloydSteinberg:
-      pass.Diffuse(kFloydSteinberg, 2, static_cast<float>(strength), chosen);
+      pass.Diffuse<false>(static_cast<float>(strength), chosen);
       break;
     case kDitherAtkinson:
-      pass.Diffuse(kAtkinson, 3, static_cast<float>(strength), chosen);
+      pass.Diffuse<true>(static_cast<float>(strength), chosen);
       break;
     case kDitherBayer4:
-      pass.Ordered(4, WidestLevelGap(allowed) * strength);
+      pass.Ordered<4>(WidestLevelGap(allowed) * strength);
       break;
     case kDitherBayer8:
-      pass.Ordered(8, WidestLevelGap(allowed) * strength);
+      pass.Ordered<8>(WidestLevelGap(allowed) * strength);
       break;
     default:
       pass.Plain();

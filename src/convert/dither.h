@@ -3,18 +3,19 @@
 // pixel grid.
 //
 // Error diffusion (Floyd-Steinberg, Atkinson) runs serpentine: even rows from the left, odd
-// rows from the right with the kernel mirrored. The error is measured and spread in sRGB
-// levels (0..255, single precision), from the error-adjusted colour (clamped to 0..255, matched
-// after rounding to whole levels) to the colour chosen for it, scaled by ditherStrength / 100.
-// sRGB rather than linear light: blurs and scalers (and the quality measure in bench/quality)
-// average neighbouring pixels in sRGB, and there an area dithered in linear light comes out
-// darker than its source, by up to a fifth of the level gap in mid tones; in sRGB the average
-// of a dithered area matches the source's. Ordered dithering (Bayer 4x4, 8x8) offsets each pixel in
-// sRGB by (threshold - 1/2) times the widest gap between neighbouring levels of one channel among
-// the allowed colours (146 for the sixteen colours, 255 for black and white), scaled the same
-// way. Either way a pixel that equals an allowed colour exactly keeps it and neither takes
-// nor passes on error, so flat areas and patterns drawn in TVC colours stay untouched;
-// transparent pixels do the same. With the chain the adjusted colour is classified.
+// rows from the right with the kernel mirrored. The error is measured and spread in linear
+// light (single precision), so that a dithered area sends as much light to the eye as its
+// source: the error-adjusted colour, clamped to half a full light beyond black and white, is
+// matched (the chain classifies it clamped to black and white, at the nearest levels; nearest
+// colours come by cells, see NearestTable::LookupCell), and its difference to the colour
+// chosen for it, scaled by ditherStrength / 100, goes to the neighbours. At strength 0 the
+// pass is the plain one. Ordered dithering (Bayer 4x4, 8x8) offsets each
+// pixel in sRGB by (threshold - 1/2) times the widest gap between neighbouring levels of one
+// channel among the allowed colours (146 for the sixteen colours, 255 for black and white),
+// scaled the same way; nearest colours again by cells. Either way a pixel that equals an allowed
+// colour exactly keeps it and neither takes nor passes on error, so flat areas and patterns drawn
+// in TVC colours stay untouched; transparent pixels do the same. With the chain the adjusted colour
+// is classified.
 #include <array>
 
 #include "convert/colour_match.h"

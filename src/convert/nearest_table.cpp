@@ -54,6 +54,7 @@ NearestTable::NearestTable(const std::array<int, 16>& colourOfValue,
   auto* cubes = static_cast<std::uint16_t*>(std::calloc(kCubes, sizeof(std::uint16_t)));
   if (cubes == nullptr) throw std::bad_alloc();
   cubes_.reset(cubes);
+  cells_ = std::make_unique<std::uint8_t[]>(kCubes / 8);
   const auto& tvc = TvcOklabTable();
   for (int i = 0; i < count; ++i) {
     const int v = tieOrder[i];
@@ -260,6 +261,32 @@ void NearestTable::FillBox(int r0, int g0, int b0, int size, std::uint32_t candi
     pool_.resize(pool_.size() - kCubeEntries);
     poolCandidates_.pop_back();
   }
+}
+
+int NearestTable::FillCell(std::uint32_t cell) {
+  const int r0 = static_cast<int>(cell >> 10 & 31) * 8;
+  const int g0 = static_cast<int>(cell >> 5 & 31) * 8;
+  const int b0 = static_cast<int>(cell & 31) * 8;
+  // The cell's eight cubes are neighbours in the cube words (IndexOf puts the cell's number
+  // above their three bits).
+  std::uint16_t* cubes = cubes_.get() + static_cast<std::size_t>(cell) * 8;
+  for (int part = 0; part < 8; ++part) {
+    if (cubes[part] != 0) continue;
+    FillBox(r0 + (part >> 2 & 1) * kCube, g0 + (part >> 1 & 1) * kCube, b0 + (part & 1) * kCube,
+            kCube, (std::uint32_t{1} << distinct_) - 1, nullptr);
+  }
+  const bool whole = cubes[0] < kMixed && std::all_of(cubes + 1, cubes + 8, [&](std::uint16_t c) {
+                       return c == cubes[0];
+                     });
+  const std::uint8_t known =
+      whole ? static_cast<std::uint8_t>(cubes[0])
+            : static_cast<std::uint8_t>(kCellMixed |
+                                        (Lookup(RgbPixel{static_cast<std::uint8_t>(b0 + 4),
+                                                         static_cast<std::uint8_t>(g0 + 4),
+                                                         static_cast<std::uint8_t>(r0 + 4)}) +
+                                         1));
+  cells_.get()[cell] = known;
+  return (known & kCellValue) - 1;
 }
 
 int NearestTable::FillEntry(RgbPixel p, std::size_t entry) {

@@ -34,8 +34,9 @@ class NearestTable {
   NearestTable(const std::array<int, 16>& colourOfValue, const std::array<int, 16>& tieOrder,
                int count);
 
-  int Lookup(RgbPixel p) {
-    const std::uint32_t at = IndexOf(p);
+  int Lookup(RgbPixel p) { return LookupAt(p, IndexOf(p)); }
+  // at: IndexOf(p).
+  int LookupAt(RgbPixel p, std::uint32_t at) {
     const std::uint32_t cube = cubes_.get()[at >> 6];
     if (cube >= kMixed) {
       if (cube == kUnstored) return Exact(p.red, p.green, p.blue, (1u << distinct_) - 1) - 1;
@@ -44,6 +45,22 @@ class NearestTable {
       return v != 0 ? v - 1 : FillEntry(p, entry);
     }
     return cube != 0 ? static_cast<int>(cube) - 1 : FillCube(p);
+  }
+
+  // The answer for a cell of 8 x 8 x 8 levels (red / 8 << 10 | green / 8 << 5 | blue / 8):
+  // exact wherever the cell takes one value throughout, else the value of the cell's middle
+  // colour (each level 8i + 4). For dithering: each of its lookups waits for the one before,
+  // and its adjusted colours jump about the colour space, so the cube words and the pool
+  // would mostly come from beyond the caches nearest the core; the cells take 32 KiB. Where a
+  // cell is mixed its colours lie within a few levels of a boundary, the values on either side
+  // nearly equally near, and the error passes on.
+  int LookupCell(std::uint32_t cell) {
+    const std::uint8_t known = cells_.get()[cell];
+    return known != 0 ? (known & kCellValue) - 1 : FillCell(cell);
+  }
+  static std::uint32_t CellOf(RgbPixel p) {
+    return static_cast<std::uint32_t>(p.red >> 3) << 10 |
+           static_cast<std::uint32_t>(p.green >> 3) << 5 | static_cast<std::uint32_t>(p.blue >> 3);
   }
 
   // Whether the table answers for these allowed colours.
@@ -69,7 +86,11 @@ class NearestTable {
     void operator()(std::uint16_t* p) const;
   };
 
+  static constexpr std::uint8_t kCellValue = 0x1F;
+  static constexpr std::uint8_t kCellMixed = 0x80;
+
   int FillCube(RgbPixel p);
+  int FillCell(std::uint32_t cell);
   int FillEntry(RgbPixel p, std::size_t entry);
   void FillBox(int r0, int g0, int b0, int size, std::uint32_t candidates, std::uint8_t* out);
   std::uint8_t Exact(int r, int g, int b, std::uint32_t candidates) const;
@@ -90,6 +111,9 @@ class NearestTable {
   };
   std::array<Beats, 16> beats_{};
   std::unique_ptr<std::uint16_t, FreeDeleter> cubes_;
+  // Per cell of 8 x 8 x 8 levels: 0 while unknown, else value + 1, with kCellMixed added when
+  // the cell does not take that value throughout.
+  std::unique_ptr<std::uint8_t[]> cells_;
   std::vector<std::uint8_t> pool_;             // 0 for an answer not yet worked out
   std::vector<std::uint16_t> poolCandidates_;  // per pool cube: the colours that can win there
 };

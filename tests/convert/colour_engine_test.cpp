@@ -172,6 +172,32 @@ TEST(NearestColour, TableAgreesWithTheFullComparisonEverywhere) {
   }
 }
 
+TEST(NearestColour, DitheringCellsAreExactWhereWholeElseTheMiddleColour) {
+  // Every fifth cell of 8 x 8 x 8 levels, all of its colours compared by full comparison.
+  for (const int mode : {kGraphics16, kGraphics4}) {
+    const AllowedColours allowed = AllowedColoursFor(mode, {0, 10, 15, 13}, {-1, -1});
+    ColourMatcher matcher(allowed, kMatchNearest, kDefaultColorTolerances);
+    NearestTable& table = *matcher.Table();
+    int mixed = 0;
+    for (std::uint32_t cell = 0; cell < 32768; cell += 5) {
+      const int r0 = static_cast<int>(cell >> 10) * 8, g0 = static_cast<int>(cell >> 5 & 31) * 8,
+                b0 = static_cast<int>(cell & 31) * 8;
+      std::vector<int> values;
+      for (int i = 0; i < 512; ++i) {
+        values.push_back(
+            matcher.NearestByComparison(Rgb(r0 + (i >> 6), g0 + (i >> 3 & 7), b0 + (i & 7))));
+      }
+      const bool whole =
+          std::all_of(values.begin(), values.end(), [&](int v) { return v == values[0]; });
+      mixed += whole ? 0 : 1;
+      const int expected =
+          whole ? values[0] : matcher.NearestByComparison(Rgb(r0 + 4, g0 + 4, b0 + 4));
+      ASSERT_EQ(table.LookupCell(cell), expected) << "mode " << mode << " cell " << cell;
+    }
+    EXPECT_GT(mixed, 100) << "the cells must include boundaries";
+  }
+}
+
 TEST(Dithering, LeavesFlatAllowedColoursAndCheckerboardsAlone) {
   // Left half flat dark cyan, right half a black/white checkerboard, a grey band between them
   // whose error must not leak into either.
@@ -203,17 +229,33 @@ TEST(Dithering, LeavesFlatAllowedColoursAndCheckerboardsAlone) {
   }
 }
 
-TEST(Dithering, ErrorDiffusionKeepsTheSrgbAverage) {
-  // A flat grey between black and white: Floyd-Steinberg passes on all of its error, so the
-  // share of white pixels is the grey's sRGB level over 255 (spread in linear light it would be
-  // the linear value, 0.22 for level 128).
-  for (const int level : {64, 128, 200}) {
+TEST(Dithering, ErrorDiffusionKeepsTheLightOfTheSource) {
+  // A flat grey between black and white: Floyd-Steinberg passes on all of its error in linear
+  // light, so the share of white pixels is the grey's linear value (spread in sRGB levels it
+  // would be the level over 255: 0.50 for level 128 instead of 0.216).
+  for (const auto& [level, linear] : {std::pair{64, 0.0513}, {128, 0.2159}, {200, 0.5776}}) {
     const Bitmap grey = RgbPicture(64, 64, [&](int, int) { return Rgb(level, level, level); });
     const ValueMap map = BuildValueMap(grey, Nearest(kGraphics2, kDitherFloydSteinberg), {},
                                        kDefaultColorTolerances);
     const double white = static_cast<double>(std::count(map.values.begin(), map.values.end(), 1)) /
                          static_cast<double>(map.values.size());
-    EXPECT_NEAR(white, level / 255.0, 0.01) << "level " << level;
+    EXPECT_NEAR(white, linear, 0.01) << "level " << level;
+  }
+}
+
+TEST(Dithering, StrengthZeroIsThePlainPass) {
+  std::mt19937 random(5);
+  const Bitmap noise = RgbPicture(
+      48, 20, [&](int, int) { return Rgb(random() % 256, random() % 256, random() % 256); });
+  const ValueMap plain = BuildValueMap(noise, Nearest(kGraphics16), {}, kDefaultColorTolerances);
+  for (const int dither : {kDitherFloydSteinberg, kDitherAtkinson, kDitherBayer4, kDitherBayer8}) {
+    Settings settings = Nearest(kGraphics16, dither);
+    settings.ditherStrength = 0;
+    EXPECT_EQ(BuildValueMap(noise, settings, {}, kDefaultColorTolerances).values, plain.values)
+        << "dither " << dither;
+    settings.ditherStrength = 100;
+    EXPECT_NE(BuildValueMap(noise, settings, {}, kDefaultColorTolerances).values, plain.values)
+        << "dither " << dither;
   }
 }
 
