@@ -11,6 +11,7 @@
 #endif
 
 #include "convert/oklab.h"
+#include "convert/tvc_colors.h"
 #include "image/pixel_source.h"
 
 namespace korvanta {
@@ -400,6 +401,10 @@ std::array<int, 2> BestPalette2(const Bitmap& source) {
   const auto& tvc = TvcOklabTable();
   if (tvc[chosen[1]].L < tvc[chosen[0]].L) std::swap(chosen[0], chosen[1]);
   return chosen;
+}
+
+std::string PairStatusLine(const std::array<int, 2>& pair) {
+  return "Paletta: " + std::string(TvcColorName(pair[0])) + ", " + std::string(TvcColorName(pair[1]));
 }
 
 }  // namespace korvanta
