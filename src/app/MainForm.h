@@ -294,6 +294,10 @@ class TfrmMain : public QWidget, public UserInterface {
   std::array<int, 4> PaletteInSlotOrder() const;
   // Makes colours the Graphics 4 palette and shows the new conversion.
   void UsePalette(const std::array<int, 4>& colours);
+  // The palette panel as the graphics mode wants it: the lists and the best palette in
+  // Graphics 4, only the best-pair button in Graphics 2, nothing otherwise.
+  void ShowPalettePanel();
+  void PalettePanelTexts();
   // "Nagyítás: 4x" on the magnification label.
   void ShowMagnification(double factor);
 

@@ -1,6 +1,7 @@
 // The colour engine's controls: threshold chain or nearest colour, dithering, the best
 // palette and palette files.
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -59,7 +60,47 @@ void TfrmMain::UsePalette(const std::array<int, 4>& colours) {
 
 void TfrmMain::btnBestPaletteClick() {
   if (state.source.Empty()) return;
-  UsePalette(BestPalette4(state.source));
+  if (settings.graphicsMode != kGraphics2) {
+    UsePalette(BestPalette4(state.source));
+    return;
+  }
+  // The pair lasts until the graphics mode changes: back in Graphics 2 it is black and white
+  // again.
+  const std::array<int, 2> pair = BestPalette2(state.source);
+  {
+    const AfterCommand after([this] { ConversionRefreshed(); });
+    ApplyChosenPair(state, settings, pair);
+  }
+  ShowStatus(PairStatusLine(pair));
+}
+
+void TfrmMain::ShowPalettePanel() {
+  const bool four = settings.graphicsMode == kGraphics4;
+  for (QWidget* part : {static_cast<QWidget*>(lblPalette), static_cast<QWidget*>(lblSzin0),
+                        static_cast<QWidget*>(lblSzin1), static_cast<QWidget*>(lblSzin2),
+                        static_cast<QWidget*>(lblSzin3), static_cast<QWidget*>(cmbColor0),
+                        static_cast<QWidget*>(cmbColor1), static_cast<QWidget*>(cmbColor2),
+                        static_cast<QWidget*>(cmbColor3)}) {
+    part->setVisible(four);
+  }
+  // In Graphics 2 the panel shrinks to the button, so that it covers no more than it needs.
+  pnlPalette->resize(pnlPalette->width(), four ? 241 : 44);
+  btnBestPalette->move(4, four ? 202 : 4);
+  pnlPalette->setContextMenuPolicy(four ? Qt::CustomContextMenu : Qt::NoContextMenu);
+  PalettePanelTexts();
+  pnlPalette->setVisible(four || settings.graphicsMode == kGraphics2);
+}
+
+void TfrmMain::PalettePanelTexts() {
+  const bool four = settings.graphicsMode == kGraphics4;
+  btnBestPalette->setToolTip(
+      four ? QCoreApplication::translate("Korvanta",
+                                         "A képhez legjobban illő 4 TVC szín (Oklab) a palettára")
+           : QCoreApplication::translate(
+                 "Korvanta", "A képhez legjobban illő 2 TVC szín (Oklab) a Graphics 2 két színének"));
+  pnlPalette->setToolTip(
+      four ? QCoreApplication::translate("Korvanta", "Paletta mentése és betöltése: jobb click")
+           : QString());
 }
 
 void TfrmMain::mniSavePaletteClick() {

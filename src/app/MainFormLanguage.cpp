@@ -123,12 +123,9 @@ void TfrmMain::RetranslateUi() {
   for (int k = 0; k < 4; ++k)
     SetLabel(slotLabels[k], QCoreApplication::translate("Korvanta", "%1. szín").arg(k));
   btnBestPalette->setCaption(QCoreApplication::translate("Korvanta", "Legjobb paletta"));
-  btnBestPalette->setToolTip(QCoreApplication::translate(
-      "Korvanta", "A képhez legjobban illő 4 TVC szín (Oklab) a palettára"));
+  PalettePanelTexts();
   mniSavePalette->setText(QCoreApplication::translate("Korvanta", "Paletta mentése"));
   mniLoadPalette->setText(QCoreApplication::translate("Korvanta", "Paletta betöltése"));
-  pnlPalette->setToolTip(
-      QCoreApplication::translate("Korvanta", "Paletta mentése és betöltése: jobb click"));
   chbShowMask->setText(QCoreApplication::translate("Korvanta", "maszk mutatása"));
   chbShowMask->adjustSize();
   chbShowMask->setToolTip(QCoreApplication::translate(

@@ -52,6 +52,8 @@ void TfrmMain::rgbGraphicsModeClick() {
   settings.graphicsMode = mode;
   if (mode == lastGraphicsMode) return;
   lastGraphicsMode = mode;
+  // A best pair chosen in Graphics 2 ends here: Graphics 2 is black and white again.
+  settings.graphics2Colors = {-1, -1};
   chbGraphics16WidePixels->setVisible(mode == kGraphics16);
   RunRefresh(false);
   chbWithMaskClick();

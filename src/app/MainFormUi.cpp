@@ -96,7 +96,7 @@ void TfrmMain::SpriteNameChanged(const std::string& name) {
 void TfrmMain::ConversionRefreshed() {
   const bool quick = quickRefresh_;
   FillPaletteLists();
-  pnlPalette->setVisible(settings.graphicsMode == kGraphics4);
+  ShowPalettePanel();
   UpdatePreviewSize();
   ImageTVC->update();
   if (quick) return;

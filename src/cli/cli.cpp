@@ -305,8 +305,7 @@ bool ApplyPaletteOptions(const CliOptions& options, Run& run, CliUserInterface& 
   } else if (options.paletteAuto && mode == kGraphics2) {
     const std::array<int, 2> pair = BestPalette2(run.state.source);
     ApplyChosenPair(run.state, run.settings, pair);
-    ui.ShowStatus("Paletta: " + std::string(TvcColorName(pair[0])) + ", " +
-                  std::string(TvcColorName(pair[1])));
+    ui.ShowStatus(PairStatusLine(pair));
   } else if (options.paletteFile && mode == kGraphics4) {
     try {
       ApplyChosenPalette(run.state, run.settings, ReadPaletteFile(*options.paletteFile));

@@ -5,11 +5,13 @@
 #include <cstring>
 #include <memory>
 #include <vector>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include "convert/oklab.h"
+#include "convert/tvc_colors.h"
 #include "image/pixel_source.h"
 
 namespace korvanta {
@@ -25,6 +27,8 @@ constexpr std::size_t kLanes = 8;
 #if defined(__GNUC__)
 #pragma GCC diagnostic ignored "-Wpsabi"
 using Lanes = float __attribute__((vector_size(32)));
+// Two Lanes side by side: one register where the machine has 16 lanes, two where it has 8.
+using TwoLanes = float __attribute__((vector_size(64)));
 #endif
 
 std::uint32_t KeyOf(RgbPixel p) {
@@ -45,27 +49,74 @@ struct WeightedDistances {
   std::unique_ptr<float[]> plane[kCandidates];  // written once, so left uninitialised
 };
 
-// The square root without the library's error handling (the argument is never negative).
-inline double SquareRoot(double x) {
-#if defined(__SSE2__)
-  return _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(x)));
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
+#define KORVANTA_WIDE_VECTORS __attribute__((target_clones("avx512f", "avx2", "default")))
 #else
-  return std::sqrt(x);
+#define KORVANTA_WIDE_VECTORS
 #endif
+
+// The opaque pixels' colours as keys, in reading order.
+std::vector<std::uint32_t> OpaqueKeys(const Bitmap& source) {
+  std::vector<std::uint32_t> keys(static_cast<std::size_t>(source.Width()) * source.Height());
+  std::size_t n = 0;
+  if (source.Format() == PixelFormat::TrueColor24 && source.Width() <= 4096) {
+    // Straight from the rows: the same bytes ReadSourcePixel gives, without a call per pixel.
+    for (int y = 0; y < source.Height(); ++y) {
+      const std::uint8_t* row = source.Row(y);
+      for (int x = 0; x < source.Width(); ++x, row += 3) {
+        if (source.IsTransparent(x, y)) continue;
+        keys[n++] = static_cast<std::uint32_t>(row[2]) << 16 |
+                    static_cast<std::uint32_t>(row[1]) << 8 | row[0];
+      }
+    }
+  } else {
+    const SourcePalette palette = TakeSourcePalette(source);
+    for (int y = 0; y < source.Height(); ++y) {
+      for (int x = 0; x < source.Width(); ++x) {
+        if (!source.IsTransparent(x, y)) keys[n++] = KeyOf(ReadSourcePixel(source, palette, x, y));
+      }
+    }
+  }
+  keys.resize(n);
+  return keys;
+}
+
+// For a block of colours given in Oklab with their counts (padded to an even number): count x
+// distance to every candidate, in double precision, rounded to single once. Two colours at a
+// time where the vector unit allows, with the same operations as one at a time (no fused
+// multiply-add, which would round differently).
+void FillPlanes(const double* L, const double* A, const double* B, const double* count,
+                std::size_t size, const double (*candidate)[3], float* const* plane) {
+  for (int i = 0; i < kCandidates; ++i) {
+    float* out = plane[i];
+#if defined(__SSE2__)
+    const __m128d cL = _mm_set1_pd(candidate[i][0]);
+    const __m128d cA = _mm_set1_pd(candidate[i][1]);
+    const __m128d cB = _mm_set1_pd(candidate[i][2]);
+    for (std::size_t j = 0; j < size; j += 2) {
+      const __m128d dL = _mm_sub_pd(_mm_loadu_pd(L + j), cL);
+      const __m128d da = _mm_sub_pd(_mm_loadu_pd(A + j), cA);
+      const __m128d db = _mm_sub_pd(_mm_loadu_pd(B + j), cB);
+      const __m128d squared =
+          _mm_add_pd(_mm_add_pd(_mm_mul_pd(dL, dL), _mm_mul_pd(da, da)), _mm_mul_pd(db, db));
+      const __m128 weighted = _mm_cvtpd_ps(_mm_mul_pd(_mm_loadu_pd(count + j), _mm_sqrt_pd(squared)));
+      _mm_storel_pi(reinterpret_cast<__m64*>(out + j), weighted);
+    }
+#else
+    for (std::size_t j = 0; j < size; ++j) {
+      const double dL = L[j] - candidate[i][0];
+      const double da = A[j] - candidate[i][1];
+      const double db = B[j] - candidate[i][2];
+      out[j] = static_cast<float>(count[j] * std::sqrt(dL * dL + da * da + db * db));
+    }
+#endif
+  }
 }
 
 WeightedDistances Histogram(const Bitmap& source) {
   // The opaque pixels' colours sorted (two passes of twelve bits), then counted in runs: a
   // hash table over so many colours would miss the cache on nearly every pixel.
-  std::vector<std::uint32_t> keys;
-  keys.reserve(static_cast<std::size_t>(source.Width()) * source.Height());
-  const SourcePalette palette = TakeSourcePalette(source);
-  for (int y = 0; y < source.Height(); ++y) {
-    for (int x = 0; x < source.Width(); ++x) {
-      if (!source.IsTransparent(x, y))
-        keys.push_back(KeyOf(ReadSourcePixel(source, palette, x, y)));
-    }
-  }
+  std::vector<std::uint32_t> keys = OpaqueKeys(source);
   std::vector<std::uint32_t> sorted(keys.size());
   for (int shift = 0; shift < 24; shift += 12) {
     std::vector<std::uint32_t> start(4097, 0);
@@ -74,14 +125,16 @@ WeightedDistances Histogram(const Bitmap& source) {
     for (const std::uint32_t k : keys) sorted[start[k >> shift & 4095]++] = k;
     keys.swap(sorted);
   }
-  std::vector<std::uint64_t> slots;  // key << 32 | count
+  // Runs of equal keys: the distinct colours (kept in sorted) and their counts (in keys).
+  std::size_t distinct = 0;
   for (std::size_t i = 0; i < keys.size();) {
     std::size_t j = i + 1;
     while (j < keys.size() && keys[j] == keys[i]) ++j;
-    slots.push_back(static_cast<std::uint64_t>(keys[i]) << 32 | (j - i));
+    sorted[distinct] = keys[i];
+    keys[distinct] = static_cast<std::uint32_t>(j - i);
+    ++distinct;
     i = j;
   }
-  const std::size_t distinct = slots.size();
   WeightedDistances w;
   w.any = distinct > 0;
   w.size = (distinct + kBlock - 1) / kBlock * kBlock;
@@ -98,30 +151,27 @@ WeightedDistances Histogram(const Bitmap& source) {
     candidate[i][2] = c.b;
   }
   const auto& linear = SrgbToLinearTable();
-  float* plane[kCandidates];
-  for (int i = 0; i < kCandidates; ++i) plane[i] = w.plane[i].get();
-  std::size_t n = 0;
-  for (std::size_t at = 0; at < distinct; ++at) {
-    const RgbPixel p = PixelOf(static_cast<std::uint32_t>(slots[at] >> 32));
-    const double count = static_cast<double>(slots[at] & 0xFFFFFFFFu);
-    const double r = linear[p.red], g = linear[p.green], b = linear[p.blue];
-    const double l = FastCubeRoot(0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b);
-    const double m = FastCubeRoot(0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b);
-    const double s = FastCubeRoot(0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b);
-    const double L = 0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s;
-    const double A = 1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s;
-    const double B = 0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s;
-    double squared[kCandidates];
-    for (int i = 0; i < kCandidates; ++i) {
-      const double dL = L - candidate[i][0];
-      const double da = A - candidate[i][1];
-      const double db = B - candidate[i][2];
-      squared[i] = dL * dL + da * da + db * db;
+  // A block of colours at a time: Oklab first, then the distances.
+  double L[kBlock], A[kBlock], B[kBlock], count[kBlock];
+  for (std::size_t first = 0; first < distinct; first += kBlock) {
+    const std::size_t size = std::min(kBlock, distinct - first);
+    for (std::size_t j = 0; j < size; ++j) {
+      const RgbPixel p = PixelOf(sorted[first + j]);
+      count[j] = static_cast<double>(keys[first + j]);
+      const double r = linear[p.red], g = linear[p.green], b = linear[p.blue];
+      const double l = FastCubeRoot(0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b);
+      const double m = FastCubeRoot(0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b);
+      const double s = FastCubeRoot(0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b);
+      L[j] = 0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s;
+      A[j] = 1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s;
+      B[j] = 0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s;
     }
-    for (int i = 0; i < kCandidates; ++i) {
-      plane[i][n] = static_cast<float>(count * SquareRoot(squared[i]));
+    if (size % 2 != 0) {  // a colour nobody has: all its distances weigh 0
+      L[size] = A[size] = B[size] = count[size] = 0;
     }
-    ++n;
+    float* plane[kCandidates];
+    for (int i = 0; i < kCandidates; ++i) plane[i] = w.plane[i].get() + first;
+    FillPlanes(L, A, B, count, size + size % 2, candidate, plane);
   }
   return w;
 }
@@ -154,34 +204,37 @@ double JoinedError(const float* base, const float* plane, std::size_t size) {
   return total;
 }
 
-#if defined(__GNUC__) && defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
-#define KORVANTA_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
-#else
-#define KORVANTA_WIDE_VECTORS
-#endif
+TwoLanes LoadTwoLanes(const float* from) {
+  TwoLanes v;
+  std::memcpy(&v, from, sizeof v);
+  return v;
+}
 
 // out = min(x, y) over one block.
 inline void BlockMin(const float* x, const float* y, float* out) {
-  for (std::size_t i = 0; i < kBlock; i += kLanes) {
-    const Lanes a = LoadLanes(x + i);
-    const Lanes b = LoadLanes(y + i);
-    const Lanes m = a < b ? a : b;
+  for (std::size_t i = 0; i < kBlock; i += 2 * kLanes) {
+    const TwoLanes a = LoadTwoLanes(x + i);
+    const TwoLanes b = LoadTwoLanes(y + i);
+    const TwoLanes m = a < b ? a : b;
     std::memcpy(out + i, &m, sizeof m);
   }
 }
 
-// The sum over one block of min(x, y), as every set's error is summed: four partial sums so
-// that the additions do not wait for each other, always in the same order.
+// The sum over one block of min(x, y), as every set's error is summed: four partial sums of
+// eight lanes (held as two pairs) so that the additions do not wait for each other, always in
+// the same order.
 inline float BlockSum(const float* x, const float* y) {
-  Lanes sum[4] = {};
+  TwoLanes sum[2] = {};
   for (std::size_t i = 0; i < kBlock; i += 4 * kLanes) {
-    for (std::size_t k = 0; k < 4; ++k) {
-      const Lanes a = LoadLanes(x + i + k * kLanes);
-      const Lanes b = LoadLanes(y + i + k * kLanes);
+    for (std::size_t k = 0; k < 2; ++k) {
+      const TwoLanes a = LoadTwoLanes(x + i + k * 2 * kLanes);
+      const TwoLanes b = LoadTwoLanes(y + i + k * 2 * kLanes);
       sum[k] += a < b ? a : b;
     }
   }
-  return LaneSum((sum[0] + sum[1]) + (sum[2] + sum[3]));
+  Lanes part[4];
+  std::memcpy(part, sum, sizeof part);
+  return LaneSum((part[0] + part[1]) + (part[2] + part[3]));
 }
 
 // The sets of three a < b < c that a fourth colour d > c can join, in that order.
@@ -280,7 +333,7 @@ std::array<int, 4> BestPalette4(const Bitmap& source) {
     return bounds[x] != bounds[y] ? bounds[x] < bounds[y] : x < y;
   });
   // In batches, so that the planes are read once per batch rather than once per triple.
-  constexpr std::size_t kBatch = 32;
+  constexpr std::size_t kBatch = 8;
   double best = -1;
   std::array<int, 4> chosenIndex{};
   for (std::size_t first = 0; first < byBound.size(); first += kBatch) {
@@ -348,6 +401,10 @@ std::array<int, 2> BestPalette2(const Bitmap& source) {
   const auto& tvc = TvcOklabTable();
   if (tvc[chosen[1]].L < tvc[chosen[0]].L) std::swap(chosen[0], chosen[1]);
   return chosen;
+}
+
+std::string PairStatusLine(const std::array<int, 2>& pair) {
+  return "Paletta: " + std::string(TvcColorName(pair[0])) + ", " + std::string(TvcColorName(pair[1]));
 }
 
 }  // namespace korvanta

@@ -7,6 +7,7 @@
 // picture's colour histogram (sums in single precision per block of colours, in double across
 // blocks).
 #include <array>
+#include <string>
 
 #include "core/types.h"
 #include "image/bitmap.h"
@@ -22,5 +23,9 @@ std::array<int, 4> BestPalette4(const Bitmap& source);
 // Two colours: the first (bit 0, the transparent one) is the darker by Oklab lightness, the
 // lower index when equally light. A picture without opaque pixels gives black, white.
 std::array<int, 2> BestPalette2(const Bitmap& source);
+
+// The status line that names a Graphics 2 pair, so that the user can set the same two colours
+// in the program: "Paletta: Fekete, Fehér" (bit 0, then bit 1).
+std::string PairStatusLine(const std::array<int, 2>& pair);
 
 }  // namespace korvanta

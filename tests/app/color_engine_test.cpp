@@ -78,5 +78,28 @@ TEST_F(FormTest, BestPaletteAndPaletteFilesFillThePaletteLists) {
   EXPECT_EQ(form->cmbColor0->currentText(), "Fehér");
 }
 
+// Graphics 2: the button alone on the panel; the pair it picks draws the preview and is named
+// in the memo, until the graphics mode changes.
+TEST_F(FormTest, BestPairInGraphics2DrawsThePreviewAndNamesTheColours) {
+  Open({WritePicture(folder.File("p.bmp"), 8, 2,
+                     [](int x, int) { return x < 4 ? Rgb(255, 0, 0) : Rgb(0, 255, 0); })});
+  form->cmbMatchMethod->setCurrentIndex(1);  // nearest colour: each pixel takes its nearer one
+  form->rgbGraphicsMode->item(kGraphics2)->click();
+  ASSERT_FALSE(form->pnlPalette->isHidden());
+  EXPECT_TRUE(form->cmbColor0->isHidden());
+  form->btnBestPalette->click();
+  EXPECT_EQ(form->settings.graphics2Colors, (std::array<int, 2>{10, 12}));
+  EXPECT_TRUE(form->mmoInfo->toPlainText().startsWith("Paletta: Piros, Zöld\n"))
+      << form->mmoInfo->toPlainText().toStdString();
+  EXPECT_EQ(form->state.preview.DisplayColor(0, 0), Rgb(255, 0, 0));
+  EXPECT_EQ(form->state.preview.DisplayColor(7, 1), Rgb(0, 255, 0));
+
+  form->rgbGraphicsMode->item(kGraphics4)->click();
+  EXPECT_FALSE(form->cmbColor0->isHidden());
+  form->rgbGraphicsMode->item(kGraphics2)->click();
+  EXPECT_EQ(form->settings.graphics2Colors, (std::array<int, 2>{-1, -1}));
+  EXPECT_NE(form->state.preview.DisplayColor(0, 0), Rgb(255, 0, 0));
+}
+
 }  // namespace
 }  // namespace korvanta::app::testing

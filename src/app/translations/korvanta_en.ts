@@ -440,6 +440,10 @@ sprite(s)</translation>
         <translation>The 4 TVC colours (Oklab) that best fit the picture into the palette</translation>
     </message>
     <message>
+        <source>A képhez legjobban illő 2 TVC szín (Oklab) a Graphics 2 két színének</source>
+        <translation>The 2 TVC colours (Oklab) that best fit the picture as the two colours of Graphics 2</translation>
+    </message>
+    <message>
         <source>Paletta mentése és betöltése: jobb click</source>
         <translation>Save and load the palette: right click</translation>
     </message>
