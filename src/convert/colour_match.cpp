@@ -44,6 +44,7 @@ AllowedColours AllowedColoursFor(int mode, const PaletteSlots& slots, std::array
   } else if (mode == kGraphics2) {
     allowed.count = 2;
     const bool chosen = pair[0] >= 0 && pair[1] >= 0 && pair[0] <= 15 && pair[1] <= 15;
+    allowed.chosenPair = chosen;
     allowed.colour[0] = chosen ? pair[0] : 0;
     allowed.colour[1] = chosen ? pair[1] : 15;
   } else {
@@ -99,8 +100,8 @@ int ColourMatcher::Compute(RgbPixel pixel) const {
   const int count = allowed_.count;
   if (method_ == kMatchNearest) return NearestByComparison(pixel);
   const TvcColor c = ClassifyColor(pixel, tolerances_);
-  if (allowed_.mode == kGraphics2) return c > 5 ? 1 : 0;
-  if (allowed_.mode != kGraphics4) return c;
+  if (allowed_.mode == kGraphics2 && !allowed_.chosenPair) return c > 5 ? 1 : 0;
+  if (allowed_.mode == kGraphics16) return c;
   for (int v = 0; v < count; ++v) {
     if (allowed_.colour[v] == c) return v;
   }

@@ -21,6 +21,7 @@ struct AllowedColours {
   int mode = kGraphics16;
   int count = 16;
   std::array<int, 16> colour{};  // value -> TVC colour
+  bool chosenPair = false;       // Graphics 2 with two colours the user chose
 };
 
 // slots: the Graphics 4 palette (an empty slot shows black); pair: the Graphics 2 colours
@@ -33,8 +34,9 @@ AllowedColours AllowedColoursFor(int mode, const PaletteSlots& slots, std::array
 //
 // Nearest: the smallest Oklab distance. The chain: ClassifyColor, then in Graphics 2 colours
 // 6..15 give bit 1; in Graphics 4 the first slot holding the colour, else the slot nearest
-// by sum of absolute RGB differences. Ties always go to the lower TVC colour index, and
-// between slots holding the same colour to the lower slot, so that rearranging the slots
+// by sum of absolute RGB differences; a chosen Graphics 2 pair is matched the same way, as
+// two slots, so that each pixel takes the nearer of the two. Ties always go to the lower TVC colour
+// index, and between slots holding the same colour to the lower slot, so that rearranging the slots
 // never changes which colour a pixel shows.
 class ColourMatcher {
  public:

@@ -425,6 +425,21 @@ TEST(BestPalette, EqualsBruteForceOnSmallPictures) {
   }
 }
 
+TEST(BestPalette, AChosenPairGivesEachPixelTheNearerColourWithEitherMethod) {
+  // Red and green as the Graphics 2 pair: the chain alone would give every colour from 6 up
+  // bit 1, so red would come out green.
+  const std::vector<RgbPixel> pixels = {Rgb(255, 0, 0), Rgb(0, 255, 0), Rgb(200, 30, 20),
+                                        Rgb(40, 190, 50), Rgb(250, 60, 0)};
+  for (const int method : {kMatchChain, kMatchNearest}) {
+    Settings settings = Nearest(kGraphics2);
+    settings.matchMethod = method;
+    settings.graphics2Colors = {10, 12};
+    EXPECT_EQ(MapColours(BuildValueMap(RgbRow(pixels), settings, {}, kDefaultColorTolerances), 0),
+              (std::vector<int>{10, 12, 10, 12, 10}))
+        << "method " << method;
+  }
+}
+
 TEST(BestPalette, SlotsInOrderOfFirstAppearanceAndAppliedLikeTheLists) {
   // Yellow-ish, then dark blue-ish, then red; the fourth colour is never anyone's nearest.
   const Bitmap source = RgbRow(
