@@ -18,7 +18,12 @@ void TfrmMain::cmbMatchMethodChange() {
   settings.matchMethod = cmbMatchMethod->currentIndex() == 1 ? kMatchNearest : kMatchChain;
   // The thresholds steer only the chain; while the nearest colour decides they rest.
   const bool chain = settings.matchMethod == kMatchChain;
-  for (QSlider* slider : toleranceSliders) slider->setEnabled(chain);
+  // The slider handles look much the same disabled, so their captions and values grey too.
+  for (std::size_t k = 0; k < toleranceSliders.size(); ++k) {
+    toleranceSliders[k]->setEnabled(chain);
+    toleranceLabels[k]->setEnabled(chain);
+    toleranceValues[k]->setEnabled(chain);
+  }
   for (QPushButton* button :
        {btnColorTolerancePreset1, btnColorTolerancePreset2, btnColorTolerancePreset3,
         static_cast<QPushButton*>(btnColorToleranceReset)}) {
