@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace korvanta {
 namespace {
@@ -15,8 +16,10 @@ constexpr std::size_t kSignatureSize = 8;
 constexpr png_alloc_size_t kMaxChunkMemory = 8u << 20;
 
 // Everything the libpng calls touch, as plain C data: a libpng error leaves through longjmp,
-// which must never jump over a C++ object with a destructor. The buffers are malloc'd and
-// freed by the caller, whichever way the decoding ended.
+// which must never jump over a C++ object with a destructor. The rows go to the caller's sink
+// one at a time, from a frame of their own: the longjmp never passes through the sink, and the
+// sink reports its own failures by returning false instead of throwing through libpng. The
+// buffers are malloc'd and freed by the caller, whichever way the decoding ended.
 struct PngDecoding {
   const std::uint8_t* data;
   std::size_t size;
@@ -27,9 +30,12 @@ struct PngDecoding {
   int bitDepth;
   int colorType;
   bool hasAlpha;         // alpha channel or tRNS
-  std::size_t rowBytes;  // after the transformations: RGBA, 8 or 16 bits a sample
-  std::uint8_t* pixels;  // height * rowBytes
-  png_bytep* rows;       // height row pointers into pixels
+  std::size_t rowBytes;  // after the transformations: BGR or BGRA, 8 or 16 bits a sample
+  std::uint8_t* pixels;  // one row, or height rows for an interlaced file
+  // Called once the layout is known (false refuses the file), then with every row in order.
+  bool (*start)(void* sink, const PngDecoding& d);
+  bool (*row)(void* sink, png_uint_32 y, const std::uint8_t* bytes);
+  void* sink;
 };
 
 void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
@@ -45,7 +51,9 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
 void OnPngWarning(png_structp, png_const_charp) {}
 
 // The whole libpng session: header, transformations, every row (all interlace passes), the
-// chunks after the image data. Returns false for anything libpng refuses.
+// chunks after the image data. Returns false for anything libpng or the sink refuses.
+// A plain file is decoded row by row into one row buffer; an interlaced one needs the whole
+// picture at once, its passes filling the rows in turn.
 bool DecodeWithLibpng(PngDecoding* d) {
   png_structp png =
       png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
@@ -78,23 +86,39 @@ bool DecodeWithLibpng(PngDecoding* d) {
   d->hasAlpha =
       (d->colorType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
 
-  // Always RGBA at 8 or 16 bits: palette and low-depth grey expanded, tRNS made alpha.
+  // Always BGR or BGRA (the Bitmap's order) at 8 or 16 bits: palette and low-depth grey
+  // expanded, tRNS made alpha.
   png_set_expand(png);
   png_set_gray_to_rgb(png);
-  if (!d->hasAlpha) png_set_add_alpha(png, 0xFFFF, PNG_FILLER_AFTER);
-  png_set_interlace_handling(png);
+  png_set_bgr(png);
+  const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
 
-  const int sampleBytes = d->bitDepth == 16 ? 2 : 1;
+  const std::size_t sampleBytes = d->bitDepth == 16 ? 2 : 1;
   d->rowBytes = png_get_rowbytes(png, info);
-  if (d->rowBytes != static_cast<std::size_t>(d->width) * 4 * sampleBytes) {
+  if (d->rowBytes != std::size_t{d->width} * (d->hasAlpha ? 4 : 3) * sampleBytes) {
     png_error(png, "unexpected row layout");
   }
-  d->pixels = static_cast<std::uint8_t*>(std::malloc(d->rowBytes * d->height));
-  d->rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * d->height));
-  if (d->pixels == nullptr || d->rows == nullptr) png_error(png, "out of memory");
-  for (png_uint_32 y = 0; y < d->height; ++y) d->rows[y] = d->pixels + y * d->rowBytes;
-  png_read_image(png, d->rows);
+  if (!d->start(d->sink, *d)) png_error(png, "out of memory");
+  if (passes == 1) {
+    d->pixels = static_cast<std::uint8_t*>(std::malloc(d->rowBytes));
+    if (d->pixels == nullptr) png_error(png, "out of memory");
+    for (png_uint_32 y = 0; y < d->height; ++y) {
+      png_read_row(png, d->pixels, nullptr);
+      if (!d->row(d->sink, y, d->pixels)) png_error(png, "out of memory");
+    }
+  } else {
+    d->pixels = static_cast<std::uint8_t*>(std::malloc(d->rowBytes * d->height));
+    if (d->pixels == nullptr) png_error(png, "out of memory");
+    for (int pass = 0; pass < passes; ++pass) {
+      for (png_uint_32 y = 0; y < d->height; ++y) {
+        png_read_row(png, d->pixels + y * d->rowBytes, nullptr);
+      }
+    }
+    for (png_uint_32 y = 0; y < d->height; ++y) {
+      if (!d->row(d->sink, y, d->pixels + y * d->rowBytes)) png_error(png, "out of memory");
+    }
+  }
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
   return true;
@@ -107,8 +131,7 @@ std::uint32_t BigEndian32(const std::uint8_t* bytes) {
 
 // 16 bits to 8 with rounding: (v * 255 + 32767) / 65535 equals v / 257 rounded to nearest,
 // since v mod 257 is an integer and so v / 257 never ends in exactly one half.
-std::uint8_t Sample(const std::uint8_t* at, bool sixteen) {
-  if (!sixteen) return *at;
+std::uint8_t Sample16(const std::uint8_t* at) {
   const std::uint32_t v = (std::uint32_t{at[0]} << 8) | at[1];
   return static_cast<std::uint8_t>((v * 255 + 32767) / 65535);
 }
@@ -134,6 +157,62 @@ std::string DepthText(int bitDepth, int colorType) {
   return std::to_string(bitDepth) + " bit " + kind;
 }
 
+// Takes the decoded rows into the Bitmap: colour bytes straight into its rows, alpha a row
+// at a time. Nothing here may throw into libpng, so failures become false.
+struct PngSink {
+  Bitmap bitmap;
+  std::vector<std::uint8_t> alpha;  // one row
+  bool sixteen = false;
+  bool hasAlpha = false;
+
+  static bool Start(void* self, const PngDecoding& d) noexcept {
+    auto& sink = *static_cast<PngSink*>(self);
+    try {
+      sink.bitmap =
+          Bitmap(static_cast<int>(d.width), static_cast<int>(d.height), PixelFormat::TrueColor24);
+      sink.sixteen = d.bitDepth == 16;
+      sink.hasAlpha = d.hasAlpha;
+      if (sink.hasAlpha) sink.alpha.resize(d.width);
+      return true;
+    } catch (...) {
+      return false;
+    }
+  }
+
+  static bool Row(void* self, png_uint_32 y, const std::uint8_t* in) noexcept {
+    auto& sink = *static_cast<PngSink*>(self);
+    try {
+      const int width = sink.bitmap.Width();
+      std::uint8_t* out = sink.bitmap.Row(static_cast<int>(y));
+      if (!sink.sixteen && !sink.hasAlpha) {
+        std::memcpy(out, in, 3 * static_cast<std::size_t>(width));
+        return true;
+      }
+      const int channels = sink.hasAlpha ? 4 : 3;
+      if (sink.sixteen) {
+        for (int x = 0; x < width; ++x, in += 2 * channels, out += 3) {
+          out[0] = Sample16(in);
+          out[1] = Sample16(in + 2);
+          out[2] = Sample16(in + 4);
+          if (sink.hasAlpha) sink.alpha[static_cast<std::size_t>(x)] = Sample16(in + 6);
+        }
+      } else {
+        std::uint8_t* alpha = sink.alpha.data();
+        for (int x = 0; x < width; ++x, in += 4, out += 3) {
+          out[0] = in[0];
+          out[1] = in[1];
+          out[2] = in[2];
+          alpha[x] = in[3];
+        }
+      }
+      if (sink.hasAlpha) sink.bitmap.SetAlphaRow(static_cast<int>(y), sink.alpha.data());
+      return true;
+    } catch (...) {
+      return false;
+    }
+  }
+};
+
 }  // namespace
 
 PictureReadResult ReadPng(const std::uint8_t* data, std::size_t size) {
@@ -156,34 +235,23 @@ PictureReadResult ReadPng(const std::uint8_t* data, std::size_t size) {
     }
   }
 
+  PngSink sink;
   PngDecoding decoding{};
   decoding.data = data;
   decoding.size = size;
+  decoding.start = PngSink::Start;
+  decoding.row = PngSink::Row;
+  decoding.sink = &sink;
   const bool decoded = DecodeWithLibpng(&decoding);
   const std::unique_ptr<std::uint8_t, decltype(&std::free)> pixels(decoding.pixels, std::free);
-  const std::unique_ptr<png_bytep, decltype(&std::free)> rows(decoding.rows, std::free);
   if (decoding.headerRead) {
     result.width = static_cast<int>(decoding.width);
     result.height = static_cast<int>(decoding.height);
     result.depth = DepthText(decoding.bitDepth, decoding.colorType);
   }
   if (!decoded) return result;
-
-  const bool sixteen = decoding.bitDepth == 16;
-  const int step = sixteen ? 2 : 1;
-  Bitmap bitmap(result.width, result.height, PixelFormat::TrueColor24);
-  for (int y = 0; y < result.height; ++y) {
-    const std::uint8_t* in = decoding.rows[y];
-    std::uint8_t* out = bitmap.Row(y);
-    for (int x = 0; x < result.width; ++x, in += 4 * step, out += 3) {
-      out[0] = Sample(in + 2 * step, sixteen);
-      out[1] = Sample(in + step, sixteen);
-      out[2] = Sample(in, sixteen);
-      if (decoding.hasAlpha) bitmap.SetAlpha(x, y, Sample(in + 3 * step, sixteen));
-    }
-  }
   result.status = PictureStatus::Ok;
-  result.frames.push_back(std::move(bitmap));
+  result.frames.push_back(std::move(sink.bitmap));
   return result;
 }
 
