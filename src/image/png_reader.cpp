@@ -71,6 +71,10 @@ bool DecodeWithLibpng(PngDecoding* d) {
   // The caller has already refused larger pictures; this keeps libpng itself within them.
   png_set_user_limits(png, kMaxPictureWidth, kMaxPictureHeight);
   png_set_chunk_malloc_max(png, kMaxChunkMemory);
+  // Every chunk's CRC is still checked (a bad one refuses the file) and inflate still refuses
+  // broken deflate data; only zlib's Adler-32 over the inflated bytes is skipped, a sum that
+  // the CRC over the same bytes compressed makes redundant against damage in the file.
+  png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
   // Stored values are the pixel values: these chunks are skipped unread, so nothing in them
   // can change a sample (libpng would only apply them on request anyway) or refuse a file.
   static const png_byte kIgnoredChunks[] = {'g',  'A',  'M', 'A', '\0', 'c',  'H', 'R', 'M',
