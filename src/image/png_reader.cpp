@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <bit>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
@@ -30,7 +31,7 @@ struct PngDecoding {
   int bitDepth;
   int colorType;
   bool hasAlpha;         // alpha channel or tRNS
-  std::size_t rowBytes;  // after the transformations: BGR or BGRA, 8 or 16 bits a sample
+  std::size_t rowBytes;  // after the transformations: BGR, RGBA (8 bits) or BGRA (16 bits)
   std::uint8_t* pixels;  // one row, or height rows for an interlaced file
   // Called once the layout is known (false refuses the file), then with every row in order.
   bool (*start)(void* sink, const PngDecoding& d);
@@ -90,11 +91,12 @@ bool DecodeWithLibpng(PngDecoding* d) {
   d->hasAlpha =
       (d->colorType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
 
-  // Always BGR or BGRA (the Bitmap's order) at 8 or 16 bits: palette and low-depth grey
-  // expanded, tRNS made alpha.
+  // Always RGB or RGBA at 8 or 16 bits: palette and low-depth grey expanded, tRNS made alpha.
+  // Rows without alpha come in the Bitmap's blue-green-red order, ready to copy; 8-bit RGBA
+  // rows are reordered in the same step that splits off the alpha.
   png_set_expand(png);
   png_set_gray_to_rgb(png);
-  png_set_bgr(png);
+  if (d->bitDepth == 16 || !d->hasAlpha) png_set_bgr(png);
   const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
 
@@ -161,6 +163,38 @@ std::string DepthText(int bitDepth, int colorType) {
   return std::to_string(bitDepth) + " bit " + kind;
 }
 
+// 8-bit RGBA pixels to blue-green-red bytes and an alpha row, four pixels a step as whole
+// words: this runs over every pixel of every RGBA file.
+void SplitRgba(const std::uint8_t* in, std::uint8_t* bgr, std::uint8_t* alpha, int width) {
+  int x = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    const auto load = [](const std::uint8_t* at) {
+      std::uint32_t word;
+      std::memcpy(&word, at, 4);
+      return word;
+    };
+    const auto store = [](std::uint8_t* at, std::uint32_t word) { std::memcpy(at, &word, 4); };
+    // A pixel word holds R, G, B, A from its low byte up; byte-swapped and shifted it holds
+    // B, G, R in its low three bytes.
+    const auto blueGreenRed = [](std::uint32_t pixel) { return __builtin_bswap32(pixel) >> 8; };
+    for (; x + 4 <= width; x += 4, in += 16, bgr += 12, alpha += 4) {
+      const std::uint32_t p0 = load(in), p1 = load(in + 4), p2 = load(in + 8), p3 = load(in + 12);
+      const std::uint32_t c0 = blueGreenRed(p0), c1 = blueGreenRed(p1), c2 = blueGreenRed(p2),
+                          c3 = blueGreenRed(p3);
+      store(bgr, c0 | c1 << 24);
+      store(bgr + 4, c1 >> 8 | c2 << 16);
+      store(bgr + 8, c2 >> 16 | c3 << 8);
+      store(alpha, p0 >> 24 | (p1 >> 24) << 8 | (p2 >> 24) << 16 | (p3 >> 24) << 24);
+    }
+  }
+  for (; x < width; ++x, in += 4, bgr += 3, ++alpha) {
+    bgr[0] = in[2];
+    bgr[1] = in[1];
+    bgr[2] = in[0];
+    *alpha = in[3];
+  }
+}
+
 // Takes the decoded rows into the Bitmap: colour bytes straight into its rows, alpha a row
 // at a time. Nothing here may throw into libpng, so failures become false.
 struct PngSink {
@@ -201,13 +235,7 @@ struct PngSink {
           if (sink.hasAlpha) sink.alpha[static_cast<std::size_t>(x)] = Sample16(in + 6);
         }
       } else {
-        std::uint8_t* alpha = sink.alpha.data();
-        for (int x = 0; x < width; ++x, in += 4, out += 3) {
-          out[0] = in[0];
-          out[1] = in[1];
-          out[2] = in[2];
-          alpha[x] = in[3];
-        }
+        SplitRgba(in, out, sink.alpha.data(), width);
       }
       if (sink.hasAlpha) sink.bitmap.SetAlphaRow(static_cast<int>(y), sink.alpha.data());
       return true;
