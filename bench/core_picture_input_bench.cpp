@@ -183,6 +183,23 @@ void BM_OpenNoisePngRgba(benchmark::State& run) {
   OpenAndConvert(run, true, true);
 }
 
+// A slider step on the opened RGBA picture: the conversion pass alone, in each mode.
+void BM_ConvertNoisePngRgba(benchmark::State& run) {
+  ConverterState state;
+  state.source = std::move(ReadPictureFile(PictureFile(true, true)).frames.front());
+  Settings settings;
+  settings.graphicsMode = static_cast<int>(run.range(0));
+  for (auto _ : run) {
+    ConvertImage(state, settings);
+    benchmark::DoNotOptimize(state.preview.Row(0));
+  }
+}
+BENCHMARK(BM_ConvertNoisePngRgba)
+    ->Arg(kGraphics2)
+    ->Arg(kGraphics4)
+    ->Arg(kGraphics16)
+    ->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_OpenSpriteArtBmp24)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenSpriteArtPngRgba)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenNoiseBmp24)->Unit(benchmark::kMillisecond);
