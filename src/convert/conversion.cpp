@@ -197,7 +197,7 @@ class Pass {
   // map they used to take (the lowest colour number wins), so that their preview is unchanged.
   void FixNearestOrder() {
     nearestOrder_ = slots_;
-    if (alpha_) std::stable_sort(nearestOrder_.begin(), nearestOrder_.end());
+    if (alpha_) std::sort(nearestOrder_.begin(), nearestOrder_.end());
   }
 
   void Write(std::uint8_t* row, int x0, int count) const {

@@ -349,10 +349,11 @@ TEST(ConvertImage, TrueColourRowsAreReadAsArraysOf4096Pixels) {
 }
 
 TEST(ConvertImage, AllocatesNothingPerPixel) {
-  const auto allocationsOfOnePass = [](int width, int height) {
+  const auto allocationsOfOnePass = [](int width, int height, bool alpha) {
     ConverterState state = StateWith(test::RgbPicture(width, height, [](int x, int y) {
       return RgbPixel{std::uint8_t(x * 37 + y), std::uint8_t(x ^ y), std::uint8_t(y * 11)};
     }));
+    if (alpha) state.source.SetAlpha(0, 0, 0);
     const std::size_t before = test::AllocationCount();
     EXPECT_TRUE(ConvertImage(state, InMode(kGraphics4)));
     const std::size_t first = test::AllocationCount() - before;
@@ -361,7 +362,9 @@ TEST(ConvertImage, AllocatesNothingPerPixel) {
     EXPECT_EQ(test::AllocationCount() - before, first);
     return first;
   };
-  EXPECT_EQ(allocationsOfOnePass(512, 480), allocationsOfOnePass(2, 2));
+  for (const bool alpha : {false, true}) {
+    EXPECT_EQ(allocationsOfOnePass(512, 480, alpha), allocationsOfOnePass(2, 2, alpha)) << alpha;
+  }
 }
 
 TEST(CheckPaletteCombos, AppliesTheListsArrangement) {
