@@ -193,8 +193,9 @@ class Pass {
   }
 
   // The order in which the full palette's slots are tried for the nearest one, the earlier
-  // winning ties: slot order, except in pictures with alpha, which keep the rule of the value
-  // map they used to take (the lowest colour number wins), so that their preview is unchanged.
+  // winning ties: slot order, except in pictures with alpha. Their saved bytes come from the
+  // value map (the writers build one for them), whose ties go to the lowest colour number,
+  // and the preview must show what is saved.
   void FixNearestOrder() {
     nearestOrder_ = slots_;
     if (alpha_) std::sort(nearestOrder_.begin(), nearestOrder_.end());
