@@ -3,13 +3,21 @@
 // libpng (inflate, filters, alpha plane); the goal is at most twice the BMP's cost.
 // Two pictures: sprite-like art (large areas of a few colours, with transparent background),
 // which is what sprite sheets hold, and noise, where PNG compression has nothing to find.
+// The floor: libpng alone decoding the same bytes (held in memory) row by row into one row
+// buffer, with the reader's options, and nothing done with the rows.
 #include <benchmark/benchmark.h>
+#include <png.h>
 
 #include <array>
+#include <csetjmp>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "convert/conversion.h"
 #include "convert/converter_state.h"
@@ -97,6 +105,62 @@ void ReadOnly(benchmark::State& run, bool noise, bool png) {
     benchmark::DoNotOptimize(read.frames.front().Row(0));
   }
 }
+struct MemoryReader {
+  const std::uint8_t* data;
+  std::size_t size;
+  std::size_t position;
+};
+
+void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
+  auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
+  if (length > reader->size - reader->position) png_error(png, "unexpected end of data");
+  std::memcpy(out, reader->data + reader->position, length);
+  reader->position += length;
+}
+
+// C data only between setjmp and longjmp. Returns the last row's first byte, 0 on failure.
+int DecodeOnly(MemoryReader* reader, std::uint8_t* row, std::size_t rowCapacity) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return 0;
+  }
+  png_set_read_fn(png, reader, ReadFromMemory);
+  png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+  png_read_info(png, info);
+  png_set_expand(png);
+  png_set_gray_to_rgb(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) > rowCapacity) png_error(png, "row too long");
+  for (png_uint_32 y = 0; y < png_get_image_height(png, info); ++y) {
+    png_read_row(png, row, nullptr);
+  }
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return row[0] + 1;
+}
+
+void LibpngOnly(benchmark::State& run, bool noise) {
+  std::ifstream file(PictureFile(noise, true), std::ios::binary);
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(kMaxPictureWidth) * 8);
+  for (auto _ : run) {
+    MemoryReader reader{bytes.data(), bytes.size(), 0};
+    const int decoded = DecodeOnly(&reader, row.data(), row.size());
+    if (decoded == 0) run.SkipWithError("libpng refused the file");
+    benchmark::DoNotOptimize(decoded);
+  }
+}
+void BM_DecodeSpriteArtPngLibpngOnly(benchmark::State& run) {
+  LibpngOnly(run, false);
+}
+void BM_DecodeNoisePngLibpngOnly(benchmark::State& run) {
+  LibpngOnly(run, true);
+}
+BENCHMARK(BM_DecodeSpriteArtPngLibpngOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeNoisePngLibpngOnly)->Unit(benchmark::kMillisecond);
+
 void BM_ReadSpriteArtPngRgba(benchmark::State& run) {
   ReadOnly(run, false, true);
 }
@@ -118,6 +182,23 @@ void BM_OpenNoiseBmp24(benchmark::State& run) {
 void BM_OpenNoisePngRgba(benchmark::State& run) {
   OpenAndConvert(run, true, true);
 }
+
+// A slider step on the opened RGBA picture: the conversion pass alone, in each mode.
+void BM_ConvertNoisePngRgba(benchmark::State& run) {
+  ConverterState state;
+  state.source = std::move(ReadPictureFile(PictureFile(true, true)).frames.front());
+  Settings settings;
+  settings.graphicsMode = static_cast<int>(run.range(0));
+  for (auto _ : run) {
+    ConvertImage(state, settings);
+    benchmark::DoNotOptimize(state.preview.Row(0));
+  }
+}
+BENCHMARK(BM_ConvertNoisePngRgba)
+    ->Arg(kGraphics2)
+    ->Arg(kGraphics4)
+    ->Arg(kGraphics16)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_OpenSpriteArtBmp24)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenSpriteArtPngRgba)->Unit(benchmark::kMillisecond);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "convert/classify.h"
 #include "convert/classify_block.h"
 #include "convert/colour_match.h"
 #include "convert/dither.h"
@@ -30,6 +31,7 @@ class Pass {
         slots_(state.paletteSlots),
         mode_(settings.graphicsMode),
         indexed_(state.source.Format() == PixelFormat::Indexed4),
+        alpha_(state.source.HasAlpha()),
         classifier_(state.colorTolerances) {
     std::fill(std::begin(slotOf_), std::end(slotOf_), -1);
     for (std::size_t c = 0; c < 16; ++c) {
@@ -45,7 +47,12 @@ class Pass {
       for (int n = 0; n < 16; ++n) indexedColors_[n] = ReadIndexedPixel(palette, n);
       for (int c = 0; c < 16; ++c) previewIndex_[c] = preview_.NearestColorIndex(TvcRgbTable[c]);
     }
+    if (alpha_) transparent_ = TransparentColour(settings, state.colorTolerances);
   }
+
+  // Slot 0 when the picture had no opaque pixel at all: black, as the palette detection of the
+  // value map gives it.
+  bool NoOpaquePixel() const { return alpha_ && mode_ == kGraphics4 && filled_ == 0; }
 
   void ConvertRow(int y) {
     const int width = source_.Width();
@@ -54,21 +61,31 @@ class Pass {
     std::uint8_t* out = preview_.Row(y);
     const std::uint8_t* inAbove = y > 0 ? source_.Row(y - 1) : nullptr;
     const std::uint8_t* outAbove = y > 0 ? preview_.Row(y - 1) : nullptr;
+    const std::uint8_t* alpha = alpha_ ? source_.AlphaRow(y) : nullptr;
+    const std::uint8_t* alphaAbove = alpha_ && y > 0 ? source_.AlphaRow(y - 1) : nullptr;
     for (int x0 = 0; x0 < readable; x0 += kPixelBlockSize) {
       const int count = std::min(kPixelBlockSize, readable - x0);
-      if (inAbove && SameBytes(in, inAbove, x0, count)) {
+      if (inAbove && SameBytes(in, inAbove, x0, count) &&
+          (!alpha_ ||
+           std::memcmp(alpha + x0, alphaAbove + x0, static_cast<std::size_t>(count)) == 0)) {
         CopyConverted(out, outAbove, x0, count);
         continue;
       }
       Read(in, x0, count);
       classifier_.Classify(block_, count, colors_);
+      const bool anyClear = alpha_ && MarkClear(alpha + x0, count);
       if (mode_ == kGraphics2) {
         // Colours 0..5 become black, the others white (a table: noise would defeat a branch).
         static constexpr std::int16_t kTwoColours[16] = {0,  0,  0,  0,  0,  0,  15, 15,
                                                          15, 15, 15, 15, 15, 15, 15, 15};
         for (int i = 0; i < count; ++i) colors_[i] = kTwoColours[colors_[i]];
       } else if (mode_ == kGraphics4) {
-        ApplyPalette(count);
+        ApplyPalette(count, anyClear);
+      }
+      if (anyClear) {
+        for (int i = 0; i < count; ++i) {
+          if (clear_[i]) colors_[i] = static_cast<std::int16_t>(transparent_);
+        }
       }
       Write(out, x0, count);
     }
@@ -115,20 +132,55 @@ class Pass {
     }
   }
 
+  // Transparent pixels take the mask's transparent colour: black in Graphics 2, slot 0 in
+  // Graphics 4 (the colour of the first opaque pixel, black when there is none), the chosen
+  // colour in Graphics 16 (black when none is chosen).
+  int TransparentColour(const Settings& settings, const ColorTolerances& tolerances) const {
+    if (mode_ == kGraphics2) return 0;
+    if (mode_ != kGraphics4) {
+      const int chosen = settings.transparentColor;
+      return chosen >= 0 && chosen <= 15 ? chosen : 0;
+    }
+    for (int y = 0; y < source_.Height(); ++y) {
+      const std::uint8_t* alpha = source_.AlphaRow(y);
+      const std::uint8_t* row = source_.Row(y);
+      for (int x = 0; x < source_.Width(); ++x) {
+        if (alpha[x] < 128) continue;
+        if (indexed_) return ClassifyColor(indexedColors_[NibbleAt(row, x)], tolerances);
+        const std::uint8_t* p = row + 3 * static_cast<std::size_t>(x);
+        return ClassifyColor(RgbPixel{p[0], p[1], p[2]}, tolerances);
+      }
+    }
+    return 0;
+  }
+
+  // clear_[i] := pixel i of the block is transparent; true when any is.
+  bool MarkClear(const std::uint8_t* alpha, int count) {
+    std::uint8_t any = 0;
+    for (int i = 0; i < count; ++i) {
+      clear_[i] = alpha[i] < 128 ? 1 : 0;
+      any |= clear_[i];
+    }
+    return any != 0;
+  }
+
   // Colours take the free slots in the order they first appear; once the four slots are
-  // taken, every other colour is drawn in the nearest slot's colour.
-  void ApplyPalette(int count) {
+  // taken, every other colour is drawn in the nearest slot's colour. Transparent pixels take
+  // no part (their colour is replaced afterwards).
+  void ApplyPalette(int count, bool anyClear) {
     int i = 0;
     for (; i < count && filled_ < 4; ++i) {
+      if (anyClear && clear_[i]) continue;
       const int c = colors_[i];
       if (slotOf_[c] < 0) {
         slots_[static_cast<std::size_t>(filled_)] = c;
         slotOf_[c] = static_cast<std::int8_t>(filled_++);
+        if (filled_ == 4) FixNearestOrder();
       }
     }
     if (i == count) return;
     if (i == 0) {
-      MapBlockToFullPalette(block_, count, slots_, colors_);
+      MapBlockToFullPalette(block_, count, nearestOrder_, colors_);
       return;
     }
     // The block in which the palette filled up: map its rest on its own.
@@ -137,7 +189,16 @@ class Pass {
     std::copy_n(block_.red + i, n, rest.red);
     std::copy_n(block_.green + i, n, rest.green);
     std::copy_n(block_.blue + i, n, rest.blue);
-    MapBlockToFullPalette(rest, n, slots_, colors_ + i);
+    MapBlockToFullPalette(rest, n, nearestOrder_, colors_ + i);
+  }
+
+  // The order in which the full palette's slots are tried for the nearest one, the earlier
+  // winning ties: slot order, except in pictures with alpha. Their saved bytes come from the
+  // value map (the writers build one for them), whose ties go to the lowest colour number,
+  // and the preview must show what is saved.
+  void FixNearestOrder() {
+    nearestOrder_ = slots_;
+    if (alpha_) std::sort(nearestOrder_.begin(), nearestOrder_.end());
   }
 
   void Write(std::uint8_t* row, int x0, int count) const {
@@ -164,8 +225,11 @@ class Pass {
   PaletteSlots& slots_;
   const int mode_;
   const bool indexed_;
+  const bool alpha_;
   const BlockClassifier classifier_;
+  int transparent_ = 0;
   int filled_ = 0;
+  PaletteSlots nearestOrder_{};
   std::int8_t slotOf_[16];
   RgbPixel indexedColors_[16];
   int previewIndex_[16] = {};
@@ -173,6 +237,7 @@ class Pass {
   std::uint8_t rgbBytes_[16][4];
   PixelBlock block_;
   std::int16_t colors_[kPixelBlockSize];
+  std::uint8_t clear_[kPixelBlockSize];
 };
 
 // Paints the preview from a value map.
@@ -198,6 +263,17 @@ void PaintPreview(Bitmap& preview, const ValueMap& map) {
       out[2] = rgb.red;
     }
   }
+}
+
+// Whether the block-wise pass can take the picture: NeedsValueMap for the same picture without
+// its alpha plane. Transparent pixels only take a fixed colour and stay out of the Graphics 4
+// palette, which the block-wise pass does as the value map does.
+bool TakesBlockPass(const Bitmap& source, const Settings& settings) {
+  if (!source.HasAlpha()) return !NeedsValueMap(source, settings);
+  if (settings.matchMethod != kMatchChain || settings.dither != kDitherNone) return false;
+  if (settings.graphicsMode == kGraphics2) return !HasChosenGraphics2Pair(settings);
+  if (settings.graphicsMode == kGraphics4) return !HasChosenGraphics4Palette(settings);
+  return true;
 }
 
 // The pass for pictures whose pixels are not classified one by one (NeedsValueMap).
@@ -244,12 +320,13 @@ bool ConvertImage(ConverterState& state, const Settings& settings) {
     state.preview.Clear();
     return false;
   }
-  if (NeedsValueMap(state.source, settings)) {
+  if (!TakesBlockPass(state.source, settings)) {
     ConvertThroughValueMap(state, settings);
     return true;
   }
   Pass pass(state, settings);
   for (int y = 0; y < state.source.Height(); ++y) pass.ConvertRow(y);
+  if (pass.NoOpaquePixel()) state.paletteSlots[0] = 0;
   // Slots the picture left empty get white, yellow and cyan, without regard to the colours
   // already in the palette.
   for (int k = 1; k <= 3; ++k) {

@@ -106,4 +106,20 @@ void Bitmap::SetAlpha(int x, int y, std::uint8_t alpha) {
          static_cast<std::size_t>(x)] = alpha;
 }
 
+const std::uint8_t* Bitmap::AlphaRow(int y) const {
+  if (y < 0 || y >= height_) throw ERangeError();
+  if (alpha_.empty()) return nullptr;
+  return alpha_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+}
+
+void Bitmap::SetAlphaRow(int y, const std::uint8_t* alpha) {
+  if (y < 0 || y >= height_) throw ERangeError();
+  const std::size_t width = static_cast<std::size_t>(width_);
+  if (alpha_.empty()) {
+    if (std::all_of(alpha, alpha + width, [](std::uint8_t a) { return a == 255; })) return;
+    alpha_.assign(width * static_cast<std::size_t>(height_), 255);
+  }
+  std::copy_n(alpha, width, alpha_.data() + static_cast<std::size_t>(y) * width);
+}
+
 }  // namespace korvanta

@@ -57,6 +57,11 @@ class Bitmap {
   bool HasAlpha() const { return !alpha_.empty(); }
   std::uint8_t Alpha(int x, int y) const;
   void SetAlpha(int x, int y, std::uint8_t alpha);
+  // Row y of the alpha plane, Width() bytes; nullptr when the picture has no plane.
+  const std::uint8_t* AlphaRow(int y) const;
+  // Sets row y's alpha from Width() bytes, as SetAlpha does pixel by pixel: the plane is
+  // created only once a value below 255 turns up.
+  void SetAlphaRow(int y, const std::uint8_t* alpha);
   // Below half coverage a pixel counts as transparent: it takes the colour the mask treats
   // as transparent in the current graphics mode.
   bool IsTransparent(int x, int y) const { return HasAlpha() && Alpha(x, y) < 128; }

@@ -56,6 +56,7 @@ class Canvas {
 
   Bitmap ToBitmap() const {
     Bitmap bitmap(width_, height_, PixelFormat::TrueColor24);
+    std::vector<std::uint8_t> alpha(static_cast<std::size_t>(width_));
     for (int y = 0; y < height_; ++y) {
       std::uint8_t* out = bitmap.Row(y);
       const std::uint8_t* in = &rgba_[Index(0, y)];
@@ -63,8 +64,9 @@ class Canvas {
         out[0] = in[2];
         out[1] = in[1];
         out[2] = in[0];
-        bitmap.SetAlpha(x, y, in[3]);
+        alpha[static_cast<std::size_t>(x)] = in[3];
       }
+      bitmap.SetAlphaRow(y, alpha.data());
     }
     return bitmap;
   }

@@ -2,10 +2,12 @@
 
 #include <png.h>
 
+#include <bit>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace korvanta {
 namespace {
@@ -15,8 +17,10 @@ constexpr std::size_t kSignatureSize = 8;
 constexpr png_alloc_size_t kMaxChunkMemory = 8u << 20;
 
 // Everything the libpng calls touch, as plain C data: a libpng error leaves through longjmp,
-// which must never jump over a C++ object with a destructor. The buffers are malloc'd and
-// freed by the caller, whichever way the decoding ended.
+// which must never jump over a C++ object with a destructor. The rows go to the caller's sink
+// one at a time, from a frame of their own: the longjmp never passes through the sink, and the
+// sink reports its own failures by returning false instead of throwing through libpng. The
+// buffers are malloc'd and freed by the caller, whichever way the decoding ended.
 struct PngDecoding {
   const std::uint8_t* data;
   std::size_t size;
@@ -27,9 +31,12 @@ struct PngDecoding {
   int bitDepth;
   int colorType;
   bool hasAlpha;         // alpha channel or tRNS
-  std::size_t rowBytes;  // after the transformations: RGBA, 8 or 16 bits a sample
-  std::uint8_t* pixels;  // height * rowBytes
-  png_bytep* rows;       // height row pointers into pixels
+  std::size_t rowBytes;  // after the transformations: BGR, RGBA (8 bits) or BGRA (16 bits)
+  std::uint8_t* pixels;  // one row, or height rows for an interlaced file
+  // Called once the layout is known (false refuses the file), then with every row in order.
+  bool (*start)(void* sink, const PngDecoding& d);
+  bool (*row)(void* sink, png_uint_32 y, const std::uint8_t* bytes);
+  void* sink;
 };
 
 void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
@@ -45,7 +52,9 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
 void OnPngWarning(png_structp, png_const_charp) {}
 
 // The whole libpng session: header, transformations, every row (all interlace passes), the
-// chunks after the image data. Returns false for anything libpng refuses.
+// chunks after the image data. Returns false for anything libpng or the sink refuses.
+// A plain file is decoded row by row into one row buffer; an interlaced one needs the whole
+// picture at once, its passes filling the rows in turn.
 bool DecodeWithLibpng(PngDecoding* d) {
   png_structp png =
       png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
@@ -63,6 +72,10 @@ bool DecodeWithLibpng(PngDecoding* d) {
   // The caller has already refused larger pictures; this keeps libpng itself within them.
   png_set_user_limits(png, kMaxPictureWidth, kMaxPictureHeight);
   png_set_chunk_malloc_max(png, kMaxChunkMemory);
+  // Every chunk's CRC is still checked (a bad one refuses the file) and inflate still refuses
+  // broken deflate data; only zlib's Adler-32 over the inflated bytes is skipped, a sum that
+  // the CRC over the same bytes compressed makes redundant against damage in the file.
+  png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
   // Stored values are the pixel values: these chunks are skipped unread, so nothing in them
   // can change a sample (libpng would only apply them on request anyway) or refuse a file.
   static const png_byte kIgnoredChunks[] = {'g',  'A',  'M', 'A', '\0', 'c',  'H', 'R', 'M',
@@ -78,23 +91,40 @@ bool DecodeWithLibpng(PngDecoding* d) {
   d->hasAlpha =
       (d->colorType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
 
-  // Always RGBA at 8 or 16 bits: palette and low-depth grey expanded, tRNS made alpha.
+  // Always RGB or RGBA at 8 or 16 bits: palette and low-depth grey expanded, tRNS made alpha.
+  // Rows without alpha come in the Bitmap's blue-green-red order, ready to copy; 8-bit RGBA
+  // rows are reordered in the same step that splits off the alpha.
   png_set_expand(png);
   png_set_gray_to_rgb(png);
-  if (!d->hasAlpha) png_set_add_alpha(png, 0xFFFF, PNG_FILLER_AFTER);
-  png_set_interlace_handling(png);
+  if (d->bitDepth == 16 || !d->hasAlpha) png_set_bgr(png);
+  const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
 
-  const int sampleBytes = d->bitDepth == 16 ? 2 : 1;
+  const std::size_t sampleBytes = d->bitDepth == 16 ? 2 : 1;
   d->rowBytes = png_get_rowbytes(png, info);
-  if (d->rowBytes != static_cast<std::size_t>(d->width) * 4 * sampleBytes) {
+  if (d->rowBytes != std::size_t{d->width} * (d->hasAlpha ? 4 : 3) * sampleBytes) {
     png_error(png, "unexpected row layout");
   }
-  d->pixels = static_cast<std::uint8_t*>(std::malloc(d->rowBytes * d->height));
-  d->rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * d->height));
-  if (d->pixels == nullptr || d->rows == nullptr) png_error(png, "out of memory");
-  for (png_uint_32 y = 0; y < d->height; ++y) d->rows[y] = d->pixels + y * d->rowBytes;
-  png_read_image(png, d->rows);
+  if (!d->start(d->sink, *d)) png_error(png, "out of memory");
+  if (passes == 1) {
+    d->pixels = static_cast<std::uint8_t*>(std::malloc(d->rowBytes));
+    if (d->pixels == nullptr) png_error(png, "out of memory");
+    for (png_uint_32 y = 0; y < d->height; ++y) {
+      png_read_row(png, d->pixels, nullptr);
+      if (!d->row(d->sink, y, d->pixels)) png_error(png, "out of memory");
+    }
+  } else {
+    d->pixels = static_cast<std::uint8_t*>(std::malloc(d->rowBytes * d->height));
+    if (d->pixels == nullptr) png_error(png, "out of memory");
+    for (int pass = 0; pass < passes; ++pass) {
+      for (png_uint_32 y = 0; y < d->height; ++y) {
+        png_read_row(png, d->pixels + y * d->rowBytes, nullptr);
+      }
+    }
+    for (png_uint_32 y = 0; y < d->height; ++y) {
+      if (!d->row(d->sink, y, d->pixels + y * d->rowBytes)) png_error(png, "out of memory");
+    }
+  }
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
   return true;
@@ -107,8 +137,7 @@ std::uint32_t BigEndian32(const std::uint8_t* bytes) {
 
 // 16 bits to 8 with rounding: (v * 255 + 32767) / 65535 equals v / 257 rounded to nearest,
 // since v mod 257 is an integer and so v / 257 never ends in exactly one half.
-std::uint8_t Sample(const std::uint8_t* at, bool sixteen) {
-  if (!sixteen) return *at;
+std::uint8_t Sample16(const std::uint8_t* at) {
   const std::uint32_t v = (std::uint32_t{at[0]} << 8) | at[1];
   return static_cast<std::uint8_t>((v * 255 + 32767) / 65535);
 }
@@ -134,6 +163,88 @@ std::string DepthText(int bitDepth, int colorType) {
   return std::to_string(bitDepth) + " bit " + kind;
 }
 
+// 8-bit RGBA pixels to blue-green-red bytes and an alpha row, four pixels a step as whole
+// words: this runs over every pixel of every RGBA file.
+void SplitRgba(const std::uint8_t* in, std::uint8_t* bgr, std::uint8_t* alpha, int width) {
+  int x = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    const auto load = [](const std::uint8_t* at) {
+      std::uint32_t word;
+      std::memcpy(&word, at, 4);
+      return word;
+    };
+    const auto store = [](std::uint8_t* at, std::uint32_t word) { std::memcpy(at, &word, 4); };
+    // A pixel word holds R, G, B, A from its low byte up; byte-swapped and shifted it holds
+    // B, G, R in its low three bytes.
+    const auto blueGreenRed = [](std::uint32_t pixel) { return __builtin_bswap32(pixel) >> 8; };
+    for (; x + 4 <= width; x += 4, in += 16, bgr += 12, alpha += 4) {
+      const std::uint32_t p0 = load(in), p1 = load(in + 4), p2 = load(in + 8), p3 = load(in + 12);
+      const std::uint32_t c0 = blueGreenRed(p0), c1 = blueGreenRed(p1), c2 = blueGreenRed(p2),
+                          c3 = blueGreenRed(p3);
+      store(bgr, c0 | c1 << 24);
+      store(bgr + 4, c1 >> 8 | c2 << 16);
+      store(bgr + 8, c2 >> 16 | c3 << 8);
+      store(alpha, p0 >> 24 | (p1 >> 24) << 8 | (p2 >> 24) << 16 | (p3 >> 24) << 24);
+    }
+  }
+  for (; x < width; ++x, in += 4, bgr += 3, ++alpha) {
+    bgr[0] = in[2];
+    bgr[1] = in[1];
+    bgr[2] = in[0];
+    *alpha = in[3];
+  }
+}
+
+// Takes the decoded rows into the Bitmap: colour bytes straight into its rows, alpha a row
+// at a time. Nothing here may throw into libpng, so failures become false.
+struct PngSink {
+  Bitmap bitmap;
+  std::vector<std::uint8_t> alpha;  // one row
+  bool sixteen = false;
+  bool hasAlpha = false;
+
+  static bool Start(void* self, const PngDecoding& d) noexcept {
+    auto& sink = *static_cast<PngSink*>(self);
+    try {
+      sink.bitmap =
+          Bitmap(static_cast<int>(d.width), static_cast<int>(d.height), PixelFormat::TrueColor24);
+      sink.sixteen = d.bitDepth == 16;
+      sink.hasAlpha = d.hasAlpha;
+      if (sink.hasAlpha) sink.alpha.resize(d.width);
+      return true;
+    } catch (...) {
+      return false;
+    }
+  }
+
+  static bool Row(void* self, png_uint_32 y, const std::uint8_t* in) noexcept {
+    auto& sink = *static_cast<PngSink*>(self);
+    try {
+      const int width = sink.bitmap.Width();
+      std::uint8_t* out = sink.bitmap.Row(static_cast<int>(y));
+      if (!sink.sixteen && !sink.hasAlpha) {
+        std::memcpy(out, in, 3 * static_cast<std::size_t>(width));
+        return true;
+      }
+      const int channels = sink.hasAlpha ? 4 : 3;
+      if (sink.sixteen) {
+        for (int x = 0; x < width; ++x, in += 2 * channels, out += 3) {
+          out[0] = Sample16(in);
+          out[1] = Sample16(in + 2);
+          out[2] = Sample16(in + 4);
+          if (sink.hasAlpha) sink.alpha[static_cast<std::size_t>(x)] = Sample16(in + 6);
+        }
+      } else {
+        SplitRgba(in, out, sink.alpha.data(), width);
+      }
+      if (sink.hasAlpha) sink.bitmap.SetAlphaRow(static_cast<int>(y), sink.alpha.data());
+      return true;
+    } catch (...) {
+      return false;
+    }
+  }
+};
+
 }  // namespace
 
 PictureReadResult ReadPng(const std::uint8_t* data, std::size_t size) {
@@ -156,34 +267,23 @@ PictureReadResult ReadPng(const std::uint8_t* data, std::size_t size) {
     }
   }
 
+  PngSink sink;
   PngDecoding decoding{};
   decoding.data = data;
   decoding.size = size;
+  decoding.start = PngSink::Start;
+  decoding.row = PngSink::Row;
+  decoding.sink = &sink;
   const bool decoded = DecodeWithLibpng(&decoding);
   const std::unique_ptr<std::uint8_t, decltype(&std::free)> pixels(decoding.pixels, std::free);
-  const std::unique_ptr<png_bytep, decltype(&std::free)> rows(decoding.rows, std::free);
   if (decoding.headerRead) {
     result.width = static_cast<int>(decoding.width);
     result.height = static_cast<int>(decoding.height);
     result.depth = DepthText(decoding.bitDepth, decoding.colorType);
   }
   if (!decoded) return result;
-
-  const bool sixteen = decoding.bitDepth == 16;
-  const int step = sixteen ? 2 : 1;
-  Bitmap bitmap(result.width, result.height, PixelFormat::TrueColor24);
-  for (int y = 0; y < result.height; ++y) {
-    const std::uint8_t* in = decoding.rows[y];
-    std::uint8_t* out = bitmap.Row(y);
-    for (int x = 0; x < result.width; ++x, in += 4 * step, out += 3) {
-      out[0] = Sample(in + 2 * step, sixteen);
-      out[1] = Sample(in + step, sixteen);
-      out[2] = Sample(in, sixteen);
-      if (decoding.hasAlpha) bitmap.SetAlpha(x, y, Sample(in + 3 * step, sixteen));
-    }
-  }
   result.status = PictureStatus::Ok;
-  result.frames.push_back(std::move(bitmap));
+  result.frames.push_back(std::move(sink.bitmap));
   return result;
 }
 

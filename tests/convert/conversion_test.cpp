@@ -9,6 +9,8 @@
 
 #include "allocation_count.h"
 #include "convert/classify.h"
+#include "convert/colour_match.h"
+#include "convert/dither.h"
 #include "convert/tolerances.h"
 #include "convert/tvc_colors.h"
 #include "convert_test_support.h"
@@ -256,6 +258,88 @@ TEST(ConvertImage, MatchesThePixelByPixelPass) {
   }
 }
 
+// Pictures with an alpha plane take the block-wise pass; their preview and palette must be what
+// the value map gives them, which is what the export writes: transparent pixels in the mask's
+// colour and out of the palette detection, and in a full Graphics 4 palette ties going to the
+// lowest colour number. Colours come from few levels, so that such ties happen.
+TEST(ConvertImage, PicturesWithAlphaPreviewAsTheirValueMap) {
+  std::mt19937 random(11);
+  const std::uint8_t levels[] = {0, 64, 127, 146, 200, 255};
+  const std::uint8_t alphas[] = {0, 127, 128, 255};
+  const auto level = [&] { return levels[random() % 6]; };
+  const int sizes[][2] = {{5, 1}, {1, 3}, {129, 4}, {300, 6}, {40, 30}};
+  for (const auto& size : sizes) {
+    for (const bool indexed : {false, true}) {
+      for (const int kind : {0, 1, 2}) {  // few colours, noise, all transparent
+        std::vector<RgbPixel> table(16);
+        for (auto& entry : table) entry = RgbPixel{level(), level(), level()};
+        const auto colour = [&]() -> RgbPixel {
+          if (kind == 1) {
+            return RgbPixel{std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random())};
+          }
+          return table[random() % 7];
+        };
+        Bitmap picture =
+            indexed ? test::IndexedPicture(size[0], size[1], table,
+                                           [&](int, int) { return int(random() % 16); })
+                    : test::RgbPicture(size[0], size[1], [&](int, int) { return colour(); });
+        for (int y = 0; y < picture.Height(); ++y) {
+          const bool copy = y > 0 && random() % 2;
+          if (copy) std::memcpy(picture.Row(y), picture.Row(y - 1), picture.Stride());
+          for (int x = 0; x < picture.Width(); ++x) {
+            const std::uint8_t a =
+                kind == 2 ? std::uint8_t(random() % 128)
+                : copy    ? picture.Alpha(x, y - 1)
+                          : (random() % 2 ? alphas[random() % 4] : std::uint8_t(random()));
+            picture.SetAlpha(x, y, a);
+          }
+          // A copied row that differs from the one above in one pixel's transparency only.
+          if (copy && random() % 2) {
+            const int x = int(random() % unsigned(size[0]));
+            picture.SetAlpha(x, y, picture.IsTransparent(x, y) ? 255 : 0);
+          }
+        }
+        picture.SetAlpha(0, 0, 0);  // a plane even where every pixel came out opaque
+        for (const int mode : {kGraphics2, kGraphics4, kGraphics16}) {
+          ConverterState state = StateWith(picture);
+          state.colorTolerances = PresetColorTolerances(static_cast<int>(random() % 4));
+          Settings settings = InMode(mode);
+          settings.transparentColor = static_cast<int>(random() % 17) - 1;
+          ASSERT_TRUE(ConvertImage(state, settings));
+
+          const PaletteSlots slots =
+              mode == kGraphics4 ? DetectPalette(picture, kMatchChain, state.colorTolerances)
+                                 : PaletteSlots{-1, 15, 14, 13};
+          const ValueMap map = BuildValueMap(picture, settings, slots, state.colorTolerances);
+          EXPECT_EQ(state.paletteSlots, slots);
+          for (int y = 0; y < picture.Height(); ++y) {
+            for (int x = 0; x < picture.Width(); ++x) {
+              const RgbPixel shown = TvcRgb(map.colourOf[map.At(x, y)]);
+              const RgbPixel expected =
+                  indexed ? state.preview.ColorTable()[state.preview.NearestColorIndex(shown)]
+                          : shown;
+              ASSERT_EQ(state.preview.DisplayColor(x, y), expected)
+                  << size[0] << "x" << size[1] << " indexed " << indexed << " kind " << kind
+                  << " mode " << mode << " at " << x << "," << y;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// Yellow lies as far from white as from red and green: the value map gives it the lowest
+// colour number, red, where an opaque picture's pass takes the earlier slot, white.
+TEST(ConvertImage, WithAlphaAFullPaletteTiesToTheLowestColourNumber) {
+  Bitmap picture = RgbRow({kBlue, kBlack, kWhite, kRed, kGreen, kYellow});
+  picture.SetAlpha(0, 0, 0);
+  ConverterState state = StateWith(picture);
+  ASSERT_TRUE(ConvertImage(state, InMode(kGraphics4)));
+  EXPECT_EQ(state.paletteSlots, (PaletteSlots{0, 15, 10, 12}));
+  EXPECT_EQ(PreviewRow(state), (std::vector<RgbPixel>{kBlack, kBlack, kWhite, kRed, kGreen, kRed}));
+}
+
 TEST(ConvertImage, TrueColourRowsAreReadAsArraysOf4096Pixels) {
   ConverterState state = StateWith(Bitmap(4097, 1, PixelFormat::TrueColor24));
   EXPECT_THROW(ConvertImage(state, InMode(kGraphics16)), ERangeError);
@@ -265,10 +349,11 @@ TEST(ConvertImage, TrueColourRowsAreReadAsArraysOf4096Pixels) {
 }
 
 TEST(ConvertImage, AllocatesNothingPerPixel) {
-  const auto allocationsOfOnePass = [](int width, int height) {
+  const auto allocationsOfOnePass = [](int width, int height, bool alpha) {
     ConverterState state = StateWith(test::RgbPicture(width, height, [](int x, int y) {
       return RgbPixel{std::uint8_t(x * 37 + y), std::uint8_t(x ^ y), std::uint8_t(y * 11)};
     }));
+    if (alpha) state.source.SetAlpha(0, 0, 0);
     const std::size_t before = test::AllocationCount();
     EXPECT_TRUE(ConvertImage(state, InMode(kGraphics4)));
     const std::size_t first = test::AllocationCount() - before;
@@ -277,7 +362,9 @@ TEST(ConvertImage, AllocatesNothingPerPixel) {
     EXPECT_EQ(test::AllocationCount() - before, first);
     return first;
   };
-  EXPECT_EQ(allocationsOfOnePass(512, 480), allocationsOfOnePass(2, 2));
+  for (const bool alpha : {false, true}) {
+    EXPECT_EQ(allocationsOfOnePass(512, 480, alpha), allocationsOfOnePass(2, 2, alpha)) << alpha;
+  }
 }
 
 TEST(CheckPaletteCombos, AppliesTheListsArrangement) {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -188,6 +189,47 @@ TEST(PngReader, SizeLimitIsDecidedFromTheHeaderAlone) {
   const PictureReadResult largest =
       ReadBytes(EncodePng(Bitmap(kMaxPictureWidth, kMaxPictureHeight, PixelFormat::TrueColor24)));
   EXPECT_EQ(largest.status, PictureStatus::Ok);
+}
+
+// The image data is checked by the chunk checksum and by inflate (the zlib stream's own
+// Adler-32 is not looked at, to save its cost): a changed byte is refused either way.
+TEST(PngReader, DamagedImageDataIsRefused) {
+  Bitmap bitmap(40, 30, PixelFormat::TrueColor24);
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 40; ++x) bitmap.SetPixel(x, y, {std::uint8_t(x * 6), std::uint8_t(y), 9});
+  }
+  bitmap.SetAlpha(3, 4, 0);
+  const std::vector<std::uint8_t> bytes = EncodePng(bitmap);
+  ASSERT_EQ(ReadBytes(bytes).status, PictureStatus::Ok);
+  std::size_t idat = 8;
+  while (std::memcmp(&bytes[idat + 4], "IDAT", 4) != 0) {
+    idat += 12 + ((std::size_t{bytes[idat]} << 24) | (std::size_t{bytes[idat + 1]} << 16) |
+                  (std::size_t{bytes[idat + 2]} << 8) | bytes[idat + 3]);
+  }
+  const std::size_t length = (std::size_t{bytes[idat + 2]} << 8) | bytes[idat + 3];
+  const std::size_t deflate = idat + 8 + 2;  // after the zlib header
+  struct Case {
+    const char* what;
+    std::size_t at;
+    std::uint8_t mask;
+    bool fixCrc;
+  };
+  const Case cases[] = {
+      {"a data byte, checksum left", deflate + 5, 0x10, false},
+      {"the chunk checksum itself", idat + 8 + length, 0x01, false},
+      // The first block made of the reserved type: only inflate can tell.
+      {"a reserved block type, checksum made right", deflate, 0x06, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::uint8_t> damaged = bytes;
+    damaged[c.at] |= c.mask;
+    if (damaged == bytes) damaged[c.at] ^= c.mask;
+    if (c.fixCrc) PutBigEndian(damaged, idat + 8 + length, Crc32(&damaged[idat + 4], length + 4));
+    const PictureReadResult r = ReadBytes(damaged);
+    EXPECT_EQ(r.status, PictureStatus::Unreadable);
+    EXPECT_TRUE(r.frames.empty());
+  }
 }
 
 TEST(PngReader, EveryCutOfAFileIsRefused) {
