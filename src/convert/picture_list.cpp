@@ -1,5 +1,7 @@
 #include "convert/picture_list.h"
 
+#include <algorithm>
+
 #include "convert/load_picture.h"
 #include "core/picture_entry.h"
 
@@ -59,14 +61,13 @@ bool AllTransparent(const Bitmap& frame, const Cell& cell, const Settings& setti
 Bitmap CutFrame(const Bitmap& picture, int left, int top, int width, int height) {
   Bitmap cut(width, height, picture.Format(), picture.ColorTable());
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      if (picture.Format() == PixelFormat::Indexed4) {
-        cut.SetIndex(x, y, NibbleAt(picture.Row(top + y), left + x));
-      } else {
-        cut.SetPixel(x, y, picture.DisplayColor(left + x, top + y));
-      }
-      if (picture.HasAlpha()) cut.SetAlpha(x, y, picture.Alpha(left + x, top + y));
+    if (picture.Format() == PixelFormat::Indexed4) {
+      for (int x = 0; x < width; ++x) cut.SetIndex(x, y, NibbleAt(picture.Row(top + y), left + x));
+    } else {
+      std::copy_n(picture.Row(top + y) + 3 * static_cast<std::size_t>(left),
+                  3 * static_cast<std::size_t>(width), cut.Row(y));
     }
+    if (picture.HasAlpha()) cut.SetAlphaRow(y, picture.AlphaRow(top + y) + left);
   }
   return cut;
 }
