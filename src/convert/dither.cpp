@@ -155,8 +155,8 @@ struct MapPass {
     auto errorRow = [&](int y) {
       return error.data() + stride * static_cast<std::size_t>(y % kRows) + 2;
     };
-    std::vector<Light> light(static_cast<std::size_t>(width));
-    std::vector<int> fixed(static_cast<std::size_t>(width));
+    // Kept small, with the error rows, so that the cells stay in the first-level cache.
+    std::vector<std::int8_t> fixed(static_cast<std::size_t>(width));
     const Light zero = {0, 0, 0, 0};
     const Light full = {kSteps, kSteps, kSteps, kSteps};
     const Light raise = {kRaise, kRaise, kRaise, kRaise};
@@ -171,22 +171,22 @@ struct MapPass {
     for (int y = 0; y < map.height; ++y) {
       ReadRow(source, palette, y, row);
       for (int x = 0; x < width; ++x)
-        fixed[static_cast<std::size_t>(x)] = FixedValue(alpha, x, y, row[x]);
+        fixed[static_cast<std::size_t>(x)] =
+            static_cast<std::int8_t>(FixedValue(alpha, x, y, row[x]));
       std::uint8_t* out = Out(y);
       const int dir = y % 2 == 0 ? 1 : -1;
       Light* here = errorRow(y);
       Light* below = errorRow(y + 1);
       Light* belowTwo = errorRow(y + 2);
-      // The light plus what the rows above sent, raised (see LightLevels).
-      for (int x = 0; x < width; ++x) {
-        light[static_cast<std::size_t>(x)] = levels.Of(row[x]) + here[x] + raise;
-      }
+      // This row's error becomes the light plus what the rows above sent, raised (see
+      // LightLevels).
+      for (int x = 0; x < width; ++x) here[x] += levels.Of(row[x]) + raise;
       // What the pixel after this one and the one after that take from this row.
       Light next = zero;
       Light after = zero;
       for (int i = 0; i < width; ++i) {
         const int x = dir > 0 ? i : width - 1 - i;
-        const Light raised = light[static_cast<std::size_t>(x)] + next;
+        const Light raised = here[x] + next;
         next = after;
         after = zero;
         if (const int value = fixed[static_cast<std::size_t>(x)]; value >= 0) {
