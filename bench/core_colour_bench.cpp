@@ -110,7 +110,8 @@ BENCHMARK_CAPTURE(BM_ConvertFirstPass, photo_g16_nearest, kPhoto, kGraphics16, k
 BENCHMARK_CAPTURE(BM_ConvertFirstPass, photo_g16_nearest_floyd_steinberg, kPhoto, kGraphics16,
                   kMatchNearest, kDitherFloydSteinberg)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BestPalette4, photo, kPhoto)->Unit(benchmark::kMillisecond);
+// The search runs on every core, so what counts is the time the user waits.
+BENCHMARK_CAPTURE(BM_BestPalette4, photo, kPhoto)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace korvanta

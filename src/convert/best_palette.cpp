@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -55,6 +56,29 @@ struct WeightedDistances {
 #define KORVANTA_WIDE_VECTORS
 #endif
 
+// Runs work(first, last) over the blocks [0, blocks), split among the machine's cores in
+// contiguous runs. Each block's results go to a place of its own and are summed afterwards in
+// block order, so the answer does not depend on the number of threads.
+template <typename Work>
+void RunBlocks(std::size_t blocks, const Work& work) {
+  constexpr std::size_t kBlocksPerThread = 16;
+  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t threads = std::min({cores, std::size_t{8}, blocks / kBlocksPerThread + 1});
+  std::vector<std::thread> helpers;
+  std::size_t first = 0;
+  for (std::size_t k = 1; k < threads; ++k) {
+    const std::size_t last = blocks * k / threads;
+    try {
+      helpers.emplace_back([&work, first, last] { work(first, last); });
+    } catch (const std::system_error&) {
+      break;  // no thread to be had: the calling thread does the rest
+    }
+    first = last;
+  }
+  work(first, blocks);
+  for (std::thread& helper : helpers) helper.join();
+}
+
 // The opaque pixels' colours as keys, in reading order.
 std::vector<std::uint32_t> OpaqueKeys(const Bitmap& source) {
   std::vector<std::uint32_t> keys(static_cast<std::size_t>(source.Width()) * source.Height());
@@ -99,7 +123,8 @@ void FillPlanes(const double* L, const double* A, const double* B, const double*
       const __m128d db = _mm_sub_pd(_mm_loadu_pd(B + j), cB);
       const __m128d squared =
           _mm_add_pd(_mm_add_pd(_mm_mul_pd(dL, dL), _mm_mul_pd(da, da)), _mm_mul_pd(db, db));
-      const __m128 weighted = _mm_cvtpd_ps(_mm_mul_pd(_mm_loadu_pd(count + j), _mm_sqrt_pd(squared)));
+      const __m128 weighted =
+          _mm_cvtpd_ps(_mm_mul_pd(_mm_loadu_pd(count + j), _mm_sqrt_pd(squared)));
       _mm_storel_pi(reinterpret_cast<__m64*>(out + j), weighted);
     }
 #else
@@ -152,27 +177,30 @@ WeightedDistances Histogram(const Bitmap& source) {
   }
   const auto& linear = SrgbToLinearTable();
   // A block of colours at a time: Oklab first, then the distances.
-  double L[kBlock], A[kBlock], B[kBlock], count[kBlock];
-  for (std::size_t first = 0; first < distinct; first += kBlock) {
-    const std::size_t size = std::min(kBlock, distinct - first);
-    for (std::size_t j = 0; j < size; ++j) {
-      const RgbPixel p = PixelOf(sorted[first + j]);
-      count[j] = static_cast<double>(keys[first + j]);
-      const double r = linear[p.red], g = linear[p.green], b = linear[p.blue];
-      const double l = FastCubeRoot(0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b);
-      const double m = FastCubeRoot(0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b);
-      const double s = FastCubeRoot(0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b);
-      L[j] = 0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s;
-      A[j] = 1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s;
-      B[j] = 0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s;
+  RunBlocks(w.size / kBlock, [&](std::size_t firstBlock, std::size_t lastBlock) {
+    double L[kBlock], A[kBlock], B[kBlock], count[kBlock];
+    for (std::size_t first = firstBlock * kBlock; first < std::min(lastBlock * kBlock, distinct);
+         first += kBlock) {
+      const std::size_t size = std::min(kBlock, distinct - first);
+      for (std::size_t j = 0; j < size; ++j) {
+        const RgbPixel p = PixelOf(sorted[first + j]);
+        count[j] = static_cast<double>(keys[first + j]);
+        const double r = linear[p.red], g = linear[p.green], b = linear[p.blue];
+        const double l = FastCubeRoot(0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b);
+        const double m = FastCubeRoot(0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b);
+        const double s = FastCubeRoot(0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b);
+        L[j] = 0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s;
+        A[j] = 1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s;
+        B[j] = 0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s;
+      }
+      if (size % 2 != 0) {  // a colour nobody has: all its distances weigh 0
+        L[size] = A[size] = B[size] = count[size] = 0;
+      }
+      float* plane[kCandidates];
+      for (int i = 0; i < kCandidates; ++i) plane[i] = w.plane[i].get() + first;
+      FillPlanes(L, A, B, count, size + size % 2, candidate, plane);
     }
-    if (size % 2 != 0) {  // a colour nobody has: all its distances weigh 0
-      L[size] = A[size] = B[size] = count[size] = 0;
-    }
-    float* plane[kCandidates];
-    for (int i = 0; i < kCandidates; ++i) plane[i] = w.plane[i].get() + first;
-    FillPlanes(L, A, B, count, size + size % 2, candidate, plane);
-  }
+  });
   return w;
 }
 
@@ -252,13 +280,13 @@ std::vector<Triple> Triples() {
   return triples;
 }
 
-// For every triple, over one block: the error of the triple joined with all of the colours
-// after c at once. No set of four the triple starts has a smaller error (each colour's
+// For every triple, over one block: the sum of the error of the triple joined with all of the
+// colours after c at once. No set of four the triple starts has a smaller error (each colour's
 // minimum is over fewer colours, and the sums take the same order), so a triple whose bound
 // exceeds the best set found needs no further look.
 KORVANTA_WIDE_VECTORS
-void AddBlockBounds(const WeightedDistances& w, std::size_t block,
-                    const std::vector<Triple>& triples, double* bounds) {
+void BlockBounds(const WeightedDistances& w, std::size_t block, const std::vector<Triple>& triples,
+                 float* sums) {
   alignas(32) float after[kCandidates][kBlock];  // after[k]: minimum of the planes k..14
   alignas(32) float pair[kBlock];
   const float* plane[kCandidates];
@@ -276,25 +304,27 @@ void AddBlockBounds(const WeightedDistances& w, std::size_t block,
       pairB = tr.b;
     }
     // min(min(pair, plane c), after[c + 1]) is min(pair, after[c]).
-    bounds[t] += BlockSum(pair, after[tr.c]);
+    sums[t] = BlockSum(pair, after[tr.c]);
   }
 }
 
-// The errors of the sets of four that each triple starts, d = c + 1 .. 14 (summed exactly as
-// the bounds are), block by block so that each block is read once for all the triples.
+// The sums over each block of the errors of the sets of four that each triple starts,
+// d = c + 1 .. 14, summed as the bounds are: sums[(block * count + t) * kCandidates + d].
 KORVANTA_WIDE_VECTORS
-void TripleErrors(const WeightedDistances& w, const Triple* triples, std::size_t count,
-                  double (*errors)[kCandidates]) {
+void TripleBlockErrors(const WeightedDistances& w, const Triple* triples, std::size_t count,
+                       std::size_t firstBlock, std::size_t lastBlock, float* sums) {
   alignas(32) float triple[kBlock];
-  for (std::size_t block = 0; block < w.size; block += kBlock) {
+  for (std::size_t n = firstBlock; n < lastBlock; ++n) {
+    const std::size_t block = n * kBlock;
     for (std::size_t t = 0; t < count; ++t) {
       const Triple& tr = triples[t];
       const float* a = w.plane[tr.a].get() + block;
       const float* b = w.plane[tr.b].get() + block;
       const float* c = w.plane[tr.c].get() + block;
       for (std::size_t i = 0; i < kBlock; ++i) triple[i] = std::min(std::min(a[i], b[i]), c[i]);
+      float* out = sums + (n * count + t) * kCandidates;
       for (int d = tr.c + 1; d < kCandidates; ++d) {
-        errors[t][d] += BlockSum(triple, w.plane[d].get() + block);
+        out[d] = BlockSum(triple, w.plane[d].get() + block);
       }
     }
   }
@@ -321,9 +351,16 @@ std::array<int, 4> BestPalette4(const Bitmap& source) {
   const WeightedDistances w = Histogram(source);
   if (!w.any) return {0, 15, 14, 13};
   const std::vector<Triple> triples = Triples();
+  const std::size_t blocks = w.size / kBlock;
+  std::vector<float> sums(blocks * triples.size());
+  RunBlocks(blocks, [&](std::size_t first, std::size_t last) {
+    for (std::size_t n = first; n < last; ++n) {
+      BlockBounds(w, n * kBlock, triples, sums.data() + n * triples.size());
+    }
+  });
   std::vector<double> bounds(triples.size(), 0.0);
-  for (std::size_t block = 0; block < w.size; block += kBlock) {
-    AddBlockBounds(w, block, triples, bounds.data());
+  for (std::size_t n = 0; n < blocks; ++n) {
+    for (std::size_t t = 0; t < triples.size(); ++t) bounds[t] += sums[n * triples.size() + t];
   }
   // Triples by bound, then the sets of four of each until the bound passes the best error.
   // Among equal errors the first set in the order a < b < c < d wins.
@@ -342,14 +379,18 @@ std::array<int, 4> BestPalette4(const Bitmap& source) {
     for (std::size_t k = first; k < std::min(first + kBatch, byBound.size()); ++k) {
       batch.push_back(triples[byBound[k]]);
     }
-    std::vector<double[kCandidates]> errors(batch.size());
-    for (auto& e : errors) std::fill_n(e, kCandidates, 0.0);
-    TripleErrors(w, batch.data(), batch.size(), errors.data());
+    std::vector<float> blockErrors(blocks * batch.size() * kCandidates);
+    RunBlocks(blocks, [&](std::size_t firstBlock, std::size_t lastBlock) {
+      TripleBlockErrors(w, batch.data(), batch.size(), firstBlock, lastBlock, blockErrors.data());
+    });
     for (std::size_t t = 0; t < batch.size(); ++t) {
       const Triple& tr = batch[t];
       for (int d = tr.c + 1; d < kCandidates; ++d) {
         const std::array<int, 4> set{tr.a, tr.b, tr.c, d};
-        const double error = errors[t][d];
+        double error = 0;
+        for (std::size_t n = 0; n < blocks; ++n) {
+          error += blockErrors[(n * batch.size() + t) * kCandidates + static_cast<std::size_t>(d)];
+        }
         if (best < 0 || error < best || (error == best && set < chosenIndex)) {
           best = error;
           chosenIndex = set;
@@ -404,7 +445,8 @@ std::array<int, 2> BestPalette2(const Bitmap& source) {
 }
 
 std::string PairStatusLine(const std::array<int, 2>& pair) {
-  return "Paletta: " + std::string(TvcColorName(pair[0])) + ", " + std::string(TvcColorName(pair[1]));
+  return "Paletta: " + std::string(TvcColorName(pair[0])) + ", " +
+         std::string(TvcColorName(pair[1]));
 }
 
 }  // namespace korvanta
