@@ -36,6 +36,7 @@ void TfrmMain::cmbDitherChange() {
   settings.dither = std::clamp(cmbDither->currentIndex(), 0, static_cast<int>(kDitherBayer8));
   trbDitherStrength->setEnabled(settings.dither != kDitherNone);
   lblDitherStrength->setEnabled(settings.dither != kDitherNone);
+  lblDitherStrengthValue->setEnabled(settings.dither != kDitherNone);
   RunRefresh(false);
 }
 

@@ -307,7 +307,12 @@ void TfrmMain::CreateColorEngine() {
   trbDitherStrength->setRange(0, 100);
   trbDitherStrength->setPageStep(10);
   trbDitherStrength->setValue(settings.ditherStrength);
-  trbDitherStrength->setEnabled(false);
+  // No dithering at the start: the strength rests until a method is chosen.
+  for (QWidget* part : {static_cast<QWidget*>(trbDitherStrength),
+                        static_cast<QWidget*>(lblDitherStrength),
+                        static_cast<QWidget*>(lblDitherStrengthValue)}) {
+    part->setEnabled(false);
+  }
 }
 
 void TfrmMain::CreateSettingsPanel() {
