@@ -264,29 +264,12 @@ void NearestTable::FillBox(int r0, int g0, int b0, int size, std::uint32_t candi
 }
 
 int NearestTable::FillCell(std::uint32_t cell) {
-  const int r0 = static_cast<int>(cell >> 10 & 31) * 8;
-  const int g0 = static_cast<int>(cell >> 5 & 31) * 8;
-  const int b0 = static_cast<int>(cell & 31) * 8;
-  // The cell's eight cubes are neighbours in the cube words (IndexOf puts the cell's number
-  // above their three bits).
-  std::uint16_t* cubes = cubes_.get() + static_cast<std::size_t>(cell) * 8;
-  for (int part = 0; part < 8; ++part) {
-    if (cubes[part] != 0) continue;
-    FillBox(r0 + (part >> 2 & 1) * kCube, g0 + (part >> 1 & 1) * kCube, b0 + (part & 1) * kCube,
-            kCube, (std::uint32_t{1} << distinct_) - 1, nullptr);
-  }
-  const bool whole = cubes[0] < kMixed && std::all_of(cubes + 1, cubes + 8, [&](std::uint16_t c) {
-                       return c == cubes[0];
-                     });
-  const std::uint8_t known =
-      whole ? static_cast<std::uint8_t>(cubes[0])
-            : static_cast<std::uint8_t>(kCellMixed |
-                                        (Lookup(RgbPixel{static_cast<std::uint8_t>(b0 + 4),
-                                                         static_cast<std::uint8_t>(g0 + 4),
-                                                         static_cast<std::uint8_t>(r0 + 4)}) +
-                                         1));
-  cells_.get()[cell] = known;
-  return (known & kCellValue) - 1;
+  const auto middle = [](std::uint32_t coordinate) {
+    return static_cast<std::uint8_t>((coordinate & 31) * 8 + 4);
+  };
+  const int value = Lookup(RgbPixel{middle(cell), middle(cell >> 5), middle(cell >> 10)});
+  cells_.get()[cell] = static_cast<std::uint8_t>(value + 1);
+  return value;
 }
 
 int NearestTable::FillEntry(RgbPixel p, std::size_t entry) {

@@ -48,15 +48,15 @@ class NearestTable {
   }
 
   // The answer for a cell of 8 x 8 x 8 levels (red / 8 << 10 | green / 8 << 5 | blue / 8):
-  // exact wherever the cell takes one value throughout, else the value of the cell's middle
-  // colour (each level 8i + 4). For dithering: each of its lookups waits for the one before,
-  // and its adjusted colours jump about the colour space, so the cube words and the pool
-  // would mostly come from beyond the caches nearest the core; the cells take 32 KiB. Where a
-  // cell is mixed its colours lie within a few levels of a boundary, the values on either side
-  // nearly equally near, and the error passes on.
+  // the nearest colour of the cell's middle colour (each level 8i + 4), which is every
+  // colour's answer wherever the cell takes one value throughout. For dithering: each of its
+  // lookups waits for the one before, and its adjusted colours jump about the colour space, so
+  // the cube words and the pool would mostly come from beyond the caches nearest the core; the
+  // cells take 32 KiB. Where a cell is mixed its colours lie within a few levels of a boundary,
+  // the values on either side nearly equally near, and the error passes on.
   int LookupCell(std::uint32_t cell) {
     const std::uint8_t known = cells_.get()[cell];
-    return known != 0 ? (known & kCellValue) - 1 : FillCell(cell);
+    return known != 0 ? known - 1 : FillCell(cell);
   }
   static std::uint32_t CellOf(RgbPixel p) {
     return static_cast<std::uint32_t>(p.red >> 3) << 10 |
@@ -86,9 +86,6 @@ class NearestTable {
     void operator()(std::uint16_t* p) const;
   };
 
-  static constexpr std::uint8_t kCellValue = 0x1F;
-  static constexpr std::uint8_t kCellMixed = 0x80;
-
   int FillCube(RgbPixel p);
   int FillCell(std::uint32_t cell);
   int FillEntry(RgbPixel p, std::size_t entry);
@@ -111,8 +108,7 @@ class NearestTable {
   };
   std::array<Beats, 16> beats_{};
   std::unique_ptr<std::uint16_t, FreeDeleter> cubes_;
-  // Per cell of 8 x 8 x 8 levels: 0 while unknown, else value + 1, with kCellMixed added when
-  // the cell does not take that value throughout.
+  // Per cell of 8 x 8 x 8 levels: 0 while unknown, else value + 1.
   std::unique_ptr<std::uint8_t[]> cells_;
   std::vector<std::uint8_t> pool_;             // 0 for an answer not yet worked out
   std::vector<std::uint16_t> poolCandidates_;  // per pool cube: the colours that can win there
