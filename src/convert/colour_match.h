@@ -46,6 +46,12 @@ class ColourMatcher {
     if (nearest_) return (*nearest_)->Lookup(pixel);
     return MatchCached(pixel);
   }
+  // Without the chain's memory: for dithered colours, which seldom come twice, so that a
+  // memory of them would only miss the caches.
+  int MatchOnce(RgbPixel pixel) {
+    if (nearest_) return (*nearest_)->Lookup(pixel);
+    return Compute(pixel);
+  }
   // The nearest-colour table, or null for the chain.
   NearestTable* Table() { return nearest_ ? &**nearest_ : nullptr; }
   // The nearest colour by comparing the pixel with every allowed colour, for checking.

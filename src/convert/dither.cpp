@@ -31,20 +31,20 @@ constexpr float kBelowBlack = -0.5f * kSteps;
 constexpr float kAboveWhite = 1.5f * kSteps;
 constexpr int kRaise = 2 * kSteps;
 
-// From light to levels: the level whose light lies nearest (a step holds at most two
-// midpoints between neighbouring levels), and the nearest table's cell coordinate (level / 8)
+// From light to levels: the level whose light lies nearest (a quarter step holds at most one
+// midpoint between neighbouring levels, so one comparison settles it), and the nearest table's
+// cell coordinate (level / 8)
 // for every step an adjusted colour can reach, clamped to black and white, read straight from
 // the step raised by kRaise.
 struct LightLevels {
   std::array<float, 256> light{};
   std::array<float, 256> upper{};  // where the next level begins; beyond full light for 255
-  std::array<std::uint8_t, kSteps + 1> first{};
+  std::array<std::uint8_t, 4 * kSteps + 1> first{};  // by quarter step
   std::array<std::uint8_t, kRaise + kSteps + kRaise + 1> cell{};
 
   std::uint8_t Level(float steps) const {  // steps in 0..kSteps
-    int level = first[static_cast<std::size_t>(static_cast<int>(steps))];
-    while (steps >= upper[static_cast<std::size_t>(level)]) ++level;
-    return static_cast<std::uint8_t>(level);
+    const std::uint8_t level = first[static_cast<std::size_t>(static_cast<int>(steps * 4))];
+    return static_cast<std::uint8_t>(level + (steps >= upper[level] ? 1 : 0));
   }
   Light Of(RgbPixel p) const { return Light{light[p.red], light[p.green], light[p.blue], 0}; }
   std::uint32_t Cell(std::int32_t raisedSteps) const {
@@ -60,10 +60,10 @@ const LightLevels& Levels() {
     for (int k = 0; k < 256; ++k) t.light[k] = static_cast<float>(linear[k] * kSteps);
     for (int k = 0; k < 255; ++k) t.upper[k] = (t.light[k] + t.light[k + 1]) / 2;
     t.upper[255] = 2.0f * kSteps;
-    for (int step = 0; step <= kSteps; ++step) {
+    for (std::size_t quarter = 0; quarter < t.first.size(); ++quarter) {
       int level = 0;
-      while (static_cast<float>(step) >= t.upper[static_cast<std::size_t>(level)]) ++level;
-      t.first[static_cast<std::size_t>(step)] = static_cast<std::uint8_t>(level);
+      while (static_cast<float>(quarter) / 4 >= t.upper[static_cast<std::size_t>(level)]) ++level;
+      t.first[quarter] = static_cast<std::uint8_t>(level);
     }
     for (std::size_t at = 0; at < t.cell.size(); ++at) {
       const int step = std::clamp(static_cast<int>(at) - kRaise, 0, kSteps);
@@ -204,7 +204,7 @@ struct MapPass {
         } else {
           Light seen = adjusted < zero ? zero : adjusted;
           seen = seen > full ? full : seen;
-          v = matcher.Match(
+          v = matcher.MatchOnce(
               RgbPixel{levels.Level(seen[2]), levels.Level(seen[1]), levels.Level(seen[0])});
         }
         out[x] = static_cast<std::uint8_t>(v);
@@ -259,7 +259,7 @@ struct MapPass {
         const RgbPixel shifted{shift(p.blue, by), shift(p.green, by), shift(p.red, by)};
         out[x] = static_cast<std::uint8_t>(table != nullptr
                                                ? table->LookupCell(NearestTable::CellOf(shifted))
-                                               : matcher.Match(shifted));
+                                               : matcher.MatchOnce(shifted));
       }
     }
   }
