@@ -111,6 +111,27 @@ BENCHMARK(BM_SliderStep)
     ->Args({kGraphics16, 32, 1})
     ->Unit(benchmark::kMillisecond);
 
+// The same with Floyd-Steinberg on, in Graphics 16 at magnification 1 with a repaint: with
+// the chain (argument 0) a tolerance slider steps; with the nearest colour (1) the dither
+// strength slider does, the tolerances resting.
+void BM_DitheredSliderStep(benchmark::State& run) {
+  auto form = OpenWindow(kGraphics16);
+  const bool nearest = run.range(0) != 0;
+  form->cmbMatchMethod->setCurrentIndex(nearest ? 1 : 0);
+  form->cmbDither->setCurrentIndex(1);
+  QWidget* viewport = form->ScrollBox->viewport();
+  QSlider* slider = nearest ? form->trbDitherStrength : form->trbRedTolerance;
+  if (nearest) slider->setValue(90);
+  int direction = 1;
+  for (auto _ : run) {
+    slider->triggerAction(direction > 0 ? QAbstractSlider::SliderSingleStepAdd
+                                        : QAbstractSlider::SliderSingleStepSub);
+    direction = -direction;
+    viewport->repaint();
+  }
+}
+BENCHMARK(BM_DitheredSliderStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // The preview's own share of a repaint: the visible 256 x 240 of the picture at magnification
 // 1 and 32.
 void BM_RenderVisibleArea(benchmark::State& run) {
