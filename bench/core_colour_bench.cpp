@@ -52,7 +52,10 @@ const Bitmap& Picture(Kind kind) {
   return kind == kPhoto ? photo : sprite;
 }
 
-void BM_Convert(benchmark::State& run, Kind kind, int mode, int method, int dither) {
+// firstPass: each pass over the picture with the nearest-colour tables kept from earlier
+// passes dropped, as for a newly opened picture.
+void ConvertPasses(benchmark::State& run, Kind kind, int mode, int method, int dither,
+                   bool firstPass) {
   ConverterState state;
   state.source = Picture(kind);
   state.sourcePixelFormat = PixelFormat::TrueColor24;
@@ -61,25 +64,18 @@ void BM_Convert(benchmark::State& run, Kind kind, int mode, int method, int dith
   settings.matchMethod = method;
   settings.dither = dither;
   for (auto _ : run) {
+    if (firstPass) NearestTableLease::DropKeptTables();
     benchmark::DoNotOptimize(ConvertImage(state, settings));
     benchmark::ClobberMemory();
   }
 }
 
-// The first pass over a picture: the nearest-colour tables kept from earlier passes dropped.
+void BM_Convert(benchmark::State& run, Kind kind, int mode, int method, int dither) {
+  ConvertPasses(run, kind, mode, method, dither, false);
+}
+
 void BM_ConvertFirstPass(benchmark::State& run, Kind kind, int mode, int method, int dither) {
-  ConverterState state;
-  state.source = Picture(kind);
-  state.sourcePixelFormat = PixelFormat::TrueColor24;
-  Settings settings;
-  settings.graphicsMode = mode;
-  settings.matchMethod = method;
-  settings.dither = dither;
-  for (auto _ : run) {
-    NearestTableLease::DropKeptTables();
-    benchmark::DoNotOptimize(ConvertImage(state, settings));
-    benchmark::ClobberMemory();
-  }
+  ConvertPasses(run, kind, mode, method, dither, true);
 }
 
 void BM_BestPalette4(benchmark::State& run, Kind kind) {

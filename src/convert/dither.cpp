@@ -33,9 +33,8 @@ constexpr int kRaise = 2 * kSteps;
 
 // From light to levels: the level whose light lies nearest (a quarter step holds at most one
 // midpoint between neighbouring levels, so one comparison settles it), and the nearest table's
-// cell coordinate (level / 8)
-// for every step an adjusted colour can reach, clamped to black and white, read straight from
-// the step raised by kRaise.
+// cell coordinate (level / 8) for every step an adjusted colour can reach, clamped to black and
+// white, read straight from the step raised by kRaise.
 struct LightLevels {
   std::array<float, 256> light{};
   std::array<float, 256> upper{};  // where the next level begins; beyond full light for 255
@@ -142,12 +141,14 @@ struct MapPass {
   // rows below waits in error rows (two pixels of margin each side take what falls off the
   // edges), used round.
   template <bool kAtkinson>
-  void Diffuse(float strength, const std::array<RgbPixel, 16>& chosen) {
+  void Diffuse(float strength) {
     constexpr int kRows = kAtkinson ? 3 : 2;
     const LightLevels& levels = Levels();
     NearestTable* const table = matcher.Table();
-    std::array<Light, 16> chosenLight{};
-    for (std::size_t v = 0; v < chosen.size(); ++v) chosenLight[v] = levels.Of(chosen[v]);
+    std::array<Light, 16> chosenLight{};  // the light of each value's colour
+    for (std::size_t v = 0; v < chosenLight.size(); ++v) {
+      chosenLight[v] = levels.Of(TvcRgb(map.colourOf[v]));
+    }
     const int width = map.width;
     const bool alpha = source.HasAlpha();
     const std::size_t stride = static_cast<std::size_t>(width) + 4;
@@ -323,16 +324,14 @@ ValueMap BuildValueMap(const Bitmap& source, const Settings& settings, const Pal
     pass.levelUsed[c.red] = pass.levelUsed[c.green] = pass.levelUsed[c.blue] = true;
   }
   const double strength = std::clamp(settings.ditherStrength, 0, 100) / 100.0;
-  std::array<RgbPixel, 16> chosen{};
-  for (int v = 0; v < allowed.count; ++v) chosen[v] = TvcRgb(allowed.colour[v]);
   // At strength 0 there is neither error nor offset to spread: the plain pass gives the same
   // colours exactly (dithered lookups go by cells).
   switch (strength > 0 ? settings.dither : kDitherNone) {
     case kDitherFloydSteinberg:
-      pass.Diffuse<false>(static_cast<float>(strength), chosen);
+      pass.Diffuse<false>(static_cast<float>(strength));
       break;
     case kDitherAtkinson:
-      pass.Diffuse<true>(static_cast<float>(strength), chosen);
+      pass.Diffuse<true>(static_cast<float>(strength));
       break;
     case kDitherBayer4:
       pass.Ordered<4>(WidestLevelGap(allowed) * strength);

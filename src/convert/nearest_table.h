@@ -34,9 +34,8 @@ class NearestTable {
   NearestTable(const std::array<int, 16>& colourOfValue, const std::array<int, 16>& tieOrder,
                int count);
 
-  int Lookup(RgbPixel p) { return LookupAt(p, IndexOf(p)); }
-  // at: IndexOf(p).
-  int LookupAt(RgbPixel p, std::uint32_t at) {
+  int Lookup(RgbPixel p) {
+    const std::uint32_t at = IndexOf(p);
     const std::uint32_t cube = cubes_.get()[at >> 6];
     if (cube >= kMixed) {
       if (cube == kUnstored) return Exact(p.red, p.green, p.blue, (1u << distinct_) - 1) - 1;
