@@ -14,7 +14,7 @@
 #include <ostream>
 #include <sstream>
 
-#include "cli/colour_names.h"
+#include "convert/colour_names.h"
 #include "convert/best_palette.h"
 #include "convert/colour_match.h"
 #include "convert/conversion.h"
@@ -25,6 +25,8 @@
 #include "convert/tvc_colors.h"
 #include "core/errors.h"
 #include "core/file_output.h"
+#include "core/output_paths.h"
+#include "core/picture_entry.h"
 #include "core/settings.h"
 #include "core/text_encoding.h"
 #include "core/translations.h"
@@ -40,7 +42,7 @@
 namespace korvanta::cli {
 namespace {
 
-constexpr const char* kTryHelp = "try 'korvanta-cli --help'";
+constexpr const char* kTryHelp = "lásd: korvanta-cli --help";
 
 std::optional<int> ParseInt(const std::string& text) {
   int value = 0;
@@ -54,7 +56,7 @@ int IntIn(const std::string& option, const std::string& text, int low, int high,
           const std::string& range) {
   const auto number = ParseInt(text);
   if (!number || *number < low || *number > high) {
-    throw UsageError{option + " must be " + range + ", not '" + text + "'"};
+    throw UsageError{option + ": " + range + " kell, nem '" + text + "'"};
   }
   return *number;
 }
@@ -66,10 +68,10 @@ int OneOf(const std::string& option, const std::string& text,
   if (found != names.end()) return static_cast<int>(found - names.begin());
   std::string list;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    list += i == 0 ? "" : i + 1 == names.size() ? " or " : ", ";
+    list += i == 0 ? "" : i + 1 == names.size() ? " vagy " : ", ";
     list += names[i];
   }
-  throw UsageError{option + " must be " + list + ", not '" + text + "'"};
+  throw UsageError{option + ": " + list + " kell, nem '" + text + "'"};
 }
 
 std::string Lines(std::string text) {
@@ -87,8 +89,8 @@ std::string ToleranceNames() {
 
 int ColourValue(const std::string& option, const std::string& text) {
   if (const auto colour = ColourByName(text)) return *colour;
-  throw UsageError{option + " must be a colour, not '" + text +
-                   "'; the colours: " + ValidColourNames()};
+  throw UsageError{option + ": színt kell megadni, nem '" + text +
+                   "'; a színek: " + ValidColourNames()};
 }
 
 // ---- options ----------------------------------------------------------------------------
@@ -118,12 +120,12 @@ struct Option {
 
 const std::vector<Option>& Options() {
   static const std::vector<Option> options = {
-      {"--mode", "2|4|16", kPictureCommands | kDecode, "graphics mode (default 4)",
+      {"--mode", "2|4|16", kPictureCommands | kDecode, "grafikus mód (alapértelmezés: 4)",
        [](CliOptions& o, const std::string& v) {
          o.settings.graphicsMode = OneOf("--mode", v, {"2", "4", "16"});
        }},
       {"--format", "inc|bin|maskbin|c", kSave | kDecode,
-       "file type (default inc; decode: bin, maskbin, trse, inc)",
+       "fájltípus (alapértelmezés: inc; decode: bin, maskbin, trse vagy inc, alapértelmezés: bin)",
        [](CliOptions& o, const std::string& v) {
          std::vector<std::string> names;
          for (const SpriteLayout& layout : SpriteLayouts())
@@ -138,51 +140,51 @@ const std::vector<Option>& Options() {
                  ->exportMode;
          o.decodeFormat = v;
        }},
-      {"--trse", "", kSave, "TRSE layout (implies --format maskbin)",
+      {"--trse", "", kSave, "a TRSE játékmotor elrendezése (a --format maskbin-nel jár)",
        [](CliOptions& o, const std::string&) { o.trse = true; }},
       {"--syntax", "pasmo|colon|sdas", kSave | kDrawCode | kTunnel,
-       "assembler dialect: pasmo (default), colon (z80asm, sjasmplus), sdas (sdasz80)",
+       "assembler nyelvjárás: pasmo (alapértelmezés), colon (z80asm, sjasmplus), sdas (sdasz80)",
        [](CliOptions& o, const std::string& v) {
          o.settings.asmSyntax = OneOf("--syntax", v, {"pasmo", "colon", "sdas"});
        }},
-      {"--mask", "", kSave | kDecode, "\"mentés maszkkal\"",
+      {"--mask", "", kSave | kDecode, "mentés maszkkal",
        [](CliOptions& o, const std::string&) { o.settings.withMask = true; }},
-      {"--one-file", "", kSave, "\"mentés 1 fájlba\"",
+      {"--one-file", "", kSave, "mentés 1 fájlba",
        [](CliOptions& o, const std::string&) { o.settings.saveToOneBinFile = true; }},
-      {"--size", "", kSave, "\"szél., magasság mentése\"",
+      {"--size", "", kSave, "a szélesség és a magasság mentése",
        [](CliOptions& o, const std::string&) { o.settings.saveWidthAndHeight = true; }},
       {"--name", "TEXT", kSave | kDrawCode | kCharDefs,
-       "the sprite name field (at most 20 characters)",
+       "a sprite neve (legfeljebb 20 karakter)",
        [](CliOptions& o, const std::string& v) { o.name = v; }},
-      {"--transparent", "C", kPictureCommands, "transparent colour: 0..15 or a colour name",
+      {"--transparent", "C", kPictureCommands, "átlátszó szín: 0..15 vagy egy szín neve",
        [](CliOptions& o, const std::string& v) {
          o.settings.transparentColor = ColourValue("--transparent", v);
        }},
-      {"--preset", "1|2|3", kPictureCommands, "apply a colour-correction preset",
+      {"--preset", "1|2|3", kPictureCommands, "színkorrekciós előbeállítás",
        [](CliOptions& o, const std::string& v) {
          o.preset = IntIn("--preset", v, 1, 3, "1, 2 or 3");
        }},
-      {"--tolerance", "NAME=VALUE", kPictureCommands, "set one colour correction (repeatable)",
+      {"--tolerance", "NAME=VALUE", kPictureCommands, "egy színkorrekció értéke (többször is megadható)",
        [](CliOptions& o, const std::string& v) {
          const auto eq = v.find('=');
          if (eq == std::string::npos)
-           throw UsageError{"--tolerance needs NAME=VALUE, not '" + v + "'"};
+           throw UsageError{"--tolerance: NÉV=ÉRTÉK kell, nem '" + v + "'"};
          const std::string name = v.substr(0, eq);
          const int index = ToleranceIndexByCliName(name);
          if (index < 0) {
-           throw UsageError{"unknown tolerance name '" + name +
-                            "'; the names: " + ToleranceNames()};
+           throw UsageError{"--tolerance: ismeretlen korrekciónév: '" + name +
+                            "'; a nevek: " + ToleranceNames()};
          }
          const ToleranceInfo& info = kToleranceInfo[static_cast<std::size_t>(index)];
          const auto number = ParseInt(v.substr(eq + 1));
          if (!number || *number < info.minimum || *number > info.maximum) {
-           throw UsageError{"tolerance " + name + " must lie in " + std::to_string(info.minimum) +
-                            ".." + std::to_string(info.maximum) + ", not '" + v.substr(eq + 1) +
+           throw UsageError{"--tolerance " + name + ": " + std::to_string(info.minimum) + ".." +
+                            std::to_string(info.maximum) + " kell, nem '" + v.substr(eq + 1) +
                             "'"};
          }
          o.tolerances.emplace_back(index, *number);
        }},
-      {"--palette", "A,B,C,D", kPictureCommands, "the palette lists' selections (each 0..3)",
+      {"--palette", "A,B,C,D", kPictureCommands, "a palettalisták választása (mindegyik 0..3)",
        [](CliOptions& o, const std::string& v) {
          std::array<int, 4> selection{};
          std::size_t start = 0;
@@ -190,11 +192,11 @@ const std::vector<Option>& Options() {
            const std::size_t comma = v.find(',', start);
            const bool last = k == 3;
            if (last != (comma == std::string::npos)) {
-             throw UsageError{"--palette needs four values A,B,C,D, not '" + v + "'"};
+             throw UsageError{"--palette: négy érték kell (A,B,C,D), nem '" + v + "'"};
            }
            const auto number = ParseInt(v.substr(start, last ? std::string::npos : comma - start));
            if (!number || *number < 0 || *number > 3) {
-             throw UsageError{"--palette values must be 0..3, not '" + v + "'"};
+             throw UsageError{"--palette: mindegyik érték 0..3 lehet, nem '" + v + "'"};
            }
            selection[static_cast<std::size_t>(k)] = *number;
            start = comma + 1;
@@ -202,28 +204,28 @@ const std::vector<Option>& Options() {
          o.palette = selection;
        }},
       {"--match", "chain|nearest", kPictureCommands,
-       "colour matching: the correction chain (default) or the nearest TVC colour in Oklab",
+       "színillesztés: a korrekciós lánc (alapértelmezés) vagy a legközelebbi TVC szín Oklab-ban",
        [](CliOptions& o, const std::string& v) {
          o.settings.matchMethod = OneOf("--match", v, {"chain", "nearest"});
        }},
       {"--dither", "KIND", kPictureCommands,
-       "none (default), floyd-steinberg, atkinson, bayer4 or bayer8",
+       "szórás: none (alapértelmezés), floyd-steinberg, atkinson, bayer4 vagy bayer8",
        [](CliOptions& o, const std::string& v) {
          o.settings.dither =
              OneOf("--dither", v, {"none", "floyd-steinberg", "atkinson", "bayer4", "bayer8"});
        }},
-      {"--dither-strength", "0..100", kPictureCommands, "(default 100)",
+      {"--dither-strength", "0..100", kPictureCommands, "a szórás erőssége (alapértelmezés: 100)",
        [](CliOptions& o, const std::string& v) {
          o.settings.ditherStrength = IntIn("--dither-strength", v, 0, 100, "0..100");
        }},
       {"--palette-auto", "", kPictureCommands,
-       "Graphics 4: the best four colours; Graphics 2: the best pair",
+       "Graphics 4: a legjobb négy szín; Graphics 2: a legjobb színpár",
        [](CliOptions& o, const std::string&) { o.paletteAuto = true; }},
       {"--palette-file", "FILE", kPictureCommands | kDecode,
-       "Graphics 4: the palette from FILE (four colours 0..15)",
+       "Graphics 4: a paletta a FILE fájlból (négy szín: 0..15 vagy név)",
        [](CliOptions& o, const std::string& v) { o.paletteFile = v; }},
       {"--colours", "C0,C1[,C2,C3]", kDecode,
-       "decode: the colours of the pixel values (indices or names)",
+       "decode: a képpontértékek színei (számok vagy nevek)",
        [](CliOptions& o, const std::string& v) {
          std::vector<int> colours;
          std::size_t start = 0;
@@ -234,36 +236,44 @@ const std::vector<Option>& Options() {
            start = comma + 1;
          }
          if (colours.size() != 2 && colours.size() != 4)
-           throw UsageError{"--colours needs two or four colours, not '" + v + "'"};
+           throw UsageError{"--colours: két vagy négy szín kell, nem '" + v + "'"};
          o.colours = colours;
        }},
-      {"--width", "PIXELS", kDecode, "decode: the picture's width in pixels",
+      {"--width", "PIXELS", kDecode, "decode: a kép szélessége képpontban",
        [](CliOptions& o, const std::string& v) {
-         o.width = IntIn("--width", v, 1, kMaxPictureWidth * 4, "a width in pixels");
+         o.width = IntIn("--width", v, 1, kMaxPictureWidth * 4,
+                         "szélesség képpontban, 1.." + std::to_string(kMaxPictureWidth * 4));
        }},
       {"-o", "PATH", kAll & ~kColours & ~kInfo,
-       "the file to write (\"-\": standard output for a text file); a binary save: the folder",
+       "a kimeneti fájl (\"-\": szöveges kimenet a standard kimenetre); bináris mentésnél a mappa",
        [](CliOptions& o, const std::string& v) { o.output = v; }},
       {"--frames", "WxH", kPictureCommands,
-       "cut each picture into frames of W x H pixels (sprite sheets; 0x0: off)",
+       "a képek W x H képpontos képkockákra vágása (sprite-lapok; 0x0: ki)",
        [](CliOptions& o, const std::string& v) {
          const std::size_t x = v.find('x');
-         if (x == std::string::npos) throw UsageError{"--frames needs WxH, not '" + v + "'"};
-         o.settings.frameWidth = IntIn("--frames", v.substr(0, x), 0, kMaxPictureWidth, "WxH");
-         o.settings.frameHeight = IntIn("--frames", v.substr(x + 1), 0, kMaxPictureHeight, "WxH");
+         if (x == std::string::npos) throw UsageError{"--frames: WxH kell, nem '" + v + "'"};
+         const std::string range = "WxH (W 1.." + std::to_string(kMaxPictureWidth) + ", H 1.." +
+                                   std::to_string(kMaxPictureHeight) + ", vagy 0x0)";
+         const int width = IntIn("--frames", v.substr(0, x), 0, kMaxPictureWidth, range);
+         const int height = IntIn("--frames", v.substr(x + 1), 0, kMaxPictureHeight, range);
+         // 0x0 turns frames off; a frame with one side 0 is no frame.
+         if ((width == 0) != (height == 0))
+           throw UsageError{"--frames: " + range + " kell, nem '" + v + "'"};
+         o.settings.frameWidth = width;
+         o.settings.frameHeight = height;
        }},
-      {"--dedupe", "", kSave, "a frame whose bytes equal an earlier frame's is not written again",
+      {"--dedupe", "", kSave, "a korábbival bájtra egyező képkocka nem kerül újra a fájlba",
        [](CliOptions& o, const std::string&) { o.settings.dedupe = true; }},
-      {"--out-dir", "DIR", kSave, "the folder of a binary save",
+      {"--out-dir", "DIR", kSave, "a bináris mentés mappája (ha nincs, létrejön)",
        [](CliOptions& o, const std::string& v) { o.outDir = v; }},
-      {"--quiet", "", kAll, "leave out the status lines",
+      {"--quiet", "", kAll, "állapotsorok nélkül",
        [](CliOptions& o, const std::string&) { o.quiet = true; }},
       {"--deps", "FILE", kSave | kExportBmp | kDrawCode | kCharDefs | kDecode,
-       "write a Makefile dependency line (written files: pictures) to FILE",
+       "Makefile függőségi sor a FILE fájlba (\"-\": a standard kimenetre)",
        [](CliOptions& o, const std::string& v) { o.deps = v; }},
-      {"--help", "", kAll, "this text (after a command: that command's)",
+      {"--help", "", kAll, "ez a szöveg (parancs után: a parancsé)",
        [](CliOptions& o, const std::string&) { o.help = true; }},
-      {"--version", "", kAll, "the version",
+      {"--version", "", kAll, "a verzió",
        [](CliOptions& o, const std::string&) { o.version = true; }},
   };
   return options;
@@ -324,7 +334,15 @@ bool OpenPictures(const CliOptions& options, Run& run, CliUserInterface& ui) {
     return false;
   }
   if (!ApplyPaletteOptions(options, run, ui)) return false;
-  if (options.name) run.settings.spriteName = FirstCharacters(*options.name, kSpriteNameMaxLength);
+  if (options.name) {
+    // The name field holds 20 characters, as in the window; a longer name is cut, and said so.
+    run.settings.spriteName = FirstCharacters(*options.name, kSpriteNameMaxLength);
+    if (run.settings.spriteName != *options.name) {
+      ui.ShowStatus(
+          "Figyelem: a név 20 karakternél hosszabb, az első 20 karaktere lesz a sprite neve: " +
+          VisibleName(run.settings.spriteName));
+    }
+  }
   if (options.palette) run.settings.paletteSelection = *options.palette;
   return true;
 }
@@ -338,17 +356,16 @@ void RunInfo(const CliOptions& options, Run& run, CliUserInterface& ui, std::ost
     }
     if (!ApplyPaletteOptions(options, one, ui)) continue;
     if (one.settings.graphicsMode == kGraphics4 && !one.state.paletteListColors.empty()) {
-      std::string line = "Palette:";
+      std::string line = "Paletta:";
       for (std::size_t k = 0; k < one.state.paletteListColors.size(); ++k) {
         line += (k == 0 ? " " : ", ");
         line += std::string(TvcColorName(one.state.paletteListColors[k]));
       }
-      out << line << '\n';
+      out << ui.Text(line) << '\n';
     }
     char error[64];
-    std::snprintf(error, sizeof error, "Mean Oklab error: %.4f",
-                  MeanOklabError(one.state.source, one.state.preview));
-    out << error << '\n';
+    std::snprintf(error, sizeof error, "%.4f", MeanOklabError(one.state.source, one.state.preview));
+    out << ui.Text("Átlagos Oklab-eltérés: ") << error << '\n';
   }
 }
 
@@ -373,9 +390,9 @@ void RunDecode(const CliOptions& options, Run&, CliUserInterface& ui, std::ostre
     const Bitmap picture = DecodeSpriteFile(input, *options.output, request);
     ui.ShowStatus(std::filesystem::path(*options.output).filename().string() + ": " +
                   std::to_string(picture.Width()) + "x" + std::to_string(picture.Height()) +
-                  " pixels");
+                  " pixel");
   } catch (const KorvantaError& error) {
-    ui.ShowError("cannot decode " + input + ": " + error.Message());
+    ui.ShowError("Nem alakítható vissza képpé: " + VisibleName(input) + ": " + error.Message());
   }
 }
 
@@ -392,32 +409,32 @@ void SaveSpritesCommand(ConverterState& state, Settings& settings, UserInterface
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"save", kSave, Pictures::Many, false, "FILE...",
-       "save the pictures as sprite data (as \"TVC sprite(ok) mentése\"); --trse: the TRSE "
-       "game engine layout",
+       "a képek mentése sprite-adatként (mint a \"TVC sprite(ok) mentése\"); --trse: a "
+       "TRSE játékmotor elrendezése",
        RunOnPictures<SaveSpritesCommand>},
       {"export-bmp", kExportBmp, Pictures::One, true, "FILE -o OUT",
-       "write the converted picture as BMP", RunOnPictures<ExportBmp>},
+       "az átalakított kép mentése BMP-ként", RunOnPictures<ExportBmp>},
       {"draw-code", kDrawCode, Pictures::Many, true, "FILE... -o OUT",
-       "Z80 drawing routines (Graphics 16, --transparent)", RunOnPictures<SaveDrawCode>},
+       "Z80 kirajzoló rutinok (Graphics 16, --transparent)", RunOnPictures<SaveDrawCode>},
       {"char-defs", kCharDefs, Pictures::Many, true, "FILE... -o OUT",
-       "TVC BASIC character definitions", RunOnPictures<SaveCharDefs>},
+       "TVC BASIC karakterdefiníciók", RunOnPictures<SaveCharDefs>},
       {"tunnel", kTunnel, Pictures::None, false, "[-o OUT]",
-       "the two tunnel tables (default TunnelData.asm)",
+       "a két alagúttábla (alapértelmezés: TunnelData.asm)",
        [](const CliOptions& options, Run& run, CliUserInterface&, std::ostream&) {
          WriteTunnelTables(options.output.value_or(kTunnelFileName), run.settings.asmSyntax);
        }},
       {"colour-sample", kColourSample, Pictures::None, false, "[-o OUT]",
-       "the colour sample picture (default TVC-szinek.bmp)",
+       "a színminta kép (alapértelmezés: TVC-szinek.bmp)",
        [](const CliOptions&, Run& run, CliUserInterface& ui, std::ostream&) {
          SaveColorSample(run.state, ui);
        }},
       {"info", kInfo, Pictures::Many, false, "FILE...",
-       "load and convert each FILE, print its status line", RunInfo},
+       "minden FILE betöltése és átalakítása, az állapotsora kiírása", RunInfo},
       {"decode", kDecode, Pictures::One, true, "FILE --width PIXELS -o OUT.png|OUT.bmp",
-       "sprite data (--format bin, maskbin, trse or inc) back into a picture in TVC colours",
+       "sprite-adat (--format bin, maskbin, trse vagy inc) vissza képpé, TVC színekben",
        RunDecode},
       {"colours", kColours, Pictures::None, false, "",
-       "list the colour names and indices that colour options take",
+       "a színopciók által elfogadott színnevek és számok",
        [](const CliOptions&, Run&, CliUserInterface&, std::ostream& out) { out << ColourTable(); }},
   };
   return commands;
@@ -466,40 +483,39 @@ std::vector<std::string> WrittenFiles(const CliOptions& options, const Run&,
   return files;
 }
 
-void WriteDeps(const CliOptions& options, const std::vector<std::string>& targets) {
+// The Makefile line of a finished run: the written files, then every file read.
+std::string DepsLine(const CliOptions& options, const std::vector<std::string>& targets) {
   std::string line;
   for (const std::string& target : targets) line += (line.empty() ? "" : " ") + MakeWord(target);
   line += ":";
   for (const std::string& file : options.files) line += " " + MakeWord(file);
   if (options.paletteFile) line += " " + MakeWord(*options.paletteFile);
-  std::ofstream deps(*options.deps, std::ios::binary | std::ios::trunc);
-  deps << line << '\n';
-  if (!deps) throw EInOutError("cannot write " + *options.deps);
+  return line + "\n";
 }
 
 // The decode command's options that only make sense together.
 void CheckDecodeOptions(const CliOptions& options) {
-  if (options.width == 0) throw UsageError{"decode needs --width PIXELS"};
+  if (options.width == 0) throw UsageError{"decode: hiányzik a --width (a kép szélessége képpontban)"};
   const std::string& format = options.decodeFormat;
   if (format != "bin" && format != "maskbin" && format != "trse" && format != "inc")
-    throw UsageError{"decode reads --format bin, maskbin, trse or inc, not '" + format + "'"};
+    throw UsageError{"decode: --format bin, maskbin, trse vagy inc lehet, nem '" + format + "'"};
   std::string extension = std::filesystem::path(*options.output).extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   if (extension != ".png" && extension != ".bmp")
-    throw UsageError{"decode writes a .png or .bmp picture, not '" + *options.output + "'"};
+    throw UsageError{"decode: a kimenet .png vagy .bmp kép lehet, nem '" + *options.output + "'"};
   if (!options.colours.empty() && options.paletteFile)
-    throw UsageError{"--colours and --palette-file exclude each other"};
+    throw UsageError{"a --colours és a --palette-file kizárja egymást"};
   if (options.paletteFile && options.settings.graphicsMode != kGraphics4)
-    throw UsageError{"--palette-file is for Graphics 4"};
+    throw UsageError{"--palette-file: csak Graphics 4-ben"};
   const std::size_t needed = options.settings.graphicsMode == kGraphics2   ? 2
                              : options.settings.graphicsMode == kGraphics4 ? 4
                                                                            : 0;
   if (!options.colours.empty() && needed == 0)
-    throw UsageError{"--colours is for Graphics 2 and 4"};
+    throw UsageError{"--colours: csak Graphics 2-ben és 4-ben"};
   if (!options.colours.empty() && options.colours.size() != needed) {
-    throw UsageError{"--colours needs " + std::to_string(needed) + " colours in Graphics " +
-                     (needed == 2 ? "2" : "4")};
+    throw UsageError{"--colours: " + std::to_string(needed) + " szín kell (Graphics " +
+                     (needed == 2 ? "2" : "4") + ")"};
   }
 }
 
@@ -507,11 +523,11 @@ void CheckDecodeOptions(const CliOptions& options) {
 
 std::string UsageText(const std::string& command) {
   if (const Command* c = FindCommand(command)) {
-    return "usage: korvanta-cli " + std::string(c->name) + " [OPTIONS] " +
-           std::string(c->synopsis) + "\n  " + std::string(c->help) + "\noptions:\n" +
+    return "használat: korvanta-cli " + std::string(c->name) + " [OPCIÓK] " +
+           std::string(c->synopsis) + "\n  " + std::string(c->help) + "\nopciók:\n" +
            OptionLines(c->bit);
   }
-  std::string text = "usage: korvanta-cli COMMAND [OPTIONS] [FILE...]\ncommands:\n";
+  std::string text = "használat: korvanta-cli PARANCS [OPCIÓK] [FILE...]\nparancsok:\n";
   for (const Command& c : Commands()) {
     std::string left = "  " + std::string(c.name) + " " + std::string(c.synopsis);
     if (left.size() < 28)
@@ -520,25 +536,27 @@ std::string UsageText(const std::string& command) {
       left += "  ";
     text += left + std::string(c.help) + "\n";
   }
-  text += "options (korvanta-cli COMMAND --help: the command's own):\n" + OptionLines(kAll);
+  text += "opciók (korvanta-cli PARANCS --help: a parancs sajátjai):\n" + OptionLines(kAll);
   return text;
 }
 
 CliOptions ParseArguments(const std::vector<std::string>& args) {
   CliOptions options;
+  std::vector<const Option*> given;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (const Option* option = FindOption(arg)) {
+      given.push_back(option);
       std::string value;
       if (!option->value.empty()) {
-        if (i + 1 >= args.size()) throw UsageError{"option " + arg + " needs a value"};
+        if (i + 1 >= args.size()) throw UsageError{arg + ": hiányzik az értéke"};
         value = args[++i];
       }
       option->set(options, value);
     } else if (arg.size() > 1 && arg[0] == '-') {
-      throw UsageError{"unknown option '" + arg + "'"};
+      throw UsageError{"ismeretlen opció: '" + arg + "'"};
     } else if (options.command.empty()) {
-      if (!FindCommand(arg)) throw UsageError{"unknown command '" + arg + "'"};
+      if (!FindCommand(arg)) throw UsageError{"ismeretlen parancs: '" + arg + "'"};
       options.command = arg;
     } else {
       options.files.push_back(arg);
@@ -546,25 +564,56 @@ CliOptions ParseArguments(const std::vector<std::string>& args) {
   }
   if (options.trse) options.settings.exportMode = kExportMaskBin;
   if (options.paletteAuto && options.paletteFile) {
-    throw UsageError{"--palette-auto and --palette-file exclude each other"};
+    throw UsageError{"a --palette-auto és a --palette-file kizárja egymást"};
   }
   if (options.help || options.version) return options;
-  if (options.command.empty()) throw UsageError{"no command given"};
+  if (options.command.empty()) throw UsageError{"nincs megadva parancs"};
   const Command& c = *FindCommand(options.command);
   const std::string name(c.name);
   if (c.pictures == Pictures::None && !options.files.empty())
-    throw UsageError{name + " takes no picture"};
+    throw UsageError{name + ": nem kér képet"};
   if (c.pictures != Pictures::None && options.files.empty())
-    throw UsageError{name + " needs at least one picture"};
+    throw UsageError{name + ": legalább egy kép kell"};
   if (c.pictures == Pictures::One && options.files.size() != 1)
-    throw UsageError{name + " takes one picture"};
-  if (c.needsOutput && !options.output) throw UsageError{name + " needs -o OUT"};
+    throw UsageError{name + ": egy képet kér"};
+  // An option the command has no use for is a mistake in the command line, not a wish to
+  // ignore: it is named rather than passed over.
+  const auto isGiven = [&](std::string_view option) {
+    return std::any_of(given.begin(), given.end(),
+                       [option](const Option* o) { return o->name == option; });
+  };
+  for (const Option* option : given) {
+    if ((option->commands & c.bit) == 0) {
+      throw UsageError{std::string(option->name) +
+                       ": ez az opció nem tartozik ehhez a parancshoz: " + name};
+    }
+  }
+  const int mode = options.settings.graphicsMode;
+  if (c.bit == kDrawCode && isGiven("--mode") && mode != kGraphics16)
+    throw UsageError{"--mode: a kirajzoló rutinok Graphics 16-hoz készülnek"};
+  if (c.bit != kDecode) {
+    if (options.paletteAuto && mode == kGraphics16)
+      throw UsageError{"--palette-auto: csak Graphics 4-ben és 2-ben"};
+    if (options.paletteFile && mode != kGraphics4)
+      throw UsageError{"--palette-file: csak Graphics 4-ben"};
+    if (options.palette && mode != kGraphics4) throw UsageError{"--palette: csak Graphics 4-ben"};
+  }
+  if (options.settings.saveWidthAndHeight &&
+      (options.trse || options.settings.exportMode != kExportAsm))
+    throw UsageError{"--size: csak include fájlban (--format inc) van méretsor"};
+  if (c.needsOutput && !options.output) throw UsageError{name + ": hiányzik a -o (a kimenet)"};
   const bool binarySave =
       c.bit == kSave && LayoutFor(options.settings.exportMode, options.trse).binary;
   if (options.output && *options.output == "-" &&
       (binarySave || c.bit & (kExportBmp | kColourSample | kDecode)))
-    throw UsageError{"-o - takes a text output only"};
-  if (options.outDir && !binarySave) throw UsageError{"--out-dir is for a binary save"};
+    throw UsageError{"-o -: csak szöveges kimenet mehet a standard kimenetre"};
+  if (options.outDir && !binarySave) throw UsageError{"--out-dir: csak bináris mentéshez"};
+  // A Makefile line names the file written; standard output has no name to give it.
+  if (options.deps && options.output && *options.output == "-") {
+    throw UsageError{*options.deps == "-"
+                         ? "--deps -: a standard kimenetet már a -o - foglalja el"
+                         : "--deps: a -o - kimenetének nincs fájlneve a függőségi sorhoz"};
+  }
   if (c.bit == kDecode) CheckDecodeOptions(options);
   return options;
 }
@@ -583,6 +632,11 @@ void CliUserInterface::ShowStatus(const std::string& hungarian) {
 void CliUserInterface::ShowError(const std::string& text) {
   err_ << Lines(Translate(text, language_)) << '\n';
   failed_ = true;
+}
+
+// Standard error, even with --quiet; the run does not fail for it.
+void CliUserInterface::ShowWarning(const std::string& text) {
+  err_ << Lines(Translate(text, language_)) << '\n';
 }
 
 bool CliUserInterface::AskYesNo(const std::string&) {
@@ -609,7 +663,7 @@ void CliUserInterface::FileWritten(const std::string& path) {
 }
 
 void CliUserInterface::PictureUnreadable(const std::string& path) {
-  err_ << "cannot read picture: " << path << '\n';
+  err_ << Translate(kPictureUnreadableWarning + VisibleName(path), language_) << '\n';
   failed_ = true;
 }
 
@@ -640,14 +694,57 @@ class StandardOutputFile {
     std::filesystem::remove_all(folder_, ignored);
   }
   const std::string& Path() const { return path_; }
-  void CopyTo(std::ostream& out) const { out << ReadWholeFile(path_); }
+  std::string Contents() const { return ReadWholeFile(path_); }
 
  private:
   std::string folder_;
   std::string path_;
 };
 
-int Execute(CliOptions options, std::ostream& out, std::ostream& err) {
+constexpr const char* kNothingWritten = "A hiba miatt egy fájl sem lett kiírva.";
+constexpr const char* kStandardOutputFailed =
+    "A standard kimenetre nem sikerült írni (megtelt a lemez, vagy lezárult a cső).";
+
+// --out-dir names a folder the user wants: it is made when missing. A run that fails takes
+// away the folder it made, if it stayed empty.
+class OutputFolder {
+ public:
+  void Create(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) return;
+    if (std::filesystem::exists(path, error))
+      throw EInOutError("A kimeneti mappa helyén egy fájl áll: " + VisibleName(path));
+    if (!std::filesystem::create_directories(path, error) || error)
+      throw EInOutError("A kimeneti mappa nem hozható létre: " + VisibleName(path));
+    made_ = path;
+  }
+  void Keep() { made_.clear(); }
+  ~OutputFolder() {
+    std::error_code error;
+    if (!made_.empty() && std::filesystem::is_empty(made_, error)) std::filesystem::remove(made_, error);
+  }
+
+ private:
+  std::string made_;
+};
+
+// Every file the command reads: no output may land on one of them.
+std::vector<std::string> FilesRead(const CliOptions& options) {
+  std::vector<std::string> files;
+  for (const std::string& file : options.files) files.push_back(EntryPath(file));
+  if (options.paletteFile) files.push_back(*options.paletteFile);
+  return files;
+}
+
+// Writes what standard output carries and makes sure it arrived: a full disk or a closed pipe
+// behind standard output is a failure, not a success.
+bool PutOut(std::ostream& out, std::string_view text) {
+  out << text;
+  out.flush();
+  return static_cast<bool>(out);
+}
+
+int Execute(CliOptions options, Language language, std::ostream& out, std::ostream& err) {
   const Command& command = *FindCommand(options.command);
   // Status lines go to standard error while standard output carries the file.
   std::optional<StandardOutputFile> toStandardOutput;
@@ -655,7 +752,8 @@ int Execute(CliOptions options, std::ostream& out, std::ostream& err) {
     toStandardOutput.emplace();
     options.output = toStandardOutput->Path();
   }
-  std::ostream& status = toStandardOutput ? err : out;
+  const bool depsToStandardOutput = options.deps && *options.deps == "-";
+  std::ostream& status = toStandardOutput || depsToStandardOutput ? err : out;
   const bool binarySave =
       command.bit == kSave && LayoutFor(options.settings.exportMode, options.trse).binary;
   std::optional<std::string> output = options.output;
@@ -684,44 +782,91 @@ int Execute(CliOptions options, std::ostream& out, std::ostream& err) {
   // The drawing routines are Graphics 16 whatever the mode.
   if (command.bit == kDrawCode) run.settings.graphicsMode = kGraphics16;
   CliUserInterface ui(status, err, output, options.quiet);
-  // Hungarian unless asked otherwise, whatever the locale: scripts and stored logs see the
-  // same texts on every machine.
-  Language language = Language::Hungarian;
-  if (const char* name = std::getenv("KORVANTA_LANG")) LanguageFromName(name, language);
   ui.SetLanguage(language);
   if (toStandardOutput) ui.ShowFileAs(FileNameOf(toStandardOutput->Path()), "-");
-  command.run(options, run, ui, status);
-  if (toStandardOutput && !ui.Failed()) toStandardOutput->CopyTo(out);
-  if (options.deps && !ui.Failed() && !toStandardOutput) {
-    WriteDeps(options, WrittenFiles(options, run, ui));
+  // Every file of the run is put in place at the end, together, or none is.
+  OutputBatch batch(FilesRead(options));
+  OutputFolder folder;
+  try {
+    if (options.outDir && binarySave) folder.Create(*options.outDir);
+    command.run(options, run, ui, status);
+    if (ui.Failed()) {
+      // Status lines may have told of files finished along the way; none of them stays.
+      if (batch.HasStaged()) ui.ShowError(kNothingWritten);
+      return 1;
+    }
+    std::string depsLine;
+    if (options.deps) depsLine = DepsLine(options, WrittenFiles(options, run, ui));
+    if (options.deps && !depsToStandardOutput) WriteWholeFile(*options.deps, depsLine);
+    batch.Commit();
+    folder.Keep();
+    if (toStandardOutput && !PutOut(out, toStandardOutput->Contents())) {
+      ui.ShowError(kStandardOutputFailed);
+      return 1;
+    }
+    if (depsToStandardOutput && !PutOut(out, depsLine)) {
+      ui.ShowError(kStandardOutputFailed);
+      return 1;
+    }
+  } catch (const KorvantaError& error) {
+    ui.ShowError(error.Message());
+    return 1;
   }
-  return ui.Failed() ? 1 : 0;
+  return 0;
+}
+
+// The language of the texts: Hungarian unless KORVANTA_LANG asks otherwise, whatever the
+// locale, so that scripts and stored logs see the same texts on every machine. A value that
+// names no language is said once, not silently passed over.
+Language CliLanguage(std::ostream& err) {
+  Language language = Language::Hungarian;
+  const char* name = std::getenv("KORVANTA_LANG");
+  if (name != nullptr && *name != '\0' && !LanguageFromName(name, language)) {
+    err << "korvanta-cli: KORVANTA_LANG=" << VisibleName(name)
+        << ": ismeretlen nyelv (hu vagy en), a szövegek magyarul jelennek meg\n";
+  }
+  return language;
+}
+
+// Status lines and failures must have arrived where they were sent; a standard output that
+// cannot be written is a failure of the run.
+int Finish(int status, std::ostream& out, std::ostream& err, Language language) {
+  out.flush();
+  if (!out) {
+    err << Translate(kStandardOutputFailed, language) << '\n';
+    status = 1;
+  }
+  err.flush();
+  return status;
 }
 
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const Language language = CliLanguage(err);
   CliOptions options;
   try {
     options = ParseArguments(args);
   } catch (const UsageError& usage) {
-    err << "korvanta-cli: " << usage.message << '\n' << kTryHelp << '\n';
+    err << "korvanta-cli: " << Translate(usage.message, language) << '\n'
+        << Translate(kTryHelp, language) << '\n';
     return 2;
   }
   if (options.help) {
-    out << UsageText(options.command);
-    return 0;
+    out << Translate(UsageText(options.command), language);
+    return Finish(0, out, err, language);
   }
   if (options.version) {
     out << kVersionText << '\n';
-    return 0;
+    return Finish(0, out, err, language);
   }
+  int status = 1;
   try {
-    return Execute(options, out, err);
+    status = Execute(options, language, out, err);
   } catch (const std::exception& error) {
-    err << Lines(UnhandledErrorText(error)) << '\n';
-    return 1;
+    err << Lines(Translate(UnhandledErrorText(error), language)) << '\n';
   }
+  return Finish(status, out, err, language);
 }
 
 }  // namespace korvanta::cli

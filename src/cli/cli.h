@@ -54,6 +54,7 @@ class CliUserInterface : public UserInterface {
 
   void ShowStatus(const std::string& text) override;
   void ShowError(const std::string& text) override;
+  void ShowWarning(const std::string& text) override;
   bool AskYesNo(const std::string& text) override;
   bool ConfirmSave(const std::string& text) override;
   void ShowMessage(const std::string& text) override;
@@ -71,6 +72,8 @@ class CliUserInterface : public UserInterface {
     shownAs_ = {std::move(written), std::move(shown)};
   }
   void MarkFailed() { failed_ = true; }
+  // A text of the commands in the language of this front end.
+  std::string Text(const std::string& hungarian) const { return Translate(hungarian, language_); }
   // Every file name the front end gave to a save dialog, in order.
   const std::vector<std::string>& Chosen() const { return chosen_; }
 

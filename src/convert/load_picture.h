@@ -60,9 +60,9 @@ std::string FolderOf(const std::string& path);
 std::string LoadStatusLine(const std::string& container, const std::string& depth, int width,
                            int height, std::size_t selectionCount);
 
+inline constexpr const char* kPictureUnreadableWarning = "A fájl nem olvasható be képként: ";
 inline constexpr const char* kFormatWarning =
-    "Érvénytelen képformátum! Csak 24 bites TrueColor vagy 4 bites Indexed BMP fájl tölthető "
-    "be. Fájl:";
+    "Érvénytelen képformátum! BMP, PNG vagy GIF kép tölthető be. Fájl: ";
 inline constexpr const char* kSizeWarning =
     "Túl nagy kép! Maximum 512x480 pixel méretű kép tölthető be. Fájl: ";
 inline constexpr const char* kColorTableOrderWarning =

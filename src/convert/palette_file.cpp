@@ -1,8 +1,10 @@
 #include "convert/palette_file.h"
 
-#include <charconv>
+#include <optional>
 
+#include "convert/colour_names.h"
 #include "convert/tvc_colors.h"
+#include "core/output_paths.h"
 #include "core/file_output.h"
 
 namespace korvanta {
@@ -23,7 +25,8 @@ std::array<int, 4> ParsePaletteText(const std::string& text) {
   std::array<int, 4> colours{};
   int count = 0;
   int lineNumber = 0;
-  std::size_t start = 0;
+  // A byte-order mark that some editors put first is no part of the first line.
+  std::size_t start = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   while (start <= text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
@@ -32,13 +35,14 @@ std::array<int, 4> ParsePaletteText(const std::string& text) {
     line = Trim(line.substr(0, line.find('#')));
     start = end + 1;
     if (line.empty()) continue;
-    int value = -1;
-    const auto [ptr, ec] = std::from_chars(line.data(), line.data() + line.size(), value);
-    if (ec != std::errc() || ptr != line.data() + line.size() || value < 0 || value > 15) {
+    // A colour is an index or a name, as the command line's colour options take them.
+    const std::optional<int> colour = ColourByName(std::string(line));
+    if (!colour) {
       throw EPaletteFileError(std::string(kPrefix) + "a(z) " + std::to_string(lineNumber) +
-                              ". sorban nem 0 és 15 közötti színszám áll: \"" + std::string(line) +
-                              "\"");
+                              ". sorban nem 0 és 15 közötti színszám áll: \"" +
+                              VisibleName(std::string(line)) + "\"");
     }
+    const int value = *colour;
     if (count == 4) {
       throw EPaletteFileError(std::string(kPrefix) + "a(z) " + std::to_string(lineNumber) +
                               ". sorban ötödik szín áll, pedig pontosan 4 szín kell.");
@@ -63,9 +67,9 @@ std::string PaletteFileText(const std::array<int, 4>& colours) {
 std::array<int, 4> ReadPaletteFile(const std::string& path) {
   std::string text;
   try {
-    text = ReadWholeFile(path);
-  } catch (const EInOutError&) {
-    throw EPaletteFileError("A palettafájl nem olvasható: " + path);
+    text = ReadWholeFile(path, kMaxPaletteFileBytes);
+  } catch (const EInOutError& error) {
+    throw EPaletteFileError("A palettafájl nem olvasható: " + error.Message());
   }
   return ParsePaletteText(text);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Graphics 4 palette files: plain text, four TVC colour indices 0..15 in slot order, one a
-// line. A # starts a comment (to the end of the line); blank lines are skipped.
+// Graphics 4 palette files: plain text, four TVC colours in slot order, one a line, each an
+// index 0..15 or a colour name (Hungarian or English, any case, accents optional). A # starts a
+// comment (to the end of the line); blank lines and a UTF-8 byte-order mark are skipped.
 #include <array>
 #include <string>
 
@@ -15,6 +16,9 @@ class EPaletteFileError : public KorvantaError {
   explicit EPaletteFileError(std::string message)
       : KorvantaError("EPaletteFileError", std::move(message)) {}
 };
+
+// Four lines of colours and their comments fit many times over; a larger file is no palette.
+inline constexpr std::size_t kMaxPaletteFileBytes = 16 * 1024;
 
 std::array<int, 4> ParsePaletteText(const std::string& text);
 // The text WritePaletteFile writes: a comment line, then the colours, each with its name.

@@ -107,9 +107,15 @@ std::vector<std::string> ExpandSelection(const std::vector<std::string>& paths,
       entries.push_back(FrameEntry(path, static_cast<int>(i) + 1));
     }
     if (SheetsOn(settings)) {
-      ui.ShowStatus(GetFileTitle(path) + ": " + std::to_string(kept) + " képkocka, " +
-                    std::to_string(empty) + " üres kihagyva, " + std::to_string(cutShort) +
-                    " csonka kihagyva");
+      // Frames lost to the sheet's edge, or a sheet that gives none, are worth a warning.
+      const std::string line = GetFileTitle(path) + ": " + std::to_string(kept) + " képkocka, " +
+                               std::to_string(empty) + " üres kihagyva, " +
+                               std::to_string(cutShort) + " csonka kihagyva";
+      if (cutShort > 0 || kept == 0) {
+        ui.ShowWarning(line);
+      } else {
+        ui.ShowStatus(line);
+      }
     }
   }
   return entries;

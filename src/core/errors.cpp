@@ -17,6 +17,9 @@ std::string ErrorMessage(const std::exception& error) {
 }
 
 std::string FailureText(const std::string& sentence, const std::exception& error) {
+  // A file that cannot be read or written is said in the user's words with its name; the
+  // kind's internal name would only stand between the two.
+  if (dynamic_cast<const EInOutError*>(&error)) return sentence + "\r" + ErrorMessage(error);
   return sentence + "\r" + ErrorKind(error) + " hiba! " + "\r" + ErrorMessage(error);
 }
 

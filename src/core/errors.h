@@ -39,7 +39,8 @@ class EIntOverflow : public KorvantaError {
 std::string ErrorKind(const std::exception& error);
 std::string ErrorMessage(const std::exception& error);
 
-// sentence + "\r" + kind + " hiba! " + "\r" + message: the text of every command's failure box.
+// sentence + "\r" + kind + " hiba! " + "\r" + message: the text of every command's failure box. A file
+// that cannot be read or written (EInOutError) leaves out the kind: its message names the file.
 std::string FailureText(const std::string& sentence, const std::exception& error);
 
 // The text of the general error box: the message with a full stop added unless its last

@@ -25,4 +25,13 @@ int EntryFrame(const std::string& entry) {
   return number;
 }
 
+std::vector<std::string> EntryPaths(const std::vector<std::string>& entries) {
+  std::vector<std::string> paths;
+  for (const std::string& entry : entries) {
+    std::string path = EntryPath(entry);
+    if (paths.empty() || paths.back() != path) paths.push_back(std::move(path));
+  }
+  return paths;
+}
+
 }  // namespace korvanta

@@ -4,6 +4,7 @@
 // the path after a NUL byte, which no path can hold, so an entry is still the path wherever
 // the file itself is meant.
 #include <string>
+#include <vector>
 
 namespace korvanta {
 
@@ -13,5 +14,7 @@ std::string FrameEntry(const std::string& path, int number);
 std::string EntryPath(const std::string& entry);
 // The frame number of an entry, 0 for a whole file.
 int EntryFrame(const std::string& entry);
+// The files of a selection, each once.
+std::vector<std::string> EntryPaths(const std::vector<std::string>& entries);
 
 }  // namespace korvanta

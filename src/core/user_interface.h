@@ -21,6 +21,9 @@ class UserInterface {
   virtual void ShowStatus(const std::string& text) = 0;
   // The warning box "Figyelmeztetés".
   virtual void ShowError(const std::string& text) = 0;
+  // A line the user must see even when status lines are not wanted, though nothing failed (a
+  // frame cut short by the sheet's edge). The window shows it in the memo like a status line.
+  virtual void ShowWarning(const std::string& text) { ShowStatus(text); }
   // The question box "Kérdés"; true for Yes.
   virtual bool AskYesNo(const std::string& text) = 0;
   // The confirmation dialog "Megerősítés" with "&Igen" and "&Nem"; true for "&Igen".

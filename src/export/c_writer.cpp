@@ -18,13 +18,19 @@
 namespace korvanta {
 namespace {
 
-constexpr std::array<std::string_view, 44> kCKeywords = {
-    "auto",     "break",  "case",     "char",     "const",    "continue", "default",  "do",
-    "double",   "else",   "enum",     "extern",   "float",    "for",      "goto",     "if",
-    "inline",   "int",    "long",     "register", "restrict", "return",   "short",    "signed",
-    "sizeof",   "static", "struct",   "switch",   "typedef",  "union",    "unsigned", "void",
-    "volatile", "while",  "bool",     "true",     "false",    "_bool",    "asm",      "__asm",
-    "__endasm", "at",     "critical", "interrupt"};
+// C's keywords (up to C23) and the ones sdcc adds for its targets without underscores; names
+// that begin with two underscores are the compilers' own and are handled apart.
+constexpr std::string_view kCKeywords[] = {
+    "auto", "break", "case", "char", "const", "continue", "default", "do", "double", "else",
+    "enum", "extern", "float", "for", "goto", "if", "inline", "int", "long", "register",
+    "restrict", "return", "short", "signed", "sizeof", "static", "struct", "switch", "typedef",
+    "union", "unsigned", "void", "volatile", "while", "bool", "true", "false", "alignas",
+    "alignof", "constexpr", "nullptr", "static_assert", "thread_local", "typeof", "typeof_unqual",
+    "_bool", "asm", "at", "banked", "bit", "code", "critical", "data", "eeprom", "far", "flash",
+    "idata", "interrupt", "naked", "near", "nonbanked", "pdata", "reentrant", "sbit", "sfr",
+    "sfr16", "sfr32", "shadowregs", "smallc", "using", "wparam", "xdata", "z88dk_callee",
+    "z88dk_fastcall", "_asm", "_endasm",
+};
 
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -70,6 +76,13 @@ void AddRows(ArrayText& array, const Bitmap& source, const PackingContext& conte
 
 std::string CArrayName(const std::string& spriteName) {
   std::string name = Lower(MakeLabel(spriteName));
+  // "__at", "__critical", "__func__": names with two leading underscores belong to the
+  // compiler (sdcc's keywords among them); the name goes on without them.
+  if (name.starts_with("__")) {
+    const std::size_t first = name.find_first_not_of('_');
+    name.erase(0, first == std::string::npos ? name.size() : first);
+    if (!name.empty() && name[0] >= '0' && name[0] <= '9') name.insert(0, 1, '_');
+  }
   if (name.empty()) name = "sprite";
   for (const std::string_view keyword : kCKeywords) {
     if (name == keyword) return name + "_";

@@ -29,19 +29,20 @@ constexpr Accented kAccentedLetters[] = {
 };
 
 // Words the Z80 assemblers we write for (pasmo, z80asm, sdasz80) read as registers,
-// conditions, instructions or directives; as a label they are refused or misread.
+// conditions, instructions, directives or expression operators (pasmo's LOW, MOD, EQ, ...); as
+// a label they are refused or misread. Kept sorted.
 constexpr std::string_view kReservedWords[] = {
-    "A",    "ADC",    "ADD",   "AF",   "AND",   "B",      "BC",      "BIT",  "C",    "CALL", "CCF",
-    "CP",   "CPD",    "CPDR",  "CPI",  "CPIR",  "CPL",    "D",       "DAA",  "DB",   "DE",   "DEC",
-    "DEFB", "DEFL",   "DEFM",  "DEFS", "DEFW",  "DI",     "DJNZ",    "DS",   "DW",   "E",    "EI",
-    "ELSE", "END",    "ENDIF", "ENDM", "ENDP",  "EQU",    "EX",      "EXX",  "H",    "HALT", "HL",
-    "I",    "IF",     "IM",    "IN",   "INC",   "INCBIN", "INCLUDE", "IND",  "INDR", "INI",  "INIR",
-    "IRP",  "IX",     "IXH",   "IXL",  "IY",    "IYH",    "IYL",     "JP",   "JR",   "L",    "LD",
-    "LDD",  "LDDR",   "LDI",   "LDIR", "LOCAL", "M",      "MACRO",   "NC",   "NEG",  "NOP",  "NZ",
-    "OR",   "ORG",    "OTDR",  "OTIR", "OUT",   "OUTD",   "OUTI",    "P",    "PE",   "PO",   "POP",
-    "PROC", "PUBLIC", "PUSH",  "R",    "REPT",  "RES",    "RET",     "RETI", "RETN", "RL",   "RLA",
-    "RLC",  "RLCA",   "RLD",   "RR",   "RRA",   "RRC",    "RRCA",    "RRD",  "RST",  "SBC",  "SCF",
-    "SET",  "SLA",    "SLL",   "SP",   "SRA",   "SRL",    "SUB",     "XOR",  "Z",
+    "A", "ADC", "ADD", "AF", "AND", "B", "BC", "BIT", "C", "CALL", "CCF", "CP", "CPD", "CPDR",
+    "CPI", "CPIR", "CPL", "D", "DAA", "DB", "DE", "DEC", "DEFB", "DEFINED", "DEFL", "DEFM",
+    "DEFS", "DEFW", "DI", "DJNZ", "DS", "DW", "E", "EI", "ELSE", "END", "ENDIF", "ENDM", "ENDP",
+    "EQ", "EQU", "EX", "EXITM", "EXX", "GE", "GT", "H", "HALT", "HIGH", "HL", "I", "IF", "IM",
+    "IN", "INC", "INCBIN", "INCLUDE", "IND", "INDR", "INI", "INIR", "IRP", "IX", "IXH", "IXL",
+    "IY", "IYH", "IYL", "JP", "JR", "L", "LD", "LDD", "LDDR", "LDI", "LDIR", "LE", "LOCAL", "LOW",
+    "LT", "M", "MACRO", "MOD", "NC", "NE", "NEG", "NOP", "NOT", "NUL", "NZ", "OR", "ORG", "OTDR",
+    "OTIR", "OUT", "OUTD", "OUTI", "P", "PE", "PO", "POP", "PROC", "PUBLIC", "PUSH", "R", "REPT",
+    "RES", "RET", "RETI", "RETN", "RL", "RLA", "RLC", "RLCA", "RLD", "RR", "RRA", "RRC", "RRCA",
+    "RRD", "RST", "SBC", "SCF", "SET", "SHL", "SHR", "SLA", "SLL", "SP", "SRA", "SRL", "SUB",
+    "XOR", "Z",
 };
 
 bool IsAsciiLetterOrDigit(char c) {

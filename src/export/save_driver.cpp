@@ -341,8 +341,12 @@ void SaveSprites(ConverterState& state, Settings& settings, UserInterface& ui, b
   // Loading pictures 2..N names the sprite after each of them, for their labels.
   const KeepSpriteName keep(settings, ui);
   try {
+    // Every file of the save is put in place at the end, together, or none is; none may be
+    // one of the pictures.
+    OutputBatch batch(EntryPaths(state.selection));
     state.trseOutput = forTrse;
     LayoutFor(settings.exportMode, forTrse).write(state, settings, ui);
+    batch.Commit();
   } catch (const std::exception& error) {
     ui.ShowMessage(FailureText(kSaveFailedSentence, error));
   }

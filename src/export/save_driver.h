@@ -41,7 +41,7 @@ std::optional<std::string> AskOutputFile(const ConverterState& state, UserInterf
                                          SaveDialogKind kind, const std::string& baseName,
                                          const std::string& extension);
 
-inline constexpr const char* kNoPictureWarning = "Előbb nyiss meg egy BMP fájlt!";
+inline constexpr const char* kNoPictureWarning = "Előbb nyiss meg egy képet!";
 inline constexpr const char* kSaveFailedSentence = "A TVC sprite mentése nem sikerült.";
 // Followed by the file the user named for a binary save of several pictures.
 inline constexpr const char* kSeveralPicturesOneNamedFileWarning =

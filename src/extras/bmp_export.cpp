@@ -5,6 +5,8 @@
 
 #include "convert/load_picture.h"
 #include "convert/tvc_colors.h"
+#include "core/file_output.h"
+#include "core/picture_entry.h"
 #include "core/errors.h"
 #include "export/save_driver.h"
 #include "export/sprite_names.h"
@@ -25,10 +27,12 @@ constexpr int kBottomRow[8] = {4, 5, 6, 7, 12, 13, 14, 15};
 void ExportBmp(ConverterState& state, Settings& settings, UserInterface& ui) {
   if (state.preview.Empty() || state.preview.Width() <= 0) return;
   try {
+    OutputBatch batch(EntryPaths(state.selection));
     const std::optional<std::string> path = AskOutputFile(
         state, ui, SaveDialogKind::BmpExport, GetSpriteName(settings.spriteName), ".bmp");
     if (!path) return;
     WriteBmpFile(*path, state.preview);
+    batch.Commit();
     ui.ShowStatus(FileNameOf(*path) + " exportálva");
   } catch (const std::exception& error) {
     ui.ShowMessage(FailureText("Az exportálás nem sikerült.", error));
@@ -55,7 +59,9 @@ void SaveColorSample(const ConverterState& state, UserInterface& ui) {
   const std::optional<std::string> path =
       AskOutputFile(state, ui, SaveDialogKind::ColorSample, "TVC-szinek", ".bmp");
   if (!path) return;
+  OutputBatch batch(EntryPaths(state.selection));
   WriteBmpFile(*path, MakeColorSample());
+  batch.Commit();
 }
 
 }  // namespace korvanta

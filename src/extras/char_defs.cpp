@@ -1,5 +1,8 @@
 #include "extras/char_defs.h"
 
+#include "core/file_output.h"
+#include "core/picture_entry.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -55,7 +58,8 @@ void SaveCharDefs(ConverterState& state, Settings& settings, UserInterface& ui) 
       AskOutputFile(state, ui, SaveDialogKind::Sprite, GetSpriteName(settings.spriteName), ".inc");
   if (!path) return;
   const KeepSpriteName keep(settings, ui);
-  TextFile textOut;  // closes itself when an error leaves early, keeping what was written
+  OutputBatch batch(EntryPaths(state.selection));
+  TextFile textOut;  // abandoned when an error leaves early: the target stays as it was
   textOut.Open(*path);
   const std::size_t count = std::max<std::size_t>(state.selection.size(), 1);
   for (std::size_t i = 0; i < count; ++i) {
@@ -68,6 +72,7 @@ void SaveCharDefs(ConverterState& state, Settings& settings, UserInterface& ui) 
     textOut.WriteLine("");
   }
   textOut.Close();
+  batch.Commit();
   ui.ShowStatus(FileNameOf(*path) + " mentése kész.");
 }
 

@@ -10,7 +10,9 @@
 
 #include "convert/packing.h"
 #include "convert/tvc_colors.h"
+#include "core/picture_entry.h"
 #include "core/file_output.h"
+#include "core/output_paths.h"
 #include "core/types.h"
 #include "image/bmp_writer.h"
 #include "image/png_writer.h"
@@ -127,7 +129,7 @@ std::optional<DbLine> ParseDbLine(const std::string& raw, int lineNumber) {
     if (ec != std::errc() || end != item.data() + item.size() || value < 0 || value > 255) {
       // The size line holds the width and height, which may pass 255.
       if (parsed.sizeLine) return parsed;
-      throw EDecodeError("line " + std::to_string(lineNumber) + ": '" + std::string(item) +
+      throw EDecodeError("line " + std::to_string(lineNumber) + ": '" + VisibleName(std::string(item)) +
                          "' is not a byte value 0..255");
     }
     parsed.bytes.push_back(static_cast<std::uint8_t>(value));
@@ -284,6 +286,13 @@ Bitmap DecodeSpriteBytes(const SpriteBytes& bytes, const DecodeRequest& request,
   };
   const std::vector<PositionDecoder> decoders = MakeDecoders(mode);
   const int perByte = PixelsPerByte(mode);
+  if (bytes.height <= 0) throw EDecodeError("the data holds no rows of sprite bytes");
+  if (static_cast<std::uint64_t>(bytes.height) * static_cast<std::uint64_t>(request.width) >
+      kMaxDecodedPixels) {
+    throw EDecodeError("the picture would have " + std::to_string(bytes.height) + " rows of " +
+                       std::to_string(request.width) + " pixels; at most " +
+                       std::to_string(kMaxDecodedPixels) + " pixels are decoded");
+  }
   Bitmap picture(request.width, bytes.height, PixelFormat::TrueColor24);
   for (int y = 0; y < bytes.height; ++y) {
     for (int x = 0; x < request.width; ++x) {
@@ -306,7 +315,8 @@ Bitmap DecodeSpriteFile(const std::string& input, const std::string& output,
   const std::string extension = Lower(std::filesystem::path(output).extension().string());
   if (extension != ".png" && extension != ".bmp")
     throw EDecodeError("the picture must be a .png or .bmp file: " + output);
-  const std::string text = ReadWholeFile(input);
+  OutputBatch batch({input});
+  const std::string text = ReadWholeFile(input, kMaxSpriteFileBytes);
   const std::vector<std::uint8_t> data(text.begin(), text.end());
   const bool png = extension == ".png";
   Bitmap picture = DecodeSpriteBytes(ReadSpriteBytes(data, request), request, png);
@@ -314,6 +324,7 @@ Bitmap DecodeSpriteFile(const std::string& input, const std::string& output,
     WritePngFile(output, picture);
   else
     WriteBmpFile(output, picture);
+  batch.Commit();
   return picture;
 }
 

@@ -17,6 +17,12 @@ class EDecodeError : public KorvantaError {
   explicit EDecodeError(std::string message) : KorvantaError("EDecodeError", std::move(message)) {}
 };
 
+// The largest sprite file decode reads (an include file of a whole sheet stays far below it),
+// and the most pixels it makes a picture of (a sheet of 3,840 8 x 8 frames saved in one file
+// is 245,760 pixels).
+inline constexpr std::size_t kMaxSpriteFileBytes = std::size_t{4} * 1024 * 1024;
+inline constexpr std::uint64_t kMaxDecodedPixels = std::uint64_t{4} * 1024 * 1024;
+
 enum class SpriteFileLayout {
   Bin,      // sprite bytes, or with a mask the mask + sprite layout
   MaskBin,  // each mask byte before the sprite byte of the same pixels

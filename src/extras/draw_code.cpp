@@ -7,6 +7,8 @@
 #include "convert/classify.h"
 #include "convert/conversion.h"
 #include "convert/load_picture.h"
+#include "core/file_output.h"
+#include "core/picture_entry.h"
 #include "core/errors.h"
 #include "export/asm_syntax.h"
 #include "export/labels.h"
@@ -111,12 +113,13 @@ void SaveDrawCode(ConverterState& state, Settings& settings, UserInterface& ui) 
   if (!CheckPaletteCombos(state, settings, ui)) return;
   const KeepSpriteName keep(settings, ui);
   try {
+    OutputBatch batch(EntryPaths(state.selection));
     const std::optional<std::string> path = AskOutputFile(
         state, ui, SaveDialogKind::Sprite, GetSpriteName(settings.spriteName), ".asm");
     if (!path) return;
     PackingContext context = MakePackingContext(state, settings);
     context.graphicsMode = kGraphics16;
-    TextFile textOut;  // closes itself on the way out of a failure, keeping what was written
+    TextFile textOut;  // abandoned on the way out of a failure: the target stays as it was
     textOut.Open(*path);
     // The picture already loaded is the first routine even when no selection was recorded.
     const std::size_t count = std::max<std::size_t>(state.selection.size(), 1);
@@ -130,6 +133,7 @@ void SaveDrawCode(ConverterState& state, Settings& settings, UserInterface& ui) 
                     settings.asmSyntax);
     }
     textOut.Close();
+    batch.Commit();
     ui.ShowStatus(FileNameOf(*path) + " mentése kész.");
   } catch (const std::exception& error) {
     ui.ShowMessage(FailureText("A TVC sprite kirakó assembly fájl mentése nem sikerült.", error));

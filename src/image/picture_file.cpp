@@ -1,5 +1,9 @@
 #include "image/picture_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -78,8 +82,20 @@ PictureReadResult ReadPicture(const std::uint8_t* data, std::size_t size) {
 }
 
 PictureReadResult ReadPictureFile(const std::string& path) {
-  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (file == nullptr) return PictureReadResult{};
+  // Only a regular file is a picture. Opened without waiting, so that a FIFO or a device
+  // under a picture's name is refused at once instead of blocking the command or the window.
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return PictureReadResult{};
+  struct stat info {};
+  if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(descriptor);
+    return PictureReadResult{};
+  }
+  const std::unique_ptr<std::FILE, FileCloser> file(::fdopen(descriptor, "rb"));
+  if (file == nullptr) {
+    ::close(descriptor);
+    return PictureReadResult{};
+  }
   std::uint8_t start[8] = {};
   const std::size_t startSize = std::fread(start, 1, sizeof start, file.get());
   // A BMP is read by its own file reader, which takes only the bytes the picture needs.

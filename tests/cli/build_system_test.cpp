@@ -227,12 +227,13 @@ TEST(CliBuildFeatures, ColoursListsEveryIndexWithItsNames) {
 
 TEST(CliBuildFeatures, UsageErrorsPrintOneLineAndThePointerToHelp) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-      {{"save", "--shiny", "hero.bmp"}, "unknown option '--shiny'"},
-      {{"paint"}, "unknown command 'paint'"},
-      {{"save", "--format", "maskbin", "hero.bmp", "-o", "-"}, "-o - takes a text output only"},
-      {{"save", "--out-dir", "x", "hero.bmp"}, "--out-dir is for a binary save"},
-      {{"save", "--frames", "16", "hero.bmp"}, "--frames needs WxH, not '16'"},
-      {{"save", "--syntax", "gas", "hero.bmp"}, "--syntax must be pasmo, colon or sdas, not 'gas'"},
+      {{"save", "--shiny", "hero.bmp"}, "ismeretlen opció: '--shiny'"},
+      {{"paint"}, "ismeretlen parancs: 'paint'"},
+      {{"save", "--format", "maskbin", "hero.bmp", "-o", "-"},
+       "-o -: csak szöveges kimenet mehet a standard kimenetre"},
+      {{"save", "--out-dir", "x", "hero.bmp"}, "--out-dir: csak bináris mentéshez"},
+      {{"save", "--frames", "16", "hero.bmp"}, "--frames: WxH kell, nem '16'"},
+      {{"save", "--syntax", "gas", "hero.bmp"}, "--syntax: pasmo, colon vagy sdas kell, nem 'gas'"},
   };
   for (const auto& [args, reason] : cases) {
     SCOPED_TRACE(reason);
@@ -240,7 +241,7 @@ TEST(CliBuildFeatures, UsageErrorsPrintOneLineAndThePointerToHelp) {
     const ToolRun run = RunTool(scratch, args);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "korvanta-cli: " + reason + "\ntry 'korvanta-cli --help'\n");
+    EXPECT_EQ(run.err, "korvanta-cli: " + reason + "\nlásd: korvanta-cli --help\n");
     EXPECT_EQ(scratch.Files(), (std::vector<std::string>{"hero.bmp", "ship.bmp"}));
   }
 }

@@ -32,11 +32,6 @@ std::string Golden(const std::string& caseName, const std::string& file = "") {
          file;
 }
 
-std::string LastLine(const std::string& text) {
-  std::string trimmed = text;
-  while (!trimmed.empty() && trimmed.back() == '\n') trimmed.pop_back();
-  return trimmed.substr(trimmed.rfind('\n') == std::string::npos ? 0 : trimmed.rfind('\n') + 1);
-}
 
 TEST(CliExtras, TunnelAndColourSampleWriteTheirDefaultFilesInTheWorkingFolder) {
   Scratch scratch;
@@ -58,11 +53,11 @@ TEST(CliExtras, TunnelAndColourSampleWriteTheirDefaultFilesInTheWorkingFolder) {
   EXPECT_EQ(ReadWholeFile(scratch.File("c2.bmp")), ReadWholeFile(scratch.File("TVC-szinek.bmp")));
 }
 
-TEST(CliExtras, DrawCodeIsGraphics16WhateverModeIsAskedAndNamesLaterPicturesByTitle) {
+TEST(CliExtras, DrawCodeNamesLaterPicturesByTitle) {
   Scratch scratch;
   fs::copy_file(Golden("draw_code_ship", "Ship.bmp"), scratch.File("enemy.bmp"));
   const ToolRun run =
-      RunTool(scratch, {"draw-code", "--mode", "4", "--transparent", "Fekete",
+      RunTool(scratch, {"draw-code", "--transparent", "Fekete",
                         Golden("draw_code_ship", "Ship.bmp"), "enemy.bmp", "-o", "all.asm"});
   EXPECT_EQ(run.status, 0) << run.err;
   const std::string ship = ReadWholeFile(Golden("draw_code_ship", "expected.asm"));
@@ -76,7 +71,7 @@ TEST(CliExtras, DrawCodeIsGraphics16WhateverModeIsAskedAndNamesLaterPicturesByTi
   EXPECT_EQ(ReadWholeFile(scratch.File("all.asm")), ship + enemy);
 }
 
-TEST(CliExtras, CharDefsSkipsAnUnreadablePictureAndFailsTheRun) {
+TEST(CliExtras, CharDefsWithAnUnreadablePictureFailsTheRunAndWritesNothing) {
   Scratch scratch;
   std::ofstream(scratch.File("broken.bmp")) << "BM but not really";
   const std::string bars = Golden("char_defs_example", "Bars.bmp");
@@ -84,9 +79,7 @@ TEST(CliExtras, CharDefsSkipsAnUnreadablePictureAndFailsTheRun) {
       RunTool(scratch, {"char-defs", "--mode", "16", bars, "broken.bmp", bars, "-o", "defs.inc"});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("broken.bmp"), std::string::npos) << run.err;
-  const std::string one = ReadWholeFile(Golden("char_defs_example", "expected.inc"));
-  EXPECT_EQ(ReadWholeFile(scratch.File("defs.inc")), one + one);
-  EXPECT_EQ(LastLine(run.out), "defs.inc mentése kész.");
+  EXPECT_FALSE(fs::exists(scratch.File("defs.inc")));
 }
 
 TEST(CliExtras, WriteFailuresEndWithStatusOne) {
@@ -94,7 +87,7 @@ TEST(CliExtras, WriteFailuresEndWithStatusOne) {
   const std::string ship = Golden("draw_code_ship", "Ship.bmp");
   const ToolRun exportRun = RunTool(scratch, {"export-bmp", ship, "-o", "missing/x.bmp"});
   EXPECT_EQ(exportRun.status, 1);
-  EXPECT_NE(exportRun.err.find("Az exportálás nem sikerült.\nEInOutError hiba! \n"),
+  EXPECT_NE(exportRun.err.find("Az exportálás nem sikerült.\nA mappa nem létezik: missing\n"),
             std::string::npos)
       << exportRun.err;
   const ToolRun drawRun = RunTool(scratch, {"draw-code", ship, "-o", "missing/x.asm"});

@@ -60,14 +60,17 @@ class CliSave : public ::testing::Test {
 };
 
 TEST_F(CliSave, BinaryWithMaskReportsEachFileAndTheRefusedPicture) {
-  const CliRun run =
-      RunTool(dir_, {"save", "--format", "bin", "--mask", "a.bmp", "b.bmp", "c.bmp"});
+  // A run with a refused picture fails, and a failed run writes nothing.
+  CliRun run = RunTool(dir_, {"save", "--format", "bin", "--mask", "a.bmp", "b.bmp", "c.bmp"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out,
             "Betöltve: BMP 6x2 pixel, 4 bit, 3 db\na mentése kész.\na-Mask.bin mentése kész.\n"
             "c mentése kész.\nc-Mask.bin mentése kész.\n");
-  EXPECT_EQ(run.err, shown::kWrongFormat + "b.bmp\n");
+  EXPECT_EQ(run.err, shown::kWrongFormat + "b.bmp\n" + shown::kNothingWritten + "\n");
+  EXPECT_EQ(dir_.Files(), (std::vector<std::string>{"a.bmp", "b.bmp", "c.bmp"}));
 
+  run = RunTool(dir_, {"save", "--format", "bin", "--mask", "a.bmp", "c.bmp"});
+  EXPECT_EQ(run.status, 0) << run.err;
   Settings settings;
   settings.exportMode = kExportBin;
   settings.withMask = true;
@@ -101,7 +104,7 @@ TEST_F(CliSave, TrseTooWideFailsWithTheFailureTextOnErrorOutput) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "Betöltve: BMP 511x2 pixel, 4 bit\n");
   EXPECT_EQ(run.err, "A TVC sprite mentése nem sikerült.\nEIntOverflow hiba! \nInteger overflow\n");
-  EXPECT_EQ(CliFile("wide.bin"), (Bytes{1}));
+  EXPECT_FALSE(std::filesystem::exists(dir_.Path() / "wide.bin"));
 }
 
 TEST_F(CliSave, OneFileNameWithAFolderIsRefused) {
@@ -128,14 +131,13 @@ TEST_F(CliSave, IncludeFileDefaultsToTheLabelInTheCurrentFolder) {
   EXPECT_EQ(CliFile("a.inc"), CoreFile("core.inc"));
 }
 
-TEST_F(CliSave, UnreadablePictureIsNamedAndTheOthersAreSaved) {
+TEST_F(CliSave, UnreadablePictureIsNamedAndNothingIsSaved) {
   testing::WriteBytes(dir_ / "junk.bmp", Bytes{'B', 'M', 1, 2, 3});
   const CliRun run = RunTool(dir_, {"save", "--format", "maskbin", "a.bmp", "junk.bmp", "c.bmp"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "Betöltve: BMP 6x2 pixel, 4 bit, 3 db\na mentése kész.\nc mentése kész.\n");
   EXPECT_NE(run.err.find("junk.bmp"), std::string::npos) << run.err;
-  EXPECT_EQ(CliFile("a.bin"), (Bytes{83, 64, 204, 12}));
-  EXPECT_EQ(CliFile("c.bin"), (Bytes{162}));
+  EXPECT_EQ(dir_.Files(), (std::vector<std::string>{"a.bmp", "b.bmp", "c.bmp", "junk.bmp"}));
 }
 
 }  // namespace

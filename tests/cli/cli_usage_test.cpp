@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,9 +16,13 @@ struct CliResult {
   std::string err;
 };
 
+// Run in English: the texts are checked word for word here, and in both languages by the
+// language test.
 CliResult RunTool(const std::vector<std::string>& args) {
+  ::setenv("KORVANTA_LANG", "en", 1);
   std::ostringstream out, err;
   const int status = RunCli(args, out, err);
+  ::unsetenv("KORVANTA_LANG");
   return {status, out.str(), err.str()};
 }
 
@@ -40,25 +45,36 @@ TEST_P(UsageErrors, ExitTwoWithOneLineReasonAndAPointerToHelp) {
 INSTANTIATE_TEST_SUITE_P(
     Cli, UsageErrors,
     ::testing::Values(
-        UsageCase{{}, "no command"}, UsageCase{{"paint", "a.bmp"}, "unknown command 'paint'"},
-        UsageCase{{"save", "--shiny", "a.bmp"}, "unknown option '--shiny'"},
-        UsageCase{{"save", "a.bmp", "--mode"}, "--mode needs a value"},
-        UsageCase{{"save", "--mode", "8", "a.bmp"}, "--mode must be 2, 4 or 16"},
-        UsageCase{{"save", "--format", "hex", "a.bmp"}, "--format must be"},
-        UsageCase{{"save", "--tolerance", "black=171", "a.bmp"}, "black must lie in 0..170"},
-        UsageCase{{"save", "--tolerance", "white=79", "a.bmp"}, "white must lie in 80..255"},
+        UsageCase{{}, "no command"}, UsageCase{{"paint", "a.bmp"}, "unknown command: 'paint'"},
+        UsageCase{{"save", "--shiny", "a.bmp"}, "unknown option: '--shiny'"},
+        UsageCase{{"save", "a.bmp", "--mode"}, "--mode: its value is missing"},
+        UsageCase{{"save", "--mode", "8", "a.bmp"}, "--mode: 2, 4 or 16 expected, not '8'"},
+        UsageCase{{"save", "--format", "hex", "a.bmp"}, "--format: inc, bin, maskbin or c expected"},
+        UsageCase{{"save", "--tolerance", "black=171", "a.bmp"}, "black: 0..170 expected"},
+        UsageCase{{"save", "--tolerance", "white=79", "a.bmp"}, "white: 80..255 expected"},
         UsageCase{{"save", "--tolerance", "purple=100", "a.bmp"},
-                  "unknown tolerance name 'purple'"},
+                  "unknown correction name: 'purple'"},
         UsageCase{{"save", "--tolerance", "red", "a.bmp"}, "NAME=VALUE"},
-        UsageCase{{"save", "--transparent", "Fekete3", "a.bmp"}, "--transparent must be"},
-        UsageCase{{"save", "--transparent", "16", "a.bmp"}, "--transparent must be"},
-        UsageCase{{"save", "--preset", "4", "a.bmp"}, "--preset must be 1, 2 or 3"},
+        UsageCase{{"save", "--transparent", "Fekete3", "a.bmp"}, "--transparent: a colour expected"},
+        UsageCase{{"save", "--transparent", "16", "a.bmp"}, "--transparent: a colour expected"},
+        UsageCase{{"save", "--preset", "4", "a.bmp"}, "--preset: 1, 2 or 3 expected"},
         UsageCase{{"save", "--palette", "0,1,2", "a.bmp"}, "four values"},
         UsageCase{{"save", "--palette", "0,1,2,4", "a.bmp"}, "0..3"},
         UsageCase{{"save"}, "needs at least one picture"},
-        UsageCase{{"export-bmp", "a.bmp"}, "needs -o"},
+        UsageCase{{"export-bmp", "a.bmp"}, "-o (the output) is missing"},
         UsageCase{{"export-bmp", "a.bmp", "b.bmp", "-o", "x.bmp"}, "one picture"},
-        UsageCase{{"tunnel", "a.bmp"}, "takes no picture"}));
+        UsageCase{{"tunnel", "a.bmp"}, "takes no picture"},
+        // Options the command or the mode has no use for are named, not passed over.
+        UsageCase{{"tunnel", "--mask", "--dither", "atkinson"},
+                  "--mask: this option does not apply to the command tunnel"},
+        UsageCase{{"colours", "--deps", "x.d"}, "--deps: this option does not apply"},
+        UsageCase{{"save", "--colours", "0,15", "a.bmp"}, "--colours: this option does not"},
+        UsageCase{{"save", "--format", "bin", "--size", "a.bmp"}, "--size: only an include file"},
+        UsageCase{{"save", "--mode", "16", "--palette-auto", "a.bmp"},
+                  "--palette-auto: for Graphics 4 and 2 only"},
+        UsageCase{{"save", "--mode", "2", "--palette-file", "p.pal", "a.bmp"},
+                  "--palette-file: for Graphics 4 only"},
+        UsageCase{{"draw-code", "--mode", "4", "a.bmp", "-o", "a.asm"}, "Graphics 16"}));
 
 TEST(Cli, HelpAndVersionGoToStandardOutput) {
   const CliResult help = RunTool({"--help"});
@@ -77,11 +93,11 @@ TEST(Cli, HelpAndVersionGoToStandardOutput) {
 }
 
 TEST(Cli, OptionsReachTheSettings) {
-  const CliOptions options = ParseArguments({"save", "--trse", "--mode", "16", "--transparent",
+  const CliOptions options = ParseArguments({"save", "--trse", "--mode", "4", "--transparent",
                                              "Fehér", "--tolerance", "dark-red=12", "--tolerance",
                                              "dark-red=13", "--palette", "1,0,2,3", "a.bmp"});
   EXPECT_EQ(options.settings.exportMode, 2);  // --trse implies the mask + sprite file type
-  EXPECT_EQ(options.settings.graphicsMode, 2);
+  EXPECT_EQ(options.settings.graphicsMode, 1);
   EXPECT_EQ(options.settings.transparentColor, 15);
   ASSERT_EQ(options.tolerances.size(), 2u);
   EXPECT_EQ(options.tolerances.back(), std::make_pair(2, 13));

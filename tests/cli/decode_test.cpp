@@ -184,7 +184,7 @@ TEST(CliDecode, SavedSpritesDecodeToTheExportedPictureInEveryModeAndLayout) {
       decode.insert(decode.end(), c.decode.begin(), c.decode.end());
       const ToolRun run = RunTool(scratch, decode);
       ASSERT_EQ(run.status, 0) << out << ": " << run.err;
-      EXPECT_EQ(run.out, out + ": " + std::to_string(c.width) + "x5 pixels\n");
+      EXPECT_EQ(run.out, out + ": " + std::to_string(c.width) + "x5 pixel\n");
     }
     const Bitmap shown = ReadOnly(scratch / "shown.bmp");
     const Bitmap bmp = ReadOnly(scratch / "back.bmp");
@@ -302,68 +302,68 @@ TEST(CliDecode, DataThatCannotBeThePictureIsRefusedAndNothingIsWritten) {
        "s.bin",
        {1, 2, 3, 4, 5, 6, 7},
        {"--mode", "4", "--width", "16"},
-       "cannot decode s.bin: the file's 7 bytes do not make whole rows: 4 bytes a row (16 pixels "
+       "Nem alakítható vissza képpé: s.bin: the file's 7 bytes do not make whole rows: 4 bytes a row (16 pixels "
        "in Graphics 4)\n"},
       {"maskbin_odd",
        "s.bin",
        {1, 2, 3},
        {"--mode", "2", "--width", "8", "--format", "maskbin"},
-       "cannot decode s.bin: the file's 3 bytes of mask + sprite do not make whole rows: 1 byte a "
+       "Nem alakítható vissza képpé: s.bin: the file's 3 bytes of mask + sprite do not make whole rows: 1 byte a "
        "row (8 pixels in Graphics 2), each with its mask byte\n"},
       {"bin_empty",
        "s.bin",
        {},
        {"--mode", "16", "--width", "2"},
-       "cannot decode s.bin: the file holds no sprite bytes\n"},
+       "Nem alakítható vissza képpé: s.bin: the file holds no sprite bytes\n"},
       {"trse_short",
        "s.bin",
        {2, 1, 3, 0, 1, 0, 1},
        {"--width", "4", "--format", "trse"},
-       "cannot decode s.bin: the file is too short: 3 rows of 2 bytes need 6, it holds 4\n"},
+       "Nem alakítható vissza képpé: s.bin: the file is too short: 3 rows of 2 bytes need 6, it holds 4\n"},
       {"trse_type",
        "s.bin",
        {3, 1, 1, 0},
        {"--width", "4", "--format", "trse"},
-       "cannot decode s.bin: the TRSE sprite type is 3; 1 (sprite) or 2 (masked sprite) "
+       "Nem alakítható vissza képpé: s.bin: the TRSE sprite type is 3; 1 (sprite) or 2 (masked sprite) "
        "expected\n"},
       {"trse_row_bytes",
        "s.bin",
        {1, 2, 1, 0, 0},
        {"--width", "4", "--format", "trse"},
-       "cannot decode s.bin: the TRSE header says 2 bytes a row; the width needs 1 byte a row (4 "
+       "Nem alakítható vissza képpé: s.bin: the TRSE header says 2 bytes a row; the width needs 1 byte a row (4 "
        "pixels in Graphics 4)\n"},
       {"trse_header",
        "s.bin",
        {1, 1},
        {"--width", "4", "--format", "trse"},
-       "cannot decode s.bin: the file is too short for a TRSE header\n"},
+       "Nem alakítható vissza képpé: s.bin: the file is too short for a TRSE header\n"},
       {"trse_255_too_few",
        "s.bin",
        {1, 1, 255, 0, 0},
        {"--width", "4", "--format", "trse"},
-       "cannot decode s.bin: the TRSE header's height 255 needs 255 rows or more; the file holds "
+       "Nem alakítható vissza képpé: s.bin: the TRSE header's height 255 needs 255 rows or more; the file holds "
        "2\n"},
       {"inc_row_width",
        "s.inc",
        Text("S                    DB 1,2\r\n                     DB 3\r\n"),
        {"--mode", "16", "--width", "4", "--format", "inc"},
-       "cannot decode s.inc: sprite row 2 holds 1 bytes; the width needs 2 bytes a row (4 pixels "
+       "Nem alakítható vissza képpé: s.inc: sprite row 2 holds 1 bytes; the width needs 2 bytes a row (4 pixels "
        "in Graphics 16)\n"},
       {"inc_no_mask",
        "s.inc",
        Text("S                    DB 1,2\r\n"),
        {"--mode", "16", "--width", "4", "--format", "inc", "--mask"},
-       "cannot decode s.inc: the include file holds no mask block after the sprite\n"},
+       "Nem alakítható vissza képpé: s.inc: the include file holds no mask block after the sprite\n"},
       {"inc_not_a_byte",
        "s.inc",
        Text("S DB 1,256\n"),
        {"--mode", "16", "--width", "4", "--format", "inc"},
-       "cannot decode s.inc: line 1: '256' is not a byte value 0..255\n"},
+       "Nem alakítható vissza képpé: s.inc: line 1: '256' is not a byte value 0..255\n"},
       {"inc_no_rows",
        "s.inc",
        Text(";{S 4x1 pixel\n;}\n"),
        {"--mode", "16", "--width", "4", "--format", "inc"},
-       "cannot decode s.inc: the include file holds no DB lines of sprite rows\n"},
+       "Nem alakítható vissza képpé: s.inc: the include file holds no DB lines of sprite rows\n"},
       {"palette_file", "s.bin", {0}, {"--width", "4", "--palette-file", "missing.txt"}, ""},
   };
   for (const Refusal& c : cases) {
@@ -379,7 +379,7 @@ TEST(CliDecode, DataThatCannotBeThePictureIsRefusedAndNothingIsWritten) {
       if (!c.err.empty())
         EXPECT_EQ(run.err, c.err);
       else
-        EXPECT_EQ(run.err.rfind("cannot decode s.bin: ", 0), 0u) << run.err;
+        EXPECT_EQ(run.err.rfind("Nem alakítható vissza képpé: s.bin: ", 0), 0u) << run.err;
       EXPECT_FALSE(fs::exists(scratch / out));
     }
   }
@@ -387,22 +387,22 @@ TEST(CliDecode, DataThatCannotBeThePictureIsRefusedAndNothingIsWritten) {
 
 TEST(CliDecode, OptionsThatCannotGoTogetherAreUsageErrors) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-      {{"--width", "8", "-o", "out.gif"}, "decode writes a .png or .bmp picture, not 'out.gif'"},
-      {{"-o", "out.png"}, "decode needs --width PIXELS"},
-      {{"--width", "8"}, "decode needs -o OUT"},
-      {{"--width", "8", "-o", "-"}, "-o - takes a text output only"},
+      {{"--width", "8", "-o", "out.gif"},
+       "decode: a kimenet .png vagy .bmp kép lehet, nem 'out.gif'"},
+      {{"-o", "out.png"}, "decode: hiányzik a --width (a kép szélessége képpontban)"},
+      {{"--width", "8"}, "decode: hiányzik a -o (a kimenet)"},
+      {{"--width", "8", "-o", "-"}, "-o -: csak szöveges kimenet mehet a standard kimenetre"},
       {{"--width", "8", "-o", "o.png", "--format", "c"},
-       "decode reads --format bin, maskbin, trse or inc, not 'c'"},
+       "decode: --format bin, maskbin, trse vagy inc lehet, nem 'c'"},
       {{"--width", "8", "-o", "o.png", "--mode", "2", "--colours", "0,1,2,3"},
-       "--colours needs 2 colours in Graphics 2"},
-      {{"--width", "8", "-o", "o.png", "--colours", "0,1"},
-       "--colours needs 4 colours in Graphics 4"},
+       "--colours: 2 szín kell (Graphics 2)"},
+      {{"--width", "8", "-o", "o.png", "--colours", "0,1"}, "--colours: 4 szín kell (Graphics 4)"},
       {{"--width", "8", "-o", "o.png", "--mode", "16", "--colours", "0,1"},
-       "--colours is for Graphics 2 and 4"},
+       "--colours: csak Graphics 2-ben és 4-ben"},
       {{"--width", "8", "-o", "o.png", "--colours", "0,1,2,3", "--palette-file", "p.txt"},
-       "--colours and --palette-file exclude each other"},
+       "a --colours és a --palette-file kizárja egymást"},
       {{"--width", "8", "-o", "o.png", "--mode", "16", "--palette-file", "p.txt"},
-       "--palette-file is for Graphics 4"},
+       "--palette-file: csak Graphics 4-ben"},
   };
   for (const auto& [options, message] : cases) {
     SCOPED_TRACE(message);
@@ -412,7 +412,7 @@ TEST(CliDecode, OptionsThatCannotGoTogetherAreUsageErrors) {
     args.insert(args.end(), options.begin(), options.end());
     const ToolRun run = RunTool(scratch, args);
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "korvanta-cli: " + message + "\ntry 'korvanta-cli --help'\n");
+    EXPECT_EQ(run.err, "korvanta-cli: " + message + "\nlásd: korvanta-cli --help\n");
     EXPECT_EQ(scratch.Files(), std::vector<std::string>{"s.bin"});
   }
 }

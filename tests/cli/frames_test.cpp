@@ -88,8 +88,12 @@ TEST(SpriteSheet, FramesTheSheetCutsShortAreSkippedAndCounted) {
   const ToolRun run =
       RunCliTool(folder.Path(), {"info", "--mode", "16", "--frames", "4x2", "wide.png"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
-            "wide: 11 képkocka, 1 üres kihagyva, 3 csonka kihagyva");
+  // Frames lost to the edge are a warning: on standard error, with --quiet too.
+  EXPECT_EQ(run.err, "wide: 11 képkocka, 1 üres kihagyva, 3 csonka kihagyva\n");
+  const ToolRun quiet = RunCliTool(
+      folder.Path(), {"info", "--quiet", "--mode", "16", "--frames", "4x2", "wide.png"});
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.err, run.err);
 }
 
 int AppendBytes(GifFileType* gif, const GifByteType* data, int length) {

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "cli/cli_tool.h"
 #include "core/file_output.h"
@@ -51,6 +52,67 @@ TEST(CliLanguage, HungarianByDefaultEnglishOnRequestSameBytes) {
   }
   ::unsetenv("KORVANTA_LANG");
   ::unsetenv("LANG");
+}
+
+// Every command's help, a usage error of each command, a refused option, a failing decode and
+// info's lines, in each language: no word of the other language may show. The lists hold words
+// that only one of the two languages has.
+TEST(CliLanguage, EachLanguageIsWhole) {
+  TempFolder folder;
+  Bitmap picture(4, 2, PixelFormat::TrueColor24);
+  picture.SetPixel(1, 1, RgbPixel{0, 0, 255});
+  picture.SetPixel(2, 1, RgbPixel{255, 0, 0});
+  WriteBmpFile(folder / "hero.bmp", picture);
+  WriteWholeFile(folder / "odd.bin", std::string(3, '\x11'));
+  const std::vector<std::string> hungarianWords = {
+      "fájl", "kép", "szín", "mentés", "alapértelmezés", "hiányzik", " kell", " vagy ",
+      "opció", "parancs", "Paletta", "eltérés", "Sötét", "Fehér", "Szürke", "lásd"};
+  const std::vector<std::string> englishWords = {
+      " the ", "default", "must", "needs", "missing", "expected", "picture", "cannot",
+      "Palette", "error", "unknown", "usage", "options", "try ", " or "};
+  std::vector<std::vector<std::string>> runs = {
+      {"--help"},
+      {"info", "--mode", "4", "hero.bmp"},
+      {"info", "--mode", "2", "--palette-auto", "hero.bmp"},
+      {"save", "--mode", "9", "hero.bmp"},
+      {"tunnel", "--mask"},
+      {"nosuchcommand"},
+  };
+  for (const char* command : {"save", "export-bmp", "draw-code", "char-defs", "tunnel",
+                              "colour-sample", "info", "decode", "colours"}) {
+    runs.push_back({command, "--help"});
+    runs.push_back({command, "--no-such-option"});
+  }
+  for (const char* lang : {"hu", "en"}) {
+    ::setenv("KORVANTA_LANG", lang, 1);
+    const bool english = std::string(lang) == "en";
+    const std::vector<std::string>& foreign = english ? hungarianWords : englishWords;
+    for (const std::vector<std::string>& args : runs) {
+      const ToolRun run = RunCliTool(folder.Path(), args);
+      const std::string text = run.out + run.err;
+      for (const std::string& word : foreign) {
+        EXPECT_EQ(text.find(word), std::string::npos)
+            << lang << ": '" << word << "' in the output of " << args[0] << " " << args.back()
+            << ":\n" << text;
+      }
+    }
+  }
+  ::unsetenv("KORVANTA_LANG");
+}
+
+TEST(CliLanguage, AnUnknownLanguageIsSaidOnce) {
+  TempFolder folder;
+  for (const char* name : {"hu_HU", "en_US.UTF-8", "EN"}) {
+    ::setenv("KORVANTA_LANG", name, 1);
+    EXPECT_EQ(RunCliTool(folder.Path(), {"--version"}).err, "") << name;
+  }
+  ::setenv("KORVANTA_LANG", "de", 1);
+  const ToolRun run = RunCliTool(folder.Path(), {"--version"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err,
+            "korvanta-cli: KORVANTA_LANG=de: ismeretlen nyelv (hu vagy en), a szövegek magyarul "
+            "jelennek meg\n");
+  ::unsetenv("KORVANTA_LANG");
 }
 
 }  // namespace

@@ -275,5 +275,38 @@ TEST(Toolchains, HostileNamesAreRefusedWithNothingWritten) {
   }
 }
 
+// Names that are the tools' own words: pasmo's expression operators as labels, and C keywords and
+// the compilers' double-underscore names as arrays. Each must build as it is written.
+TEST(Toolchains, NamesThatAreTheToolsOwnWordsStillBuild) {
+  TempDir dir;
+  const std::vector<std::string> pictures = WritePictures(dir, 1);
+  if (Have("pasmo")) {
+    for (const std::string name :
+         {"low", "HIGH", "not", "mod", "shl", "shr", "eq", "ne", "lt", "le", "gt", "ge", "nul",
+          "exitm", "defined"}) {
+      ASSERT_EQ(RunCliTool(dir.Path(), {"save", "--quiet", "--mask", "--name", name, "-o",
+                                        "n.inc", pictures.front()})
+                    .status,
+                0);
+      EXPECT_TRUE(Shell(dir, "pasmo --bin n.inc n.bin"))
+          << name << ": " << testing::ReadText(dir / "tool.log");
+    }
+  }
+  for (const std::string compiler : {"sdcc -mz80 -c", "gcc -std=c11 -pedantic-errors -c"}) {
+    if (!Have(compiler.substr(0, compiler.find(' ')))) continue;
+    for (const std::string name : {"__at", "__sfr", "__critical", "__naked", "__func__", "__asm__",
+                                   "__1up", "data", "int", "naked"}) {
+      ASSERT_EQ(RunCliTool(dir.Path(), {"save", "--quiet", "--format", "c", "--name", name, "-o",
+                                        "n.h", pictures.front()})
+                    .status,
+                0);
+      std::ofstream(dir / "n.c") << "#include \"n.h\"\nint f(void);\nint f(void) { return 0; }\n";
+      EXPECT_TRUE(Shell(dir, compiler + " n.c"))
+          << compiler << ", " << name << ": " << testing::ReadText(dir / "tool.log")
+          << testing::ReadText(dir / "n.h");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korvanta

@@ -474,7 +474,8 @@ TEST(PaletteFile, RoundTripAndRefusals) {
        "Hibás palettafájl: a(z) 5. sorban ötödik szín áll, pedig pontosan 4 szín kell."},
       {"0\n# x\n16\n1\n2\n",
        "Hibás palettafájl: a(z) 3. sorban nem 0 és 15 közötti színszám áll: \"16\""},
-      {"piros\n", "Hibás palettafájl: a(z) 1. sorban nem 0 és 15 közötti színszám áll: \"piros\""},
+      {"pirosas\n",
+       "Hibás palettafájl: a(z) 1. sorban nem 0 és 15 közötti színszám áll: \"pirosas\""},
       {"1 2\n3\n4\n5\n",
        "Hibás palettafájl: a(z) 1. sorban nem 0 és 15 közötti színszám áll: \"1 2\""},
   };

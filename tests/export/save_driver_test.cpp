@@ -65,6 +65,8 @@ UiCall Confirm(int count, bool mask) {
 UiCall Failure(const std::string& kind, const std::string& message) {
   return {"message", kFailed + "\r" + kind + " hiba! \r" + message};
 }
+// A file that cannot be written is named in the user's words, without the kind's name.
+UiCall IoFailure(const std::string& message) { return {"message", kFailed + "\r" + message}; }
 const UiCall kRefusedB = {"error", shown::kWrongFormat + "b.bmp"};
 
 class SaveDriver : public ::testing::Test {
@@ -376,7 +378,8 @@ struct WideCase {
 class TrseWidth : public SaveDriver, public ::testing::WithParamInterface<WideCase> {};
 
 // The header's row count is one byte: Graphics 16 fits 510 pixels; 511 overflows it and 512
-// is out of its range. The failure box comes after the type byte, and the file is closed.
+// is out of its range. The failure box comes after the type byte; the file is closed, and a
+// failed save leaves no file.
 TEST_P(TrseWidth, Graphics16RowByteLimit) {
   const WideCase& c = GetParam();
   const std::string wide = testing::WritePatternBmp(dir_, "wide.bmp", c.width, 2);
@@ -386,10 +389,12 @@ TEST_P(TrseWidth, Graphics16RowByteLimit) {
   Open({wide});
   EXPECT_EQ(Save(true), c.calls);
   const Bytes written = File("wide.bin");
-  ASSERT_GE(written.size(), c.header.size());
-  EXPECT_EQ(Bytes(written.begin(), written.begin() + static_cast<long>(c.header.size())), c.header);
   if (c.header.size() == 1) {
-    EXPECT_EQ(written.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "wide.bin"));
+  } else {
+    ASSERT_GE(written.size(), c.header.size());
+    EXPECT_EQ(Bytes(written.begin(), written.begin() + static_cast<long>(c.header.size())),
+              c.header);
   }
   EXPECT_EQ(testing::OpenDescriptorsOn(dir_ / "wide.bin"), 0);
 }
@@ -409,18 +414,18 @@ TEST_F(SaveDriver, TrseOneFileTooWideIsClosedWithItsTypeByte) {
   Open({wide, c_}, "W");
   EXPECT_EQ(Save(true),
             (std::vector<UiCall>{Confirm(2, false), Failure("EIntOverflow", "Integer overflow")}));
-  EXPECT_EQ(File("W.bin"), (Bytes{1}));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "W.bin"));
   EXPECT_EQ(testing::OpenDescriptorsOn(dir_ / "W.bin"), 0);
 }
 
 // --- failures ------------------------------------------------------------------------------
 
-TEST_F(SaveDriver, FullDiskStopsTheSaveKeepsFinishedFilesAndClosesTheOutput) {
+TEST_F(SaveDriver, FullDiskStopsTheSaveWritesNothingAndClosesTheOutput) {
   const int before = testing::OpenDescriptorsOn("/dev/full");
   Open({a_, c_});
   ui_.saveAnswer = "/dev/full";
   EXPECT_EQ(Save(), (std::vector<UiCall>{{"save-dialog", "Hero.inc"},
-                                         Failure("EInOutError", "Disk full")}));
+                                         IoFailure("Megtelt a lemez: /dev/full")}));
   EXPECT_EQ(testing::OpenDescriptorsOn("/dev/full"), before);
 
   // The binary save of a, c and hero, where c.bin lands on the full disk.
@@ -429,8 +434,9 @@ TEST_F(SaveDriver, FullDiskStopsTheSaveKeepsFinishedFilesAndClosesTheOutput) {
   settings_.exportMode = kExportBin;
   Open({a_, c_, hero});
   EXPECT_EQ(Save(), (std::vector<UiCall>{Confirm(3, false), Status("a"),
-                                         Failure("EInOutError", "Disk full")}));
-  EXPECT_EQ(File("a.bin"), kSpriteA);
+                                         IoFailure("Megtelt a lemez: " + dir_ / "c.bin")}));
+  // a.bin was finished before the failure; the save is taken back whole.
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "a.bin"));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "hero.bin"));
   EXPECT_EQ(testing::OpenDescriptorsOn("/dev/full"), before);
 }
@@ -462,12 +468,14 @@ TEST_F(SaveDriver, ReadOnlyFolderGivesAccessDenied) {
   };
   ui_.saveAnswer = dir_ / "out.inc";
   saveAsNobody();
-  EXPECT_EQ(ui_.calls, (std::vector<UiCall>{{"save-dialog", "Hero.inc"},
-                                            Failure("EInOutError", "File access denied")}));
+  EXPECT_EQ(ui_.calls,
+            (std::vector<UiCall>{{"save-dialog", "Hero.inc"},
+                                 IoFailure("Nincs jog a fájl írásához: " + dir_ / "out.inc")}));
   settings_.exportMode = kExportMaskBin;
   saveAsNobody();
   EXPECT_EQ(ui_.calls,
-            (std::vector<UiCall>{Confirm(2, false), Failure("EInOutError", "File access denied")}));
+            (std::vector<UiCall>{Confirm(2, false),
+                                 IoFailure("Nincs jog a fájl írásához: " + dir_ / "a.bin")}));
   EXPECT_EQ(dir_.Files(), (std::vector<std::string>{"a.bmp", "b.bmp", "c.bmp"}));
 }
 

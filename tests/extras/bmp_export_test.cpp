@@ -175,8 +175,7 @@ TEST_F(ExportBmpCommand, WriteErrorGoesToTheMessageDialog) {
   ui.saveAnswer = dir.File("missing/out.bmp");
   ExportBmp(state, settings, ui);
   ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0].rfind("Az exportálás nem sikerült.\rEInOutError hiba! \r", 0), 0u)
-      << ui.messages[0];
+  EXPECT_EQ(ui.messages[0], "Az exportálás nem sikerült.\rA mappa nem létezik: " + dir / "missing");
   EXPECT_TRUE(ui.statuses.empty());
 }
 

@@ -199,10 +199,8 @@ TEST_F(SaveDrawCodeCommand, FileErrorGoesToTheMessageDialog) {
   ui.saveAnswer = dir.File("no-such-folder/out.asm");
   SaveDrawCode(state, settings, ui);
   ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0].rfind(
-                "A TVC sprite kirakó assembly fájl mentése nem sikerült.\rEInOutError hiba! \r", 0),
-            0u)
-      << ui.messages[0];
+  EXPECT_EQ(ui.messages[0], "A TVC sprite kirakó assembly fájl mentése nem sikerült.\r"
+                            "A mappa nem létezik: " + dir / "no-such-folder");
   EXPECT_TRUE(ui.statuses.empty());
 }
 

@@ -52,7 +52,7 @@ TEST(FileOutput, BytesAndLinesArriveWholeAcrossBufferBoundaries) {
     ASSERT_EQ(static_cast<std::uint8_t>(bytes[i]), PatternByte(i)) << i;
   }
 
-  // Lines longer than the buffer, and a file left to its destructor: what was written stays.
+  // Lines longer than the buffer.
   {
     TextFile text;
     text.Open(dir / "a.txt");
@@ -60,6 +60,7 @@ TEST(FileOutput, BytesAndLinesArriveWholeAcrossBufferBoundaries) {
     text.WriteLine("Fehér");
     text.WriteLine(longLine);
     text.WriteLine("vége");
+    text.Close();
     expected = "Feh\xe9r\r\n" + longLine + "\r\nv\xe9ge\r\n";
   }
   EXPECT_EQ(ReadWholeFile(dir / "a.txt"), expected);
@@ -72,7 +73,7 @@ TEST(FileOutput, FailuresSurfaceAtTheLatestOnCloseOrTheNextOpen) {
     BinFile full;
     full.Open("/dev/full");
     EXPECT_EQ(Raised([&] { full.WriteByte(1); }), "");
-    EXPECT_EQ(Raised([&] { full.Close(); }), "EInOutError: Disk full");
+    EXPECT_EQ(Raised([&] { full.Close(); }), "EInOutError: Megtelt a lemez: /dev/full");
     EXPECT_FALSE(full.IsOpen());
   }
   // More than a buffer's worth shows while writing; the destructor then stays quiet.
@@ -81,13 +82,13 @@ TEST(FileOutput, FailuresSurfaceAtTheLatestOnCloseOrTheNextOpen) {
               full.Open("/dev/full");
               for (std::size_t i = 0; i < kLong; ++i) full.WriteByte(0);
             }),
-            "EInOutError: Disk full");
+            "EInOutError: Megtelt a lemez: /dev/full");
   // Opening the next file first writes out the previous one, and reports its failure.
   {
     BinFile out;
     out.Open("/dev/full");
     out.WriteByte(1);
-    EXPECT_EQ(Raised([&] { out.Open(dir / "next.bin"); }), "EInOutError: Disk full");
+    EXPECT_EQ(Raised([&] { out.Open(dir / "next.bin"); }), "EInOutError: Megtelt a lemez: /dev/full");
     EXPECT_FALSE(out.IsOpen());
     out.Open(dir / "next.bin");
     out.WriteByte(2);
@@ -96,9 +97,9 @@ TEST(FileOutput, FailuresSurfaceAtTheLatestOnCloseOrTheNextOpen) {
   EXPECT_EQ(ReadWholeFile(dir / "next.bin"), "\x02");
   // Writing to a file that is not open.
   BinFile closed;
-  EXPECT_EQ(Raised([&] { closed.WriteByte(0); }), "EInOutError: File not open");
+  EXPECT_EQ(Raised([&] { closed.WriteByte(0); }), "EInOutError: A fájl nincs megnyitva írásra.");
   EXPECT_EQ(Raised([&] { closed.Open(dir / "no-such-folder/x.bin"); }),
-            "EInOutError: Path not found");
+            "EInOutError: A mappa nem létezik: " + dir / "no-such-folder");
 }
 
 TEST(FileOutput, ReadWholeFileNamesItsOwnFailure) {
@@ -107,9 +108,11 @@ TEST(FileOutput, ReadWholeFileNamesItsOwnFailure) {
   EXPECT_EQ(ReadWholeFile(dir / "empty"), "");
   // A value left in errno by earlier work must not become the reported failure.
   errno = ENOSPC;
-  EXPECT_EQ(Raised([&] { ReadWholeFile(dir / "missing"); }), "EInOutError: Path not found");
+  EXPECT_EQ(Raised([&] { ReadWholeFile(dir / "missing"); }),
+            "EInOutError: A fájl nem létezik: " + dir / "missing");
   errno = ENOSPC;
-  EXPECT_EQ(Raised([&] { ReadWholeFile(dir.Path().string()); }), "EInOutError: File access denied");
+  EXPECT_EQ(Raised([&] { ReadWholeFile(dir.Path().string()); }),
+            "EInOutError: Nem szabályos fájl (mappa, eszköz vagy cső): " + dir.Path().string());
 }
 
 }  // namespace

@@ -292,13 +292,13 @@ TEST(PngWriter, FailuresRaiseInOutErrors) {
     WritePngFile(folder / "missing/x.png", Gradient(2, 2));
     FAIL() << "no error";
   } catch (const EInOutError& error) {
-    EXPECT_EQ(error.Message(), "Path not found");
+    EXPECT_EQ(error.Message(), "A mappa nem létezik: " + folder / "missing");
   }
   try {
     WritePngFile(folder / "empty.png", Bitmap());
     FAIL() << "no error";
   } catch (const EInOutError& error) {
-    EXPECT_EQ(error.Message().rfind("PNG could not be written: ", 0), 0u) << error.Message();
+    EXPECT_EQ(error.Message().rfind("A PNG kép nem írható: ", 0), 0u) << error.Message();
   }
   EXPECT_FALSE(fs::exists(folder / "empty.png"));
 }

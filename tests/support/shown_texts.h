@@ -7,17 +7,17 @@
 
 namespace korvanta::shown {
 
-// Refused pictures: the file name follows directly (no space after "Fájl:") ...
+// Refused pictures: the file name follows after one space.
 inline const std::string kWrongFormat =
-    "Érvénytelen képformátum! Csak 24 bites TrueColor vagy 4 bites Indexed BMP fájl tölthető be. "
-    "Fájl:";
-// ... or after one space.
+    "Érvénytelen képformátum! BMP, PNG vagy GIF kép tölthető be. Fájl: ";
 inline const std::string kTooBig =
     "Túl nagy kép! Maximum 512x480 pixel méretű kép tölthető be. Fájl: ";
-inline const std::string kOpenFirst = "Előbb nyiss meg egy BMP fájlt!";
+inline const std::string kOpenFirst = "Előbb nyiss meg egy képet!";
 inline const std::string kDuplicatePalette =
     "A Palette színek között nem lehet 2 egyforma! Konvertálás előtt állítsd át eltérő színekre!";
 inline const std::string kSaveFailed = "A TVC sprite mentése nem sikerült.";
+// After a failed command line run that had files ready: none of them was put in place.
+inline const std::string kNothingWritten = "A hiba miatt egy fájl sem lett kiírva.";
 // Followed by the refused name, each control character shown as "?".
 inline const std::string kUnsafeName =
     "A sprite neve nem tartalmazhat mappa-elválasztót vagy vezérlőkaraktert, és nem lehet \".\" "

@@ -1,4 +1,4 @@
-#include "cli/colour_names.h"
+#include "convert/colour_names.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,7 +8,7 @@
 #include "convert/tolerances.h"
 #include "convert/tvc_colors.h"
 
-namespace korvanta::cli {
+namespace korvanta {
 namespace {
 
 // The accented letters of the colour names (and the rest of Hungarian's), with their base.
@@ -92,4 +92,4 @@ std::string ColourTable() {
   return text;
 }
 
-}  // namespace korvanta::cli
+}  // namespace korvanta

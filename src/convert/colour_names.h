@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace korvanta::cli {
+namespace korvanta {
 
 // The colour index of text, or nothing.
 std::optional<int> ColourByName(const std::string& text);
@@ -15,4 +15,4 @@ std::string ColourTable();
 // The English name of a colour (the tolerance names; grey and black2 for 7 and 8).
 std::string EnglishColourName(int colour);
 
-}  // namespace korvanta::cli
+}  // namespace korvanta
