@@ -8,9 +8,12 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest/QTest>
 
+#include "app/FileTypes.h"
+#include "app/Remembered.h"
 #include "app_test_support.h"
 
 namespace korvanta::app::testing {
@@ -118,6 +121,77 @@ TEST_F(InputTest, OptionsAreRememberedFromOneRunToTheNext) {
   EXPECT_TRUE(Child<QCheckBox>(*form, "chbFitToScreen")->isChecked());
   EXPECT_EQ(form->size(), QSize(1000, 760));
   EXPECT_EQ(form->dialogs().folder(), QString::fromStdString(folder.Path().string()));
+}
+
+// Every file type of the sprite-layout table comes back after a restart, the C header too.
+TEST_F(InputTest, EveryFileTypeIsRememberedFromOneRunToTheNext) {
+  for (int item = static_cast<int>(FileTypes().size()) - 1; item >= 0; --item) {
+    const int exportMode = FileTypes()[static_cast<std::size_t>(item)].layout->exportMode;
+    SCOPED_TRACE(exportMode);
+    Child<RadioGroup>(*form, "rgbExportMode")->item(item)->click();
+    Reopen();
+    EXPECT_EQ(form->currentSettings().exportMode, exportMode);
+    EXPECT_TRUE(Child<RadioGroup>(*form, "rgbExportMode")->item(item)->isChecked());
+  }
+}
+
+TEST_F(InputTest, TheColourEngineDialectAndSheetOptionsAreRemembered) {
+  Child<QComboBox>(*form, "cmbAsmSyntax")->setCurrentIndex(2);
+  Child<QComboBox>(*form, "cmbMatchMethod")->setCurrentIndex(1);
+  Child<QComboBox>(*form, "cmbDither")->setCurrentIndex(kDitherAtkinson);
+  Child<QSlider>(*form, "trbDitherStrength")->setValue(40);
+  Child<QSpinBox>(*form, "edtFrameWidth")->setValue(16);
+  Child<QSpinBox>(*form, "edtFrameHeight")->setValue(8);
+  Child<QCheckBox>(*form, "chbDedupe")->setChecked(true);
+  Reopen();
+  const Settings& settings = form->currentSettings();
+  EXPECT_EQ(settings.asmSyntax, 2);
+  EXPECT_EQ(settings.matchMethod, kMatchNearest);
+  EXPECT_EQ(settings.dither, kDitherAtkinson);
+  EXPECT_EQ(settings.ditherStrength, 40);
+  EXPECT_EQ(settings.frameWidth, 16);
+  EXPECT_EQ(settings.frameHeight, 8);
+  EXPECT_TRUE(settings.dedupe);
+  // The controls show them, and the sliders rest for the nearest colour.
+  EXPECT_EQ(Child<QComboBox>(*form, "cmbAsmSyntax")->currentIndex(), 2);
+  EXPECT_EQ(Child<QComboBox>(*form, "cmbMatchMethod")->currentIndex(), 1);
+  EXPECT_EQ(Child<QComboBox>(*form, "cmbDither")->currentIndex(), kDitherAtkinson);
+  EXPECT_EQ(Child<QSlider>(*form, "trbDitherStrength")->value(), 40);
+  EXPECT_TRUE(Child<QSlider>(*form, "trbDitherStrength")->isEnabled());
+  EXPECT_EQ(Child<QLabel>(*form, "lblDitherStrengthValue")->text(), "40");
+  EXPECT_FALSE(Child<QSlider>(*form, "trbRedTolerance")->isEnabled());
+  EXPECT_EQ(Child<QSpinBox>(*form, "edtFrameWidth")->value(), 16);
+  EXPECT_EQ(Child<QSpinBox>(*form, "edtFrameHeight")->value(), 8);
+  EXPECT_TRUE(Child<QCheckBox>(*form, "chbDedupe")->isChecked());
+}
+
+// Each entry of the table takes its whole range back and falls back to its default just
+// outside it.
+TEST(RememberedTable, EachEntryKeepsItsRangeAndFallsBackOutsideIt) {
+  QTemporaryDir folder;
+  QSettings store(folder.filePath("k.ini"), QSettings::IniFormat);
+  for (const int edge : {0, 1}) {
+    for (const Preference<int>& entry : IntPreferences()) {
+      store.setValue(entry.key, edge == 0 ? entry.minimum : entry.maximum);
+    }
+    RememberedOptions read = ReadRemembered(store);
+    for (const Preference<int>& entry : IntPreferences()) {
+      EXPECT_EQ(entry.field(read), edge == 0 ? entry.minimum : entry.maximum)
+          << entry.key.toStdString();
+    }
+  }
+  for (const Preference<int>& entry : IntPreferences()) {
+    store.setValue(entry.key, entry.maximum + 1);
+  }
+  RememberedOptions read = ReadRemembered(store);
+  for (const Preference<int>& entry : IntPreferences()) {
+    EXPECT_EQ(entry.field(read), entry.fallback) << entry.key.toStdString();
+  }
+  // The file types reach the largest of the table's items.
+  const auto fileType = std::find_if(IntPreferences().begin(), IntPreferences().end(),
+                                     [](const auto& entry) { return entry.key == "fileType"; });
+  ASSERT_NE(fileType, IntPreferences().end());
+  EXPECT_EQ(fileType->maximum, kExportC);
 }
 
 TEST_F(InputTest, DamagedOrOutOfRangeValuesFallBackToTheDefaults) {
