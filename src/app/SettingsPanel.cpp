@@ -40,7 +40,7 @@ constexpr std::array<ControlPlace, 24> kLayout = {{
     // other for the remaining file types.
     {"chbSaveToOneBinFile", 8, 266, 165, 17, 15},
     {"lblAsmSyntax", 8, 267, 0, 0, 15},
-    {"cmbAsmSyntax", 76, 263, 97, 22, 13},
+    {"cmbAsmSyntax", 76, 263, 105, 22, 12},  // from its caption's end (LayOutDialectRow)
     {"lblSpriteName", 8, 286, 0, 0, 15},
     {"edtSpriteName", 8, 306, 165, 24, 15},
     {"chbSaveWidthAndHeight", 8, 335, 175, 17, 15},
@@ -338,6 +338,9 @@ void SettingsPanel::retranslateUi(bool fullHints) {
   SetLabelText(countCaption_, QCoreApplication::translate("Korvanta", "Megnyitott bmp-k száma:"));
   LayOutCountRow();
   SetLabelText(asmSyntaxCaption_, QCoreApplication::translate("Korvanta", "Assembler"));
+  // The dialect's list takes the rest of its caption's row.
+  const int listLeft = asmSyntaxCaption_->geometry().right() + 5;
+  asmSyntax_->setGeometry(listLeft, asmSyntax_->y(), kRowRight - listLeft, asmSyntax_->height());
   asmSyntax_->setItemText(1, Tr(kAsmSyntaxes[1]));
   SetLabelText(framesCaption_, QCoreApplication::translate("Korvanta", "Képkocka (szél. x mag.)"));
   for (QSpinBox* box : {frameWidth_, frameHeight_}) {
