@@ -15,6 +15,7 @@
 
 #include "app/Anchors.h"
 #include "app/Dialogs.h"
+#include "app/FileStamp.h"
 #include "convert/converter_state.h"
 #include "core/settings.h"
 #include "core/user_interface.h"
@@ -130,6 +131,9 @@ class TfrmMain : public QWidget {
   bool RunRefresh(bool quick);
   void ConversionRefreshed();
   void RunPictureCommand(const std::function<void()>& command);
+  // A command that writes the open pictures: only when they are still what the window shows.
+  void RunSaveCommand(const std::function<void()>& command);
+  bool PicturesUnchanged();
   void SourcePictureChanged();
   void OpenClicked();
   void SaveSprites(bool trse);
@@ -181,6 +185,8 @@ class TfrmMain : public QWidget {
   std::vector<std::string> openAtStart_;
   // The files of the last open command, opened again when the frame size changes.
   std::vector<std::string> openedPaths_;
+  // Each opened file as it was on disk when it was read.
+  std::vector<FileStamp> openedStamps_;
 };
 
 }  // namespace korvanta::app

@@ -16,6 +16,7 @@
 #include "convert/load_picture.h"
 #include "convert/palette_file.h"
 #include "core/errors.h"
+#include "core/output_paths.h"
 #include "export/save_driver.h"
 #include "extras/bmp_export.h"
 #include "extras/char_defs.h"
@@ -27,6 +28,10 @@ namespace korvanta::app {
 namespace {
 
 constexpr const char* kOpenFailedSentence = "A bmp fájl betöltés nem sikerült.";
+constexpr const char* kChangedOnDisk = QT_TRANSLATE_NOOP(
+    "Korvanta",
+    "A fájl megváltozott a megnyitása óta, ezért újra be lett töltve. A mentés elmarad: nézd "
+    "meg az előnézetet, és mentsd újra. Fájl: ");
 
 }  // namespace
 
@@ -74,6 +79,8 @@ void TfrmMain::OpenPictures(const std::vector<std::string>& paths) {
   if (paths.empty()) return;
   dialogs_->RememberFolderOf(paths.front());
   if (&paths != &openedPaths_) openedPaths_ = paths;
+  // Taken before the files are read: a change while they are read shows as a change too.
+  openedStamps_ = StampsOf(openedPaths_);
   RunPictureCommand([&] {
     try {
       // Animated GIFs and sprite sheets open as one picture per frame.
@@ -86,13 +93,39 @@ void TfrmMain::OpenPictures(const std::vector<std::string>& paths) {
   });
 }
 
+void TfrmMain::RunSaveCommand(const std::function<void()>& command) {
+  if (!PicturesUnchanged()) return;
+  // A save of several pictures loads each in turn; the source pane keeps showing the picture
+  // the preview was converted from.
+  Bitmap shown = state_.source;
+  const PixelFormat format = state_.sourcePixelFormat;
+  RunPictureCommand([&] {
+    const AfterCommand restore([&] {
+      state_.source = std::move(shown);
+      state_.sourcePixelFormat = format;
+    });
+    command();
+  });
+}
+
+// The commands read the open files again as they write them. A file replaced or rewritten
+// since the open would be saved in place of what the window shows: it is opened again, in
+// view, and the save waits for the user to look.
+bool TfrmMain::PicturesUnchanged() {
+  const std::optional<std::string> changed = ChangedFile(openedPaths_, openedStamps_);
+  if (!changed) return true;
+  OpenPictures(openedPaths_);
+  dialogs_->Warning(this, Tr(kChangedOnDisk).toStdString() + FileNameOf(*changed));
+  return false;
+}
+
 void TfrmMain::SaveSprites(bool trse) {
   // The TRSE header goes with the mask + sprite layout: the file type shows it.
   if (trse) {
     settings_.exportMode = kExportMaskBin;
     settingsPanel_->show(settings_);
   }
-  RunPictureCommand([this, trse] { korvanta::SaveSprites(state_, settings_, *ui_, trse); });
+  RunSaveCommand([this, trse] { korvanta::SaveSprites(state_, settings_, *ui_, trse); });
 }
 
 void TfrmMain::ExportBmpClicked() {
@@ -101,11 +134,11 @@ void TfrmMain::ExportBmpClicked() {
 }
 
 void TfrmMain::SaveDrawCode() {
-  RunPictureCommand([this] { korvanta::SaveDrawCode(state_, settings_, *ui_); });
+  RunSaveCommand([this] { korvanta::SaveDrawCode(state_, settings_, *ui_); });
 }
 
 void TfrmMain::SaveCharDefs() {
-  RunPictureCommand([this] { korvanta::SaveCharDefs(state_, settings_, *ui_); });
+  RunSaveCommand([this] { korvanta::SaveCharDefs(state_, settings_, *ui_); });
 }
 
 void TfrmMain::WriteTunnel() {
@@ -154,6 +187,11 @@ void TfrmMain::SavePalette() {
   const std::array<int, 4> colours = PaletteInSlotOrder();
   const auto path = dialogs_->PaletteFile(this, true);
   if (!path) return;
+  // Never over a file being read: the palette text would replace an open picture.
+  if (const auto picture = OutputOverPicture({*path}, state_.selection)) {
+    ui_->ShowError(kOutputIsPictureWarning + *picture);
+    return;
+  }
   try {
     WritePaletteFile(*path, colours);
     dialogs_->RememberFolderOf(*path);
