@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest/QTest>
@@ -219,6 +220,24 @@ TEST_F(InputTest, DamagedOrOutOfRangeValuesFallBackToTheDefaults) {
   EXPECT_TRUE(form->dialogs().folder().isEmpty());
   EXPECT_EQ(form->size(), QSize(804, 707));
   EXPECT_TRUE(dialogs->boxes.empty());
+}
+
+// A frame size applies when its editing ends: typing "16" does not cut the sheet into
+// 1-pixel frames on the way.
+TEST_F(InputTest, AFrameSizeAppliesWhenItsEditingEnds) {
+  Open({WriteWhitePicture(folder.File("sheet.bmp"), 32, 8)});
+  auto* width = Child<QSpinBox>(*form, "edtFrameWidth");
+  Child<QSpinBox>(*form, "edtFrameHeight")->setValue(8);
+  ASSERT_EQ(form->converterState().selection.size(), 1u);
+  width->setFocus();
+  width->selectAll();
+  QTest::keyClicks(width, "16");
+  EXPECT_EQ(form->currentSettings().frameWidth, 0);
+  EXPECT_EQ(form->converterState().selection.size(), 1u);
+  QTest::keyClick(width, Qt::Key_Return);
+  EXPECT_EQ(form->currentSettings().frameWidth, 16);
+  EXPECT_EQ(form->converterState().selection.size(), 2u);
+  EXPECT_EQ(Child<QLabel>(*form, "lblImageCount")->text(), "2");
 }
 
 TEST_F(InputTest, DroppedPicturesOpenInDropOrder) {
