@@ -97,11 +97,10 @@ void TfrmMain::ReportUnhandled(const std::exception* error) {
 void TfrmMain::CreateTopRow() {
   openButton_ = MakePlaced<QPushButton>(this, kFrameLayout, "btnOpenImage");
   languageButton_ = MakePlaced<QPushButton>(this, kFrameLayout, "btnLanguage");
-  testButton_ = MakePlaced<QPushButton>(this, kFrameLayout, "btnTest", QStringLiteral("Test"));
+  testButton_ = MakePlaced<QPushButton>(this, kFrameLayout, "btnTest");
   testButton_->setFont(PixelFont(11, true));
   testButton_->hide();
-  charDefButton_ =
-      MakePlaced<QPushButton>(this, kFrameLayout, "btnSaveDefChar", QStringLiteral("Char Def"));
+  charDefButton_ = MakePlaced<QPushButton>(this, kFrameLayout, "btnSaveDefChar");
   charDefButton_->setFont(PixelFont(11, true));
   charDefButton_->setEnabled(false);
   charDefButton_->hide();
@@ -244,6 +243,8 @@ void TfrmMain::RetranslateUi() {
   openButton_->setText(QCoreApplication::translate("Korvanta", "BMP fájl(ok) megnyitása"));
   openButton_->setToolTip(
       QCoreApplication::translate("Korvanta", "BMP fájl(ok) megnyitása (Ctrl+O)"));
+  testButton_->setText(QStringLiteral("Test"));
+  charDefButton_->setText(QStringLiteral("Char Def"));
   charDefButton_->setToolTip(
       QCoreApplication::translate("Korvanta", "TVC BASIC character definíciók mentése"));
   trseButton_->setCaption(

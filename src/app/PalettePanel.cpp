@@ -37,7 +37,7 @@ PalettePanel::PalettePanel(QWidget* parent) : QWidget(parent) {
   setObjectName(QLatin1String(kPanelPlace.name));
   setGeometry(kPanelPlace.left, kPanelPlace.top, kPanelPlace.width, kPanelPlace.height);
   setAutoFillBackground(true);
-  caption_ = MakePlaced<QLabel>(this, kLayout, "lblPalette", QStringLiteral("Palette"));
+  caption_ = MakePlaced<QLabel>(this, kLayout, "lblPalette");
   for (std::size_t k = 0; k < lists_.size(); ++k) {
     slotCaptions_[k] = MakePlaced<QLabel>(this, kLayout, kSlotCaptionNames[k]);
     // The first list's items are lower, as in the design.
@@ -110,6 +110,8 @@ void PalettePanel::HintTexts() {
 }
 
 void PalettePanel::retranslateUi() {
+  // The design's English word in both languages.
+  SetLabelText(caption_, QStringLiteral("Palette"));
   for (std::size_t k = 0; k < slotCaptions_.size(); ++k) {
     SetLabelText(slotCaptions_[k],
                  QCoreApplication::translate("Korvanta", "%1. szín").arg(static_cast<int>(k)));

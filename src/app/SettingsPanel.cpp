@@ -121,7 +121,7 @@ void SettingsPanel::CreateFrameOptions() {
   framesCaption_ = MakePlaced<QLabel>(this, kLayout, "lblFrames");
   frameWidth_ = MakePlaced<QSpinBox>(this, kLayout, "edtFrameWidth");
   frameWidth_->setRange(0, kMaxPictureWidth);
-  framesBy_ = MakePlaced<QLabel>(this, kLayout, "lblFramesBy", QStringLiteral("x"));
+  framesBy_ = MakePlaced<QLabel>(this, kLayout, "lblFramesBy");
   frameHeight_ = MakePlaced<QSpinBox>(this, kLayout, "edtFrameHeight");
   frameHeight_->setRange(0, kMaxPictureHeight);
   // A size applies when its editing ends, not at every key typed: "10" would cut the sheet
@@ -343,6 +343,7 @@ void SettingsPanel::retranslateUi(bool fullHints) {
   asmSyntax_->setGeometry(listLeft, asmSyntax_->y(), kRowRight - listLeft, asmSyntax_->height());
   asmSyntax_->setItemText(1, Tr(kAsmSyntaxes[1]));
   SetLabelText(framesCaption_, QCoreApplication::translate("Korvanta", "Képkocka (szél. x mag.)"));
+  SetLabelText(framesBy_, QStringLiteral("x"));
   for (QSpinBox* box : {frameWidth_, frameHeight_}) {
     box->setToolTip(QCoreApplication::translate("Korvanta", "0 x 0: a kép egy sprite"));
   }

@@ -39,8 +39,7 @@ TolerancePanel::TolerancePanel(QWidget* parent) : QWidget(parent) {
     connect(slider, &QSlider::valueChanged, this, [this, k](int value) { SliderMoved(k, value); });
   }
   for (std::size_t i = 0; i < presets_.size(); ++i) {
-    auto* button = Named(new QPushButton(QStringLiteral("Preset %1").arg(i + 1), this),
-                         kToleranceButtons[i].name);
+    auto* button = Named(new QPushButton(this), kToleranceButtons[i].name);
     PlaceFromTable(button, kToleranceButtons);
     const int tag = static_cast<int>(i) + 1;
     connect(button, &QPushButton::clicked, this, [this, tag] {
@@ -94,6 +93,9 @@ void TolerancePanel::show(const Settings& settings) {
 }
 
 void TolerancePanel::retranslateUi() {
+  for (std::size_t i = 0; i < presets_.size(); ++i) {
+    presets_[i]->setText(QStringLiteral("Preset %1").arg(i + 1));
+  }
   for (std::size_t k = 0; k < kToleranceInfo.size(); ++k) {
     SetLabelText(captions_[k], Tr(kToleranceInfo[k].caption));
   }
