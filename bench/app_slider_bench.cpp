@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -18,9 +19,11 @@
 #include <memory>
 #include <random>
 
+#include "app/Controls.h"
 #include "app/Dialogs.h"
 #include "app/MainForm.h"
 #include "image/bmp_writer.h"
+#include "preview/picture_view.h"
 
 namespace korvanta::app {
 namespace {
@@ -71,11 +74,17 @@ const std::string& LargestPicture() {
   return path;
 }
 
+// A control of the window by its object name.
+template <typename W>
+W* Child(const TfrmMain& form, const char* name) {
+  return form.findChild<W*>(QString::fromUtf8(name));
+}
+
 std::unique_ptr<TfrmMain> OpenWindow(int graphicsMode) {
   auto form = std::make_unique<TfrmMain>(std::make_unique<SilentDialogs>());
   form->show();
   QCoreApplication::processEvents();
-  form->rgbGraphicsMode->item(graphicsMode)->click();
+  Child<RadioGroup>(*form, "rgbGraphicsMode")->item(graphicsMode)->click();
   form->OpenPictures({LargestPicture()});
   return form;
 }
@@ -90,9 +99,9 @@ double MaxRssMegabytes() {
 // the visible preview after the step (0 measures the conversion and the lists alone).
 void BM_SliderStep(benchmark::State& run) {
   auto form = OpenWindow(static_cast<int>(run.range(0)));
-  form->trbStretchSize->setValue(static_cast<int>(run.range(1)));
-  QWidget* viewport = form->ScrollBox->viewport();
-  QSlider* slider = form->trbRedTolerance;
+  Child<QSlider>(*form, "trbStretchSize")->setValue(static_cast<int>(run.range(1)));
+  QWidget* viewport = Child<QScrollArea>(*form, "ScrollBox")->viewport();
+  QSlider* slider = Child<QSlider>(*form, "trbRedTolerance");
   int direction = 1;
   for (auto _ : run) {
     // Back and forth, so that every step really moves the slider.
@@ -101,8 +110,8 @@ void BM_SliderStep(benchmark::State& run) {
     direction = -direction;
     if (run.range(2)) viewport->repaint();
   }
-  run.counters["previewWidth"] = form->ImageTVC->width();
-  run.counters["previewHeight"] = form->ImageTVC->height();
+  run.counters["previewWidth"] = Child<preview::PictureView>(*form, "ImageTVC")->width();
+  run.counters["previewHeight"] = Child<preview::PictureView>(*form, "ImageTVC")->height();
 }
 BENCHMARK(BM_SliderStep)
     ->Args({kGraphics4, 1, 0})
@@ -117,10 +126,11 @@ BENCHMARK(BM_SliderStep)
 void BM_DitheredSliderStep(benchmark::State& run) {
   auto form = OpenWindow(kGraphics16);
   const bool nearest = run.range(0) != 0;
-  form->cmbMatchMethod->setCurrentIndex(nearest ? 1 : 0);
-  form->cmbDither->setCurrentIndex(1);
-  QWidget* viewport = form->ScrollBox->viewport();
-  QSlider* slider = nearest ? form->trbDitherStrength : form->trbRedTolerance;
+  Child<QComboBox>(*form, "cmbMatchMethod")->setCurrentIndex(nearest ? 1 : 0);
+  Child<QComboBox>(*form, "cmbDither")->setCurrentIndex(1);
+  QWidget* viewport = Child<QScrollArea>(*form, "ScrollBox")->viewport();
+  QSlider* slider = nearest ? Child<QSlider>(*form, "trbDitherStrength")
+                            : Child<QSlider>(*form, "trbRedTolerance");
   if (nearest) slider->setValue(90);
   int direction = 1;
   for (auto _ : run) {
@@ -149,16 +159,16 @@ BENCHMARK(BM_RenderVisibleArea)->Arg(1)->Arg(32)->Unit(benchmark::kMicrosecond);
 void BM_PeakMemoryAtMagnification32(benchmark::State& run) {
   for (auto _ : run) {
     auto form = OpenWindow(kGraphics16);
-    form->chbGraphics16WidePixels->setChecked(true);
-    form->trbStretchSize->setValue(32);
-    QScrollBar* horizontal = form->ScrollBox->horizontalScrollBar();
-    QScrollBar* vertical = form->ScrollBox->verticalScrollBar();
+    Child<QCheckBox>(*form, "chbGraphics16WidePixels")->setChecked(true);
+    Child<QSlider>(*form, "trbStretchSize")->setValue(32);
+    QScrollBar* horizontal = Child<QScrollArea>(*form, "ScrollBox")->horizontalScrollBar();
+    QScrollBar* vertical = Child<QScrollArea>(*form, "ScrollBox")->verticalScrollBar();
     horizontal->setValue(horizontal->maximum() / 2);
     vertical->setValue(vertical->maximum() / 2);
     form->repaint();
     benchmark::DoNotOptimize(form->grab());
-    run.counters["previewWidth"] = form->ImageTVC->width();
-    run.counters["previewHeight"] = form->ImageTVC->height();
+    run.counters["previewWidth"] = Child<preview::PictureView>(*form, "ImageTVC")->width();
+    run.counters["previewHeight"] = Child<preview::PictureView>(*form, "ImageTVC")->height();
   }
   run.counters["maxRssMB"] = MaxRssMegabytes();
 }

@@ -20,3 +20,5 @@ KORVANTA_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-d
   libbenchmark-dev libpng-dev libgif-dev fonts-dejavu-core fonts-liberation2 qt6-translations-l10n
   qt6-tools-dev qt6-l10n-tools)
 KORVANTA_TEST_PACKAGES=(clang libclang-rt-14-dev pasmo z80asm sdcc libz80ex-dev make)
+# The window's screenshots (scripts/window_shots.sh): a virtual X server, window sizing, capture.
+KORVANTA_SHOT_PACKAGES=(xvfb xauth xdotool x11-apps imagemagick)

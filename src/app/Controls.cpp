@@ -2,8 +2,10 @@
 
 #include <QAbstractItemView>
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPainter>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyleOptionComboBox>
@@ -11,6 +13,8 @@
 #include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <algorithm>
+
+#include "convert/tvc_colors.h"
 
 namespace korvanta::app {
 
@@ -108,8 +112,33 @@ class ColorItemDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
+// A swatch of the colour followed by its name; the highlighted item of the open list on the
+// style's selection colours. The items are the core's Hungarian names; only the painting
+// translates them.
+void DrawColourItem(const QComboBox& list, QPainter& painter, int index, const QRect& rect,
+                    bool selected) {
+  const QPalette& palette = list.palette();
+  painter.fillRect(rect, selected ? palette.highlight() : palette.base());
+  const QString name = list.itemText(index);
+  const RgbPixel color = ColorNameToRgb(name.toStdString());
+  const int side = std::max(rect.height() - 4, 4);
+  const QRect swatch(rect.left() + 2, rect.top() + (rect.height() - side) / 2, side, side);
+  painter.fillRect(swatch, QColor(color.red, color.green, color.blue));
+  painter.setPen(selected ? palette.highlightedText().color() : palette.text().color());
+  painter.drawRect(swatch.adjusted(0, 0, -1, -1));
+  const QRect text = rect.adjusted(side + 6, 0, -2, 0);
+  painter.setFont(list.font());
+  painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                   painter.fontMetrics().elidedText(
+                       QCoreApplication::translate("Korvanta", name.toUtf8().constData()),
+                       Qt::ElideRight, text.width()));
+}
+
 ColorComboBox::ColorComboBox(int itemHeight, QWidget* parent)
     : QComboBox(parent), itemHeight_(itemHeight) {
+  drawItem_ = [this](QPainter& painter, int index, const QRect& rect, bool selected) {
+    DrawColourItem(*this, painter, index, rect, selected);
+  };
   setItemDelegate(new ColorItemDelegate(this));
   setFixedHeight(itemHeight + 6);
 }

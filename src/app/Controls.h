@@ -56,7 +56,8 @@ class RadioGroup : public QGroupBox {
 
 // A drop-down list of fixed item height whose items, in the open list and in the closed box,
 // are painted by the drawItem callback (index, rectangle, whether the item is the highlighted
-// one of the open list); the focus frame stays the style's.
+// one of the open list); the focus frame stays the style's. By default the items are TVC colour
+// names, painted as a swatch and the name in the current language.
 class ColorComboBox : public QComboBox {
  public:
   using DrawItem =

@@ -1,24 +1,59 @@
-#include <QLabel>
+// The window's commands: each runs the core's command on the converter state and the option
+// values, then shows what it changed.
+#include <QScrollArea>
 #include <algorithm>
 #include <exception>
 #include <functional>
 
 #include "app/FormHelpers.h"
 #include "app/MainForm.h"
+#include "app/PalettePanel.h"
+#include "app/PreviewPane.h"
+#include "app/SettingsPanel.h"
+#include "app/WindowUi.h"
+#include "convert/best_palette.h"
+#include "convert/conversion.h"
 #include "convert/load_picture.h"
+#include "convert/palette_file.h"
 #include "core/errors.h"
+#include "core/output_paths.h"
 #include "export/save_driver.h"
 #include "extras/bmp_export.h"
 #include "extras/char_defs.h"
 #include "extras/draw_code.h"
 #include "extras/tunnel.h"
+#include "preview/picture_view.h"
 
 namespace korvanta::app {
 namespace {
 
 constexpr const char* kOpenFailedSentence = "A bmp fájl betöltés nem sikerült.";
+constexpr const char* kChangedOnDisk = QT_TRANSLATE_NOOP(
+    "Korvanta",
+    "A fájl megváltozott a megnyitása óta, ezért újra be lett töltve. A mentés elmarad: nézd "
+    "meg az előnézetet, és mentsd újra. Fájl: ");
 
 }  // namespace
+
+bool TfrmMain::RunRefresh(bool quick) {
+  // A slider step refreshes only what the step changes; the flag is the window's own.
+  const bool outer = quickRefresh_;
+  quickRefresh_ = quick;
+  const AfterCommand after([this, outer] { quickRefresh_ = outer; });
+  return RefreshConversion(state_, settings_, *ui_);
+}
+
+void TfrmMain::ConversionRefreshed() {
+  const bool quick = quickRefresh_;
+  palette_->showColours(state_.paletteListColors, settings_.paletteSelection);
+  palette_->show(settings_);
+  if (!quick) SourcePictureChanged();
+  preview_->refresh(quick);
+  if (!quick) {
+    settingsPanel_->showPreviewPresent(state_.preview.Width() > 0 && state_.preview.Height() > 0);
+  }
+  emit conversionRefreshed(quick);
+}
 
 void TfrmMain::RunPictureCommand(const std::function<void()>& command) {
   // Commands load further pictures and rename the sprite: show what they left, even on failure.
@@ -30,13 +65,11 @@ void TfrmMain::RunPictureCommand(const std::function<void()>& command) {
 }
 
 void TfrmMain::SourcePictureChanged() {
-  const int width = std::min(state.source.Width(), 600);
-  const int height = std::min(state.source.Height(), 600);
-  ImageBMP->resize(std::max(width, 0), std::max(height, 0));
-  ImageBMP->update();
+  sourceView_->resize(std::max(state_.source.Width(), 0), std::max(state_.source.Height(), 0));
+  sourceView_->update();
 }
 
-void TfrmMain::btnOpenImageClick() {
+void TfrmMain::OpenClicked() {
   const auto files = dialogs_->OpenFiles(this);
   if (!files || files->empty()) return;
   OpenPictures(*files);
@@ -46,47 +79,137 @@ void TfrmMain::OpenPictures(const std::vector<std::string>& paths) {
   if (paths.empty()) return;
   dialogs_->RememberFolderOf(paths.front());
   if (&paths != &openedPaths_) openedPaths_ = paths;
+  // Taken before the files are read: a change while they are read shows as a change too.
+  openedStamps_ = StampsOf(openedPaths_);
   RunPictureCommand([&] {
     try {
       // Animated GIFs and sprite sheets open as one picture per frame.
-      state.selection.clear();
-      OpenSelection(state, settings, *this, paths);
-      lblImageCount->setText(QString::number(state.selection.size()));
-      lblImageCount->adjustSize();
+      state_.selection.clear();
+      OpenSelection(state_, settings_, *ui_, paths);
+      settingsPanel_->showPictureCount(static_cast<int>(state_.selection.size()));
     } catch (const std::exception& error) {
-      ShowMessage(FailureText(kOpenFailedSentence, error));
+      ui_->ShowMessage(FailureText(kOpenFailedSentence, error));
     }
   });
 }
 
-void TfrmMain::btnSaveClick() {
-  RunPictureCommand([this] { SaveSprites(state, settings, *this, false); });
+void TfrmMain::RunSaveCommand(const std::function<void()>& command) {
+  if (!PicturesUnchanged()) return;
+  // A save of several pictures loads each in turn; the source pane keeps showing the picture
+  // the preview was converted from.
+  Bitmap shown = state_.source;
+  const PixelFormat format = state_.sourcePixelFormat;
+  RunPictureCommand([&] {
+    const AfterCommand restore([&] {
+      state_.source = std::move(shown);
+      state_.sourcePixelFormat = format;
+    });
+    command();
+  });
 }
 
-void TfrmMain::btnSaveTRSEGameEnginSpriteClick() {
-  rgbExportMode->setItemIndex(kExportMaskBin);
-  RunPictureCommand([this] { SaveSprites(state, settings, *this, true); });
+// The commands read the open files again as they write them. A file replaced or rewritten
+// since the open would be saved in place of what the window shows: it is opened again, in
+// view, and the save waits for the user to look.
+bool TfrmMain::PicturesUnchanged() {
+  const std::optional<std::string> changed = ChangedFile(openedPaths_, openedStamps_);
+  if (!changed) return true;
+  OpenPictures(openedPaths_);
+  dialogs_->Warning(this, Tr(kChangedOnDisk).toStdString() + FileNameOf(*changed));
+  return false;
 }
 
-void TfrmMain::btnBMPExportClick() {
-  if (state.preview.Empty() || state.preview.Width() <= 0) return;
-  ExportBmp(state, settings, *this);
+void TfrmMain::SaveSprites(bool trse) {
+  // The TRSE header goes with the mask + sprite layout: the file type shows it.
+  if (trse) {
+    settings_.exportMode = kExportMaskBin;
+    settingsPanel_->show(settings_);
+  }
+  RunSaveCommand([this, trse] { korvanta::SaveSprites(state_, settings_, *ui_, trse); });
 }
 
-void TfrmMain::btnSaveAsmSpriteClick() {
-  RunPictureCommand([this] { SaveDrawCode(state, settings, *this); });
+void TfrmMain::ExportBmpClicked() {
+  if (state_.preview.Empty() || state_.preview.Width() <= 0) return;
+  ExportBmp(state_, settings_, *ui_);
 }
 
-void TfrmMain::btnSaveDefCharClick() {
-  RunPictureCommand([this] { SaveCharDefs(state, settings, *this); });
+void TfrmMain::SaveDrawCode() {
+  RunSaveCommand([this] { korvanta::SaveDrawCode(state_, settings_, *ui_); });
 }
 
-void TfrmMain::btnTestClick() {
+void TfrmMain::SaveCharDefs() {
+  RunSaveCommand([this] { korvanta::SaveCharDefs(state_, settings_, *ui_); });
+}
+
+void TfrmMain::WriteTunnel() {
   WriteTunnelTables(kTunnelFileName);
 }
 
-void TfrmMain::mniSaveTVCColorTemplateBMPClick() {
-  SaveColorSample(state, *this);
+void TfrmMain::SaveColourSample() {
+  SaveColorSample(state_, *ui_);
+}
+
+// The palette's colours in slot order, as the lists arrange them now.
+std::array<int, 4> TfrmMain::PaletteInSlotOrder() const {
+  std::array<int, 4> colours{};
+  for (std::size_t k = 0; k < colours.size(); ++k) {
+    const int item = settings_.paletteSelection[k];
+    if (item < 0 || item >= static_cast<int>(state_.paletteListColors.size())) {
+      throw EPaletteFileError("A paletta még üres.");
+    }
+    colours[k] = state_.paletteListColors[static_cast<std::size_t>(item)];
+  }
+  return colours;
+}
+
+void TfrmMain::UsePalette(const std::array<int, 4>& colours) {
+  const AfterCommand after([this] { ConversionRefreshed(); });
+  ApplyChosenPalette(state_, settings_, colours);
+}
+
+void TfrmMain::BestPalette() {
+  if (state_.source.Empty()) return;
+  if (settings_.graphicsMode != kGraphics2) {
+    UsePalette(BestPalette4(state_.source));
+    return;
+  }
+  // The pair lasts until the graphics mode changes: back in Graphics 2 it is black and white
+  // again.
+  const std::array<int, 2> pair = BestPalette2(state_.source);
+  {
+    const AfterCommand after([this] { ConversionRefreshed(); });
+    ApplyChosenPair(state_, settings_, pair);
+  }
+  ShowStatus(PairStatusLine(pair));
+}
+
+void TfrmMain::SavePalette() {
+  const std::array<int, 4> colours = PaletteInSlotOrder();
+  const auto path = dialogs_->PaletteFile(this, true);
+  if (!path) return;
+  // Never over a file being read: the palette text would replace an open picture.
+  if (const auto picture = OutputOverPicture({*path}, state_.selection)) {
+    ui_->ShowError(kOutputIsPictureWarning + *picture);
+    return;
+  }
+  try {
+    WritePaletteFile(*path, colours);
+    dialogs_->RememberFolderOf(*path);
+  } catch (const EPaletteFileError& error) {
+    ui_->ShowError(error.what());
+  }
+}
+
+void TfrmMain::LoadPalette() {
+  const auto path = dialogs_->PaletteFile(this, false);
+  if (!path) return;
+  try {
+    const std::array<int, 4> colours = ReadPaletteFile(*path);
+    dialogs_->RememberFolderOf(*path);
+    UsePalette(colours);
+  } catch (const EPaletteFileError& error) {
+    ui_->ShowError(error.what());
+  }
 }
 
 }  // namespace korvanta::app

@@ -7,11 +7,14 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPlainTextEdit>
-#include <QSlider>
+#include <QPushButton>
 #include <QUrl>
 
+#include "app/Controls.h"
+#include "app/Description.h"
 #include "app/FormHelpers.h"
 #include "app/MainForm.h"
+#include "app/SettingsPanel.h"
 
 namespace korvanta::app {
 namespace {
@@ -40,14 +43,14 @@ void TfrmMain::CreateShortcuts() {
     std::function<void()> run;
   };
   const Shortcut shortcuts[] = {
-      {QKeySequence(Qt::CTRL | Qt::Key_O), [this] { btnOpenImage->click(); }},
-      {QKeySequence(Qt::CTRL | Qt::Key_S), [this] { btnSave->click(); }},
-      {QKeySequence(Qt::CTRL | Qt::Key_E), [this] { btnBMPExport->click(); }},
-      {QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { StepMagnification(1); }},
-      {QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { StepMagnification(1); }},
-      {QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { StepMagnification(-1); }},
-      {QKeySequence(Qt::CTRL | Qt::Key_0), [this] { chbFitToScreen->click(); }},
-      {QKeySequence(Qt::Key_F1), [this] { HandleEvent([this] { ShowDescription(); }); }},
+      {QKeySequence(Qt::CTRL | Qt::Key_O), [this] { openButton_->click(); }},
+      {QKeySequence(Qt::CTRL | Qt::Key_S), [this] { saveButton_->click(); }},
+      {QKeySequence(Qt::CTRL | Qt::Key_E), [this] { bmpExportButton_->click(); }},
+      {QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { settingsPanel_->stepMagnification(1); }},
+      {QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { settingsPanel_->stepMagnification(1); }},
+      {QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { settingsPanel_->stepMagnification(-1); }},
+      {QKeySequence(Qt::CTRL | Qt::Key_0), [this] { settingsPanel_->toggleFit(); }},
+      {QKeySequence(Qt::Key_F1), [this] { Guarded([this] { ShowDescription(); }); }},
   };
   for (const Shortcut& shortcut : shortcuts) {
     auto* action = new QAction(this);
@@ -56,18 +59,12 @@ void TfrmMain::CreateShortcuts() {
     connect(action, &QAction::triggered, this, shortcut.run);
     addAction(action);
   }
-  // The hints that name the shortcuts are set with the other captions, in RetranslateUi.
-}
-
-// The slider moves only while it is in use, that is while the preview is not fitted.
-void TfrmMain::StepMagnification(int step) {
-  if (!trbStretchSize->isEnabled()) return;
-  trbStretchSize->setValue(trbStretchSize->value() + step);
+  // The hints that name the shortcuts are set with the other captions, in the retranslations.
 }
 
 void TfrmMain::ShowDescription() {
   QStringList lines;
-  for (const char* line : kDescription) lines << QCoreApplication::translate("Korvanta", line);
+  for (const char* line : kDescription) lines << Tr(line);
   dialogs_->Message(this, lines.join(QLatin1Char('\r')).toStdString());
 }
 
@@ -81,7 +78,7 @@ void TfrmMain::dropEvent(QDropEvent* event) {
   const std::vector<std::string> paths = DroppedPictures(event->mimeData()->urls());
   if (paths.empty()) return;
   event->acceptProposedAction();
-  HandleEvent([this, &paths] { OpenPictures(paths); });
+  Guarded([this, &paths] { OpenPictures(paths); });
 }
 
 }  // namespace korvanta::app

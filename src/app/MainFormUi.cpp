@@ -1,63 +1,68 @@
-#include <QCoreApplication>
-#include <QFile>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScrollArea>
-#include <QSignalBlocker>
-#include <QSlider>
 #include <QTextCursor>
+#include <QTextDocument>
 
+#include "app/Controls.h"
 #include "app/FormHelpers.h"
 #include "app/Language.h"
-#include "app/MainForm.h"
+#include "app/SettingsPanel.h"
+#include "app/WindowUi.h"
 #include "convert/load_picture.h"
 
 namespace korvanta::app {
 namespace {
 
 constexpr const char* kUnreadablePictureWarning = "A fájl nem olvasható be képként: ";
+// The memo's place once the first status line has uncovered the source picture.
+constexpr int kMemoLogTop = 328;
+constexpr int kMemoLogHeight = 278;
 
 }  // namespace
 
 void TfrmMain::ShowStatus(const std::string& text) {
-  QTextDocument* document = mmoInfo->document();
+  QTextDocument* document = memo_->document();
+  const QString line = DisplayText(ShownText(text));
   if (descriptionShown_) {
     descriptionShown_ = false;
-    mmoInfo->setPlainText(DisplayText(ShownText(text)));
-    if (mmoInfo->y() < kMemoLogTop) {
-      anchors_.SetGeometry(
-          mmoInfo, QRect(mmoInfo->x(), kMemoLogTop, mmoInfo->width(), kMemoLogHeight), size());
+    memo_->setPlainText(line);
+    if (memo_->y() < kMemoLogTop) {
+      anchors_.SetGeometry(memo_, QRect(memo_->x(), kMemoLogTop, memo_->width(), kMemoLogHeight),
+                           size());
     }
   } else if (document->isEmpty()) {
-    mmoInfo->setPlainText(DisplayText(ShownText(text)));
+    memo_->setPlainText(line);
   } else {
     QTextCursor cursor(document);
     cursor.movePosition(QTextCursor::Start);
-    cursor.insertText(DisplayText(ShownText(text)));
+    cursor.insertText(line);
     cursor.insertBlock();
   }
 }
 
-void TfrmMain::ShowError(const std::string& text) {
-  dialogs_->Warning(this, ShownText(text));
+void TfrmMain::Ui::ShowStatus(const std::string& text) {
+  window_.ShowStatus(text);
 }
 
-bool TfrmMain::AskYesNo(const std::string& text) {
-  return dialogs_->Question(this, ShownText(text));
+void TfrmMain::Ui::ShowError(const std::string& text) {
+  window_.dialogs_->Warning(&window_, ShownText(text));
 }
 
-bool TfrmMain::ConfirmSave(const std::string& text) {
-  return dialogs_->Confirm(this, ShownText(text));
+bool TfrmMain::Ui::AskYesNo(const std::string& text) {
+  return window_.dialogs_->Question(&window_, ShownText(text));
 }
 
-void TfrmMain::ShowMessage(const std::string& text) {
-  dialogs_->Message(this, ShownText(text));
+bool TfrmMain::Ui::ConfirmSave(const std::string& text) {
+  return window_.dialogs_->Confirm(&window_, ShownText(text));
 }
 
-std::optional<std::string> TfrmMain::AskSaveFileName(SaveDialogKind kind,
-                                                     const std::string& proposedName) {
-  const std::optional<std::string> chosen = dialogs_->SaveFile(this, kind, proposedName);
+void TfrmMain::Ui::ShowMessage(const std::string& text) {
+  window_.dialogs_->Message(&window_, ShownText(text));
+}
+
+std::optional<std::string> TfrmMain::Ui::AskSaveFileName(SaveDialogKind kind,
+                                                         const std::string& proposedName) {
+  const std::optional<std::string> chosen =
+      window_.dialogs_->SaveFile(&window_, kind, proposedName);
   if (!chosen) return chosen;
   // A name typed without extension gets the one of the file's kind, whatever the dialog did.
   // The bytes of the chosen name stay as they are: they need not be UTF-8.
@@ -70,42 +75,32 @@ std::optional<std::string> TfrmMain::AskSaveFileName(SaveDialogKind kind,
     if (dot == std::string::npos) result += '.';
     result += extension;
   }
-  dialogs_->RememberFolderOf(result);
+  window_.dialogs_->RememberFolderOf(result);
   return result;
 }
 
-void TfrmMain::CommandButtonsEnabled(bool enabled) {
+void TfrmMain::Ui::CommandButtonsEnabled(bool enabled) {
   for (QWidget* button :
-       {static_cast<QWidget*>(btnSave), static_cast<QWidget*>(btnSaveTRSEGameEnginSprite),
-        static_cast<QWidget*>(btnBMPExport), static_cast<QWidget*>(btnSaveDefChar)}) {
+       {static_cast<QWidget*>(window_.saveButton_), static_cast<QWidget*>(window_.trseButton_),
+        static_cast<QWidget*>(window_.bmpExportButton_),
+        static_cast<QWidget*>(window_.charDefButton_)}) {
     button->setEnabled(enabled);
   }
 }
 
-void TfrmMain::PictureUnreadable(const std::string& path) {
+void TfrmMain::Ui::PictureUnreadable(const std::string& path) {
   ShowError(kUnreadablePictureWarning + FileNameOf(path));
 }
 
 // At once, so that an event handled while a picture is being opened already finds the new
 // name in the field.
-void TfrmMain::SpriteNameChanged(const std::string& name) {
-  const QSignalBlocker block(edtSpriteName);
-  edtSpriteName->setText(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+void TfrmMain::Ui::SpriteNameChanged(const std::string& name) {
+  window_.settingsPanel_->showSpriteName(
+      QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
 }
 
-void TfrmMain::ConversionRefreshed() {
-  const bool quick = quickRefresh_;
-  FillPaletteLists();
-  ShowPalettePanel();
-  UpdatePreviewSize();
-  ImageTVC->update();
-  if (quick) return;
-  SourcePictureChanged();
-  const bool hasPreview = state.preview.Width() > 0 && state.preview.Height() > 0;
-  trbStretchSize->setEnabled(hasPreview);
-  lblStretchSize->setEnabled(hasPreview);
-  chbFitToScreenClick();
-  QCoreApplication::processEvents();
+void TfrmMain::Ui::ConversionRefreshed() {
+  window_.ConversionRefreshed();
 }
 
 }  // namespace korvanta::app

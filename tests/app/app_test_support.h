@@ -4,11 +4,21 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
 #include <QSettings>
+#include <QSlider>
+#include <QSpinBox>
 #include <QTextBlock>
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -17,13 +27,18 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "app/Controls.h"
 #include "app/Dialogs.h"
 #include "app/MainForm.h"
+#include "app/PreviewPane.h"
+#include "app/ToleranceLayout.h"
 #include "image/bitmap.h"
 #include "image/bmp_writer.h"
+#include "preview/picture_view.h"
 #include "support/bmp_builder.h"
 #include "support/temp_folder.h"
 
@@ -86,18 +101,50 @@ class ScriptedDialogs : public Dialogs {
   }
 };
 
-// The window, counting the conversion refreshes it hears of (quick and full apart).
+// The window, counting the conversion refreshes it shows (quick and full apart).
 class CountingForm : public TfrmMain {
  public:
-  using TfrmMain::TfrmMain;
+  explicit CountingForm(std::unique_ptr<Dialogs> dialogs) : TfrmMain(std::move(dialogs)) {
+    connect(this, &TfrmMain::conversionRefreshed, this,
+            [this](bool quick) { ++(quick ? quickRefreshes : fullRefreshes); });
+  }
   int quickRefreshes = 0;
   int fullRefreshes = 0;
-  void ConversionRefreshed() override {
-    ++(QuickRefresh() ? quickRefreshes : fullRefreshes);
-    TfrmMain::ConversionRefreshed();
-  }
   void ResetCounts() { quickRefreshes = fullRefreshes = 0; }
 };
+
+// A control of the window by its object name; a missing one fails the test.
+template <typename W>
+W* Child(const QObject& form, const char* name) {
+  W* child = form.findChild<W*>(QString::fromUtf8(name));
+  if (child == nullptr) throw std::runtime_error(std::string("no control named ") + name);
+  return child;
+}
+
+inline PreviewPane* Pane(const QObject& form) {
+  return Child<PreviewPane>(form, "pnlPreview");
+}
+
+// The colour-correction sliders and their value labels, in the converter's index order.
+inline std::array<QSlider*, 14> ToleranceSliders(const QObject& form) {
+  std::array<QSlider*, 14> sliders{};
+  for (std::size_t k = 0; k < sliders.size(); ++k) {
+    sliders[k] = Child<QSlider>(form, kToleranceLayout[k].sliderName);
+  }
+  return sliders;
+}
+inline std::array<QLabel*, 14> ToleranceValues(const QObject& form) {
+  std::array<QLabel*, 14> values{};
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    values[k] = Child<QLabel>(form, kToleranceLayout[k].valueName);
+  }
+  return values;
+}
+
+// A control's rectangle in the window's coordinates, whichever panel holds it.
+inline QRect InWindow(const QWidget& form, const QWidget* widget) {
+  return QRect(widget->mapTo(&form, QPoint(0, 0)), widget->size());
+}
 
 using TempFolder = korvanta::testing_support::TempFolder;
 
@@ -176,13 +223,13 @@ class FormTest : public ::testing::Test {
   // The open command with these files chosen in the dialog.
   void Open(const std::vector<std::string>& paths) {
     dialogs->openAnswers.emplace_back(paths);
-    form->btnOpenImage->click();
+    Child<QPushButton>(*form, "btnOpenImage")->click();
   }
 
   std::vector<std::string> MemoLines() const {
     std::vector<std::string> lines;
-    for (QTextBlock block = form->mmoInfo->document()->firstBlock(); block.isValid();
-         block = block.next()) {
+    for (QTextBlock block = Child<QPlainTextEdit>(*form, "mmoInfo")->document()->firstBlock();
+         block.isValid(); block = block.next()) {
       lines.push_back(block.text().toStdString());
     }
     return lines;

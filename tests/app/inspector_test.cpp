@@ -15,14 +15,15 @@ namespace {
 
 // A mouse move over the preview, as the window system delivers it.
 void HoverPreview(TfrmMain& form, QPoint at) {
-  QMouseEvent move(QEvent::MouseMove, QPointF(at), form.ImageTVC->mapToGlobal(QPointF(at)),
+  QMouseEvent move(QEvent::MouseMove, QPointF(at),
+                   Child<preview::PictureView>(form, "ImageTVC")->mapToGlobal(QPointF(at)),
                    Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(form.ImageTVC, &move);
+  QCoreApplication::sendEvent(Child<preview::PictureView>(form, "ImageTVC"), &move);
 }
 
 std::string StatusAt(TfrmMain& form, QPoint at) {
   HoverPreview(form, at);
-  return form.lblPixelInfo->text().toStdString();
+  return Child<QLabel>(form, "lblPixelInfo")->text().toStdString();
 }
 
 // Four pixels in a row: red, a grey the chain's fixed rule takes, dark green, black.
@@ -35,8 +36,9 @@ std::string WriteFourColours(TempFolder& folder) {
 
 TEST_F(FormTest, HoveringThePreviewNamesThePixelAndTheTestThatDecidedIt) {
   Open({WriteFourColours(folder)});
-  form->trbStretchSize->setValue(10);
-  form->chbGraphics16WidePixels->setChecked(false);  // the same view size in every mode
+  Child<QSlider>(*form, "trbStretchSize")->setValue(10);
+  Child<QCheckBox>(*form, "chbGraphics16WidePixels")
+      ->setChecked(false);  // the same view size in every mode
   struct Case {
     int graphicsMode;
     QPoint at;
@@ -77,26 +79,26 @@ TEST_F(FormTest, HoveringThePreviewNamesThePixelAndTheTestThatDecidedIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    form->rgbGraphicsMode->item(c.graphicsMode)->click();
+    Child<RadioGroup>(*form, "rgbGraphicsMode")->item(c.graphicsMode)->click();
     EXPECT_EQ(StatusAt(*form, c.at), c.text);
   }
   // Off the picture and on leaving the view the strip is empty.
   EXPECT_EQ(StatusAt(*form, {40, 0}), "");
   StatusAt(*form, {5, 5});
   QEvent leave(QEvent::Leave);
-  QCoreApplication::sendEvent(form->ImageTVC, &leave);
-  EXPECT_EQ(form->lblPixelInfo->text(), "");
+  QCoreApplication::sendEvent(Child<preview::PictureView>(*form, "ImageTVC"), &leave);
+  EXPECT_EQ(Child<QLabel>(*form, "lblPixelInfo")->text(), "");
 }
 
 TEST_F(FormTest, TheReasonIsLeftOutWhenTheChainDidNotDecideAlone) {
   Open({WriteFourColours(folder)});
-  form->trbStretchSize->setValue(10);
-  form->rgbGraphicsMode->item(kGraphics16)->click();
-  form->chbGraphics16WidePixels->setChecked(false);
-  form->cmbMatchMethod->setCurrentIndex(kMatchNearest);
+  Child<QSlider>(*form, "trbStretchSize")->setValue(10);
+  Child<RadioGroup>(*form, "rgbGraphicsMode")->item(kGraphics16)->click();
+  Child<QCheckBox>(*form, "chbGraphics16WidePixels")->setChecked(false);
+  Child<QComboBox>(*form, "cmbMatchMethod")->setCurrentIndex(kMatchNearest);
   EXPECT_EQ(StatusAt(*form, {5, 5}), "x: 0, y: 0\nForrás: R 210, G 0, B 0\nTVC: 10 Piros");
-  form->cmbMatchMethod->setCurrentIndex(kMatchChain);
-  form->cmbDither->setCurrentIndex(kDitherFloydSteinberg);
+  Child<QComboBox>(*form, "cmbMatchMethod")->setCurrentIndex(kMatchChain);
+  Child<QComboBox>(*form, "cmbDither")->setCurrentIndex(kDitherFloydSteinberg);
   EXPECT_EQ(StatusAt(*form, {5, 5}).find("korrekció"), std::string::npos);
 }
 
@@ -108,8 +110,8 @@ TEST_F(FormTest, AFourBitPictureShowsItsIndex) {
   const std::string path = folder.File("indexed.bmp");
   WriteBmpFile(path, picture);
   Open({path});
-  form->trbStretchSize->setValue(10);
-  form->rgbGraphicsMode->item(kGraphics4)->click();
+  Child<QSlider>(*form, "trbStretchSize")->setValue(10);
+  Child<RadioGroup>(*form, "rgbGraphicsMode")->item(kGraphics4)->click();
   EXPECT_EQ(StatusAt(*form, {15, 5}),
             "x: 1, y: 0\nForrás: 1. index (R 255, G 255, B 0)\nTVC: 14 Sárga, paletta: 1. szín\n"
             "Sárga korrekció: R 255 > 160, G 255 > 160, B 0 < 160");
@@ -117,7 +119,7 @@ TEST_F(FormTest, AFourBitPictureShowsItsIndex) {
 
 // The colour of the view at a point, as painted.
 QColor Painted(TfrmMain& form, QPoint at) {
-  return form.ImageTVC->grab().toImage().pixelColor(at);
+  return Child<preview::PictureView>(form, "ImageTVC")->grab().toImage().pixelColor(at);
 }
 
 TEST_F(FormTest, MaskOverlayShowsTheTransparentPixelsAsACheckerboard) {
@@ -126,12 +128,12 @@ TEST_F(FormTest, MaskOverlayShowsTheTransparentPixelsAsACheckerboard) {
   Open({WritePicture(folder.File("m.bmp"), 4, 1, [](int x, int) {
     return x == 0 ? Rgb(0, 0, 0) : x == 1 ? Rgb(0, 0, 146) : Rgb(255, 255, 255);
   })});
-  form->trbStretchSize->setValue(8);
-  form->rgbGraphicsMode->item(kGraphics2)->click();
+  Child<QSlider>(*form, "trbStretchSize")->setValue(8);
+  Child<RadioGroup>(*form, "rgbGraphicsMode")->item(kGraphics2)->click();
   EXPECT_EQ(Painted(*form, {1, 1}), QColor(0, 0, 0));
-  EXPECT_FALSE(form->chbShowMask->isChecked());
+  EXPECT_FALSE(Child<QCheckBox>(*form, "chbShowMask")->isChecked());
 
-  form->chbShowMask->click();
+  Child<QCheckBox>(*form, "chbShowMask")->click();
   const QColor light = QColor::fromRgb(preview::kCheckerLight);
   const QColor dark = QColor::fromRgb(preview::kCheckerDark);
   EXPECT_EQ(Painted(*form, {1, 1}), light);
@@ -139,35 +141,34 @@ TEST_F(FormTest, MaskOverlayShowsTheTransparentPixelsAsACheckerboard) {
   EXPECT_EQ(Painted(*form, {13, 1}), dark);  // dark blue: transparent in Graphics 2 too
   EXPECT_EQ(Painted(*form, {17, 1}), QColor(255, 255, 255));
 
-  form->rgbGraphicsMode->item(kGraphics16)->click();
-  form->chbGraphics16WidePixels->setChecked(false);
-  form->chbWithMask->setChecked(true);
-  form->cmbTransparentColor->setCurrentIndex(15);
+  Child<RadioGroup>(*form, "rgbGraphicsMode")->item(kGraphics16)->click();
+  Child<QCheckBox>(*form, "chbGraphics16WidePixels")->setChecked(false);
+  Child<QCheckBox>(*form, "chbWithMask")->setChecked(true);
+  Child<ColorComboBox>(*form, "cmbTransparentColor")->setCurrentIndex(15);
   EXPECT_EQ(Painted(*form, {1, 1}), QColor(0, 0, 0));
   EXPECT_EQ(Painted(*form, {17, 1}), light);
 
-  form->chbShowMask->click();
+  Child<QCheckBox>(*form, "chbShowMask")->click();
   EXPECT_EQ(Painted(*form, {17, 1}), QColor(255, 255, 255));
 }
 
 TEST_F(FormTest, SpriteSheetFrameGridFromFourfoldMagnification) {
   Open({WriteWhitePicture(folder.File("sheet.bmp"), 8, 4)});
-  form->settings.frameWidth = 4;
-  form->settings.frameHeight = 2;
+  Pane(*form)->setFrameSize(QSize(4, 2));
   const QColor grid = QColor::fromRgb(preview::kFrameGridColor);
   const QColor white(255, 255, 255);
 
-  form->trbStretchSize->setValue(2);
+  Child<QSlider>(*form, "trbStretchSize")->setValue(2);
   EXPECT_EQ(Painted(*form, {8, 3}), white);  // where the frames meet at 2x: no line
   EXPECT_EQ(Painted(*form, {3, 4}), white);
 
-  form->trbStretchSize->setValue(4);
+  Child<QSlider>(*form, "trbStretchSize")->setValue(4);
   EXPECT_EQ(Painted(*form, {16, 3}), grid);  // between the frames side by side
   EXPECT_EQ(Painted(*form, {3, 8}), grid);   // between the rows of frames
   EXPECT_EQ(Painted(*form, {15, 3}), white);
   EXPECT_EQ(Painted(*form, {17, 5}), white);
 
-  form->settings.frameWidth = 0;  // no sheet, no grid
+  Pane(*form)->setFrameSize(QSize(0, 2));  // no sheet, no grid
   EXPECT_EQ(Painted(*form, {16, 3}), white);
 }
 

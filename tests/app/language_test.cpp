@@ -19,15 +19,18 @@ struct Captions {
 };
 
 Captions CaptionsOf(const TfrmMain& form) {
-  return {form.btnOpenImage->text(),
-          form.btnSave->caption(),
-          form.lblFooter->text(),
-          form.chbFitToScreen->text(),
-          form.rgbExportMode->title(),
-          form.rgbExportMode->item(1)->text(),
-          form.trbRedTolerance->parentWidget()->findChild<QLabel*>("lblRedTolerance")->text(),
-          form.btnOpenImage->toolTip(),
-          form.mmoInfo->document()->firstBlock().text()};
+  return {Child<QPushButton>(form, "btnOpenImage")->text(),
+          Child<CaptionButton>(form, "btnSave")->caption(),
+          Child<QLabel>(form, "lblFooter")->text(),
+          Child<QCheckBox>(form, "chbFitToScreen")->text(),
+          Child<RadioGroup>(form, "rgbExportMode")->title(),
+          Child<RadioGroup>(form, "rgbExportMode")->item(1)->text(),
+          Child<QSlider>(form, "trbRedTolerance")
+              ->parentWidget()
+              ->findChild<QLabel*>("lblRedTolerance")
+              ->text(),
+          Child<QPushButton>(form, "btnOpenImage")->toolTip(),
+          Child<QPlainTextEdit>(form, "mmoInfo")->document()->firstBlock().text()};
 }
 
 void ExpectCaptions(const TfrmMain& form, const Captions& expected) {
@@ -65,25 +68,26 @@ class LanguageTest : public FormTest {
     FormTest::TearDown();
   }
   void Switch() {
-    form->btnLanguage->click();
+    Child<QPushButton>(*form, "btnLanguage")->click();
     QCoreApplication::processEvents();
   }
 };
 
 TEST_F(LanguageTest, TheSwitchChangesCaptionsHintsDescriptionAndStatusLinesBothWays) {
   ExpectCaptions(*form, kHungarian);
-  EXPECT_EQ(form->btnLanguage->text(), "English");
+  EXPECT_EQ(Child<QPushButton>(*form, "btnLanguage")->text(), "English");
 
   Switch();
   EXPECT_EQ(CurrentLanguage(), Language::English);
   ExpectCaptions(*form, kEnglish);
-  EXPECT_EQ(form->btnLanguage->text(), "Magyar");
+  EXPECT_EQ(Child<QPushButton>(*form, "btnLanguage")->text(), "Magyar");
   // The check boxes grow (or shrink their font) until the English caption shows whole.
-  EXPECT_GE(form->chbWithMask->width(), form->chbWithMask->sizeHint().width());
+  EXPECT_GE(Child<QCheckBox>(*form, "chbWithMask")->width(),
+            Child<QCheckBox>(*form, "chbWithMask")->sizeHint().width());
   Open({WriteWhitePicture(folder.File("ship.bmp"), 8, 4)});
   EXPECT_THAT(MemoLines().front(), ::testing::StartsWith("Loaded: "));
   // The colour lists keep the Hungarian names the core reads.
-  EXPECT_EQ(form->cmbTransparentColor->itemText(0), "Fekete");
+  EXPECT_EQ(Child<ColorComboBox>(*form, "cmbTransparentColor")->itemText(0), "Fekete");
 
   Switch();
   EXPECT_EQ(CurrentLanguage(), Language::Hungarian);
@@ -124,9 +128,9 @@ TEST_F(LanguageTest, ASaveWritesTheSameBytesInBothLanguages) {
   std::vector<std::vector<std::uint8_t>> saved;
   for (const char* name : {"hu.inc", "en.inc"}) {
     Open({picture});
-    form->edtSpriteName->setText("Hajó");
+    Child<QLineEdit>(*form, "edtSpriteName")->setText("Hajó");
     dialogs->saveAnswers = {folder.File(name)};
-    form->btnSave->click();
+    Child<CaptionButton>(*form, "btnSave")->click();
     saved.push_back(ReadBytes(folder.File(name)));
     Switch();
   }

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStyleOptionViewItem>
 
@@ -23,7 +24,7 @@ using ::testing::ElementsAre;
 
 std::vector<int> SliderValues(const TfrmMain& form) {
   std::vector<int> values;
-  for (const QSlider* slider : form.toleranceSliders) values.push_back(slider->value());
+  for (const QSlider* slider : ToleranceSliders(form)) values.push_back(slider->value());
   return values;
 }
 
@@ -34,44 +35,48 @@ TEST_F(FormTest, StartsWithTheDefaultsInForce) {
   // The design positions of dark red, dark magenta and dark yellow give way to the defaults.
   EXPECT_THAT(SliderValues(*form),
               ElementsAre(80, 167, 147, 55, 170, 75, 160, 140, 174, 170, 170, 150, 160, 200));
-  EXPECT_EQ(form->state.colorTolerances, kDefaultColorTolerances);
-  EXPECT_EQ(form->trbDarkRedTolerance->toolTip(), "147");
-  EXPECT_EQ(form->trbStretchSize->value(), 1);
-  EXPECT_TRUE(form->trbStretchSize->isEnabled());
-  EXPECT_EQ(form->stretchSize, 1);
-  EXPECT_FALSE(form->state.imageLoaded);
-  EXPECT_EQ(form->lastGraphicsMode, kGraphics4);
-  EXPECT_EQ(form->rgbGraphicsMode->itemIndex(), kGraphics4);
-  EXPECT_EQ(form->rgbExportMode->itemIndex(), kExportAsm);
-  EXPECT_EQ(form->edtSpriteName->text(), "Sprite");
-  EXPECT_EQ(form->lblImageCount->text(), "0");
+  EXPECT_EQ(form->converterState().colorTolerances, kDefaultColorTolerances);
+  EXPECT_EQ(Child<QSlider>(*form, "trbDarkRedTolerance")->toolTip(), "147");
+  EXPECT_EQ(Child<QSlider>(*form, "trbStretchSize")->value(), 1);
+  EXPECT_TRUE(Child<QSlider>(*form, "trbStretchSize")->isEnabled());
+  EXPECT_EQ(Pane(*form)->magnification(), 1);
+  EXPECT_FALSE(form->converterState().imageLoaded);
+  EXPECT_EQ(form->currentSettings().graphicsMode, kGraphics4);
+  EXPECT_EQ(Child<RadioGroup>(*form, "rgbGraphicsMode")->itemIndex(), kGraphics4);
+  EXPECT_EQ(Child<RadioGroup>(*form, "rgbExportMode")->itemIndex(), kExportAsm);
+  EXPECT_EQ(Child<QLineEdit>(*form, "edtSpriteName")->text(), "Sprite");
+  EXPECT_EQ(Child<QLabel>(*form, "lblImageCount")->text(), "0");
 
-  ASSERT_EQ(form->cmbTransparentColor->count(), 16);
-  EXPECT_EQ(form->cmbTransparentColor->currentIndex(), 0);
-  EXPECT_EQ(form->cmbTransparentColor->itemText(0), "Fekete");
-  EXPECT_EQ(form->cmbTransparentColor->itemText(15), "Fehér");
+  ASSERT_EQ(Child<ColorComboBox>(*form, "cmbTransparentColor")->count(), 16);
+  EXPECT_EQ(Child<ColorComboBox>(*form, "cmbTransparentColor")->currentIndex(), 0);
+  EXPECT_EQ(Child<ColorComboBox>(*form, "cmbTransparentColor")->itemText(0), "Fekete");
+  EXPECT_EQ(Child<ColorComboBox>(*form, "cmbTransparentColor")->itemText(15), "Fehér");
 
-  for (QWidget* hidden :
-       {static_cast<QWidget*>(form->lblTransparentColor),
-        static_cast<QWidget*>(form->cmbTransparentColor),
-        static_cast<QWidget*>(form->btnSaveAsmSprite),
-        static_cast<QWidget*>(form->chbGraphics16WidePixels),
-        static_cast<QWidget*>(form->pnlPalette), static_cast<QWidget*>(form->chbSaveToOneBinFile),
-        static_cast<QWidget*>(form->btnTest), static_cast<QWidget*>(form->btnSaveDefChar)}) {
+  for (QWidget* hidden : {static_cast<QWidget*>(Child<QLabel>(*form, "lblTransparentColor")),
+                          static_cast<QWidget*>(Child<ColorComboBox>(*form, "cmbTransparentColor")),
+                          static_cast<QWidget*>(Child<QPushButton>(*form, "btnSaveAsmSprite")),
+                          static_cast<QWidget*>(Child<QCheckBox>(*form, "chbGraphics16WidePixels")),
+                          static_cast<QWidget*>(Child<QWidget>(*form, "pnlPalette")),
+                          static_cast<QWidget*>(Child<QCheckBox>(*form, "chbSaveToOneBinFile")),
+                          static_cast<QWidget*>(Child<QPushButton>(*form, "btnTest")),
+                          static_cast<QWidget*>(Child<QPushButton>(*form, "btnSaveDefChar"))}) {
     EXPECT_TRUE(hidden->isHidden()) << hidden->objectName().toStdString();
   }
   for (QWidget* disabled :
-       {static_cast<QWidget*>(form->btnSave),
-        static_cast<QWidget*>(form->btnSaveTRSEGameEnginSprite),
-        static_cast<QWidget*>(form->btnBMPExport), static_cast<QWidget*>(form->btnSaveDefChar)}) {
+       {static_cast<QWidget*>(Child<CaptionButton>(*form, "btnSave")),
+        static_cast<QWidget*>(Child<CaptionButton>(*form, "btnSaveTRSEGameEnginSprite")),
+        static_cast<QWidget*>(Child<QPushButton>(*form, "btnBMPExport")),
+        static_cast<QWidget*>(Child<QPushButton>(*form, "btnSaveDefChar"))}) {
     EXPECT_FALSE(disabled->isEnabled()) << disabled->objectName().toStdString();
   }
 
   // The start-up hints replace the design's.
-  EXPECT_EQ(form->rgbExportMode->toolTip().split('\n').size(), 3);
-  EXPECT_TRUE(form->rgbExportMode->toolTip().startsWith(
-      "Asm forrás - sprite adatok assembly DB sorokban, text fájlként exportálva\nbináris - "));
-  EXPECT_EQ(form->chbSaveWidthAndHeight->toolTip(),
+  EXPECT_EQ(Child<RadioGroup>(*form, "rgbExportMode")->toolTip().split('\n').size(), 3);
+  EXPECT_TRUE(Child<RadioGroup>(*form, "rgbExportMode")
+                  ->toolTip()
+                  .startsWith("Asm forrás - sprite adatok assembly DB sorokban, text fájlként "
+                              "exportálva\nbináris - "));
+  EXPECT_EQ(Child<QCheckBox>(*form, "chbSaveWidthAndHeight")->toolTip(),
             "A kimentett sprite adatok a szélesség,\nmagasság bájtokkal kezdődnek,\nhogy "
             "univerzális sprite-kirakót lehessen írni rá");
 
@@ -82,9 +87,10 @@ TEST_F(FormTest, StartsWithTheDefaultsInForce) {
   EXPECT_EQ(memo[2], "A program 24 bites truecolor vagy 4 ");  // trailing blank kept
   EXPECT_EQ(memo[20], "4 bites indexed BMP esetén a BMP-");
   EXPECT_EQ(memo[47], "kép ugyanazt a 4 színt használja.");
-  EXPECT_EQ(form->mmoInfo->geometry(), QRect(16, 80, 257, 529 + 86));
+  EXPECT_EQ(Child<QPlainTextEdit>(*form, "mmoInfo")->geometry(), QRect(16, 80, 257, 529 + 86));
   // The preview gives the pixel inspector's strip (75 pixels) its bottom.
-  EXPECT_EQ(form->ScrollBox->geometry(), QRect(352, 80, 256, 240 + 86 - 75));
+  EXPECT_EQ(InWindow(*form, Child<QScrollArea>(*form, "ScrollBox")),
+            QRect(352, 80, 256, 240 + 86 - 75));
 }
 
 TEST_F(FormTest, ControlsCarryTheirNamesAndTabOrder) {
@@ -94,29 +100,30 @@ TEST_F(FormTest, ControlsCarryTheirNamesAndTabOrder) {
     EXPECT_NE(form->findChild<QWidget*>(name), nullptr) << name;
   }
   // The order in which Tab visits the named controls (others may lie between them).
-  const std::vector<QWidget*> expected = {form->btnOpenImage,
-                                          form->btnSave,
-                                          form->btnBMPExport,
-                                          form->cmbColor0,
-                                          form->cmbColor3,
-                                          form->btnColorToleranceReset,
-                                          form->trbDarkRedTolerance,
-                                          form->trbBlackTolerance,
-                                          form->trbRedTolerance,
-                                          form->trbWhiteTolerance,
-                                          form->btnColorTolerancePreset3,
-                                          form->mmoInfo,
-                                          form->ScrollBox,
-                                          form->chbFitToScreen,
-                                          form->trbStretchSize,
-                                          form->chbGraphics16WidePixels,
-                                          form->edtSpriteName,
-                                          form->chbWithMask,
-                                          form->cmbTransparentColor,
-                                          form->btnSaveAsmSprite,
-                                          form->btnSaveTRSEGameEnginSprite};
+  const std::vector<QWidget*> expected = {
+      Child<QPushButton>(*form, "btnOpenImage"),
+      Child<CaptionButton>(*form, "btnSave"),
+      Child<QPushButton>(*form, "btnBMPExport"),
+      Child<ColorComboBox>(*form, "cmbColor0"),
+      Child<ColorComboBox>(*form, "cmbColor3"),
+      Child<CaptionButton>(*form, "btnColorToleranceReset"),
+      Child<QSlider>(*form, "trbDarkRedTolerance"),
+      Child<QSlider>(*form, "trbBlackTolerance"),
+      Child<QSlider>(*form, "trbRedTolerance"),
+      Child<QSlider>(*form, "trbWhiteTolerance"),
+      Child<QPushButton>(*form, "btnColorTolerancePreset3"),
+      Child<QPlainTextEdit>(*form, "mmoInfo"),
+      Child<QScrollArea>(*form, "ScrollBox"),
+      Child<QCheckBox>(*form, "chbFitToScreen"),
+      Child<QSlider>(*form, "trbStretchSize"),
+      Child<QCheckBox>(*form, "chbGraphics16WidePixels"),
+      Child<QLineEdit>(*form, "edtSpriteName"),
+      Child<QCheckBox>(*form, "chbWithMask"),
+      Child<ColorComboBox>(*form, "cmbTransparentColor"),
+      Child<QPushButton>(*form, "btnSaveAsmSprite"),
+      Child<CaptionButton>(*form, "btnSaveTRSEGameEnginSprite")};
   std::size_t next = 0;
-  QWidget* widget = form->btnOpenImage;
+  QWidget* widget = Child<QPushButton>(*form, "btnOpenImage");
   for (int steps = 0; steps < 200 && next < expected.size(); ++steps) {
     if (widget == expected[next]) ++next;
     widget = widget->nextInFocusChain();
@@ -150,40 +157,41 @@ TEST_F(FormTest, OptionsShowAndHideByModeMaskAndFileType) {
   for (const OptionCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << "mode " << c.graphicsMode << " mask " << c.mask
                                       << " file type " << c.exportMode);
-    form->chbWithMask->setChecked(c.mask);
-    form->rgbGraphicsMode->item(c.graphicsMode)->click();
-    form->rgbExportMode->item(c.exportMode)->click();
-    EXPECT_EQ(!form->lblTransparentColor->isHidden(), c.transparentShown);
-    EXPECT_EQ(!form->cmbTransparentColor->isHidden(), c.transparentShown);
-    EXPECT_EQ(!form->btnSaveAsmSprite->isHidden(), c.transparentShown);
-    EXPECT_EQ(!form->chbGraphics16WidePixels->isHidden(), c.widePixelsShown);
-    EXPECT_EQ(!form->chbSaveToOneBinFile->isHidden(), c.oneFileShown);
-    EXPECT_EQ(form->lastGraphicsMode, c.graphicsMode);
-    EXPECT_EQ(form->settings.graphicsMode, c.graphicsMode);
-    EXPECT_EQ(form->settings.exportMode, c.exportMode);
-    EXPECT_EQ(form->settings.withMask, c.mask);
+    Child<QCheckBox>(*form, "chbWithMask")->setChecked(c.mask);
+    Child<RadioGroup>(*form, "rgbGraphicsMode")->item(c.graphicsMode)->click();
+    Child<RadioGroup>(*form, "rgbExportMode")->item(c.exportMode)->click();
+    EXPECT_EQ(!Child<QLabel>(*form, "lblTransparentColor")->isHidden(), c.transparentShown);
+    EXPECT_EQ(!Child<ColorComboBox>(*form, "cmbTransparentColor")->isHidden(), c.transparentShown);
+    EXPECT_EQ(!Child<QPushButton>(*form, "btnSaveAsmSprite")->isHidden(), c.transparentShown);
+    EXPECT_EQ(!Child<QCheckBox>(*form, "chbGraphics16WidePixels")->isHidden(), c.widePixelsShown);
+    EXPECT_EQ(!Child<QCheckBox>(*form, "chbSaveToOneBinFile")->isHidden(), c.oneFileShown);
+    EXPECT_EQ(form->currentSettings().graphicsMode, c.graphicsMode);
+    EXPECT_EQ(form->currentSettings().graphicsMode, c.graphicsMode);
+    EXPECT_EQ(form->currentSettings().exportMode, c.exportMode);
+    EXPECT_EQ(form->currentSettings().withMask, c.mask);
   }
 }
 
 TEST_F(FormTest, HidingTheOneFileOptionKeepsItsCheck) {
-  form->rgbExportMode->item(kExportBin)->click();
-  form->chbSaveToOneBinFile->setChecked(true);
-  form->rgbExportMode->item(kExportAsm)->click();
-  EXPECT_TRUE(form->chbSaveToOneBinFile->isHidden());
-  EXPECT_TRUE(form->chbSaveToOneBinFile->isChecked());
-  EXPECT_TRUE(form->settings.saveToOneBinFile);
+  Child<RadioGroup>(*form, "rgbExportMode")->item(kExportBin)->click();
+  Child<QCheckBox>(*form, "chbSaveToOneBinFile")->setChecked(true);
+  Child<RadioGroup>(*form, "rgbExportMode")->item(kExportAsm)->click();
+  EXPECT_TRUE(Child<QCheckBox>(*form, "chbSaveToOneBinFile")->isHidden());
+  EXPECT_TRUE(Child<QCheckBox>(*form, "chbSaveToOneBinFile")->isChecked());
+  EXPECT_TRUE(form->currentSettings().saveToOneBinFile);
 }
 
 TEST_F(FormTest, SameGraphicsModeAgainConvertsNothing) {
   Open({WriteWhitePicture(folder.File("white.bmp"), 8, 8)});
   form->ResetCounts();
-  form->rgbGraphicsMode->item(kGraphics4)->click();
-  form->rgbGraphicsModeClick();  // as if the toolkit reported a click on the selected item
+  Child<RadioGroup>(*form, "rgbGraphicsMode")->item(kGraphics4)->click();
+  // As if the toolkit reported a click on the selected item.
+  emit Child<RadioGroup>(*form, "rgbGraphicsMode")->itemIndexChanged(kGraphics4);
   EXPECT_EQ(form->fullRefreshes + form->quickRefreshes, 0);
-  form->rgbGraphicsMode->item(kGraphics16)->click();
+  Child<RadioGroup>(*form, "rgbGraphicsMode")->item(kGraphics16)->click();
   EXPECT_EQ(form->fullRefreshes, 1);
-  EXPECT_TRUE(form->pnlPalette->isHidden());
-  form->chbGraphics16WidePixels->click();
+  EXPECT_TRUE(Child<QWidget>(*form, "pnlPalette")->isHidden());
+  Child<QCheckBox>(*form, "chbGraphics16WidePixels")->click();
   EXPECT_EQ(form->fullRefreshes, 2);
 }
 
@@ -213,7 +221,7 @@ TEST_F(FormTest, ColourListsPaintASwatchAndTheColoursName) {
                         {"Fehér", QColor(255, 255, 255)},
                         {"piros", Qt::black},
                         {"nem szín", Qt::black}};
-  ColorComboBox* list = form->cmbColor1;
+  ColorComboBox* list = Child<ColorComboBox>(*form, "cmbColor1");
   list->clear();
   for (const Case& c : cases) list->addItem(QString::fromUtf8(c.name));
 
@@ -247,7 +255,7 @@ TEST_F(FormTest, ColourListsPaintASwatchAndTheColoursName) {
       20);
 
   // The closed box shows the selected item's swatch; the transparent colour list starts black.
-  ColorComboBox* transparent = form->cmbTransparentColor;
+  ColorComboBox* transparent = Child<ColorComboBox>(*form, "cmbTransparentColor");
   transparent->show();
   const QRect field(8, transparent->height() / 2 - 1, 3, 3);
   EXPECT_EQ(MiddleColor(transparent->grab().toImage(), field), QColor(Qt::black));
@@ -255,7 +263,7 @@ TEST_F(FormTest, ColourListsPaintASwatchAndTheColoursName) {
   const QImage shown = transparent->grab().toImage();
   EXPECT_EQ(MiddleColor(shown, field), QColor(255, 255, 0));
   EXPECT_TRUE(HasText(shown, QRect(30, 4, 60, transparent->height() - 8)));
-  EXPECT_EQ(form->settings.transparentColor, 14);
+  EXPECT_EQ(form->currentSettings().transparentColor, 14);
 }
 
 TEST_F(FormTest, OpeningOnePictureReportsItAndEnablesTheCommands) {
@@ -263,32 +271,35 @@ TEST_F(FormTest, OpeningOnePictureReportsItAndEnablesTheCommands) {
                      [](int x, int) { return x < 32 ? Rgb(0, 0, 0) : Rgb(255, 0, 0); })});
   EXPECT_TRUE(dialogs->boxes.empty());
   EXPECT_THAT(MemoLines(), ElementsAre("Betöltve: BMP 64x48 pixel, 24 bit"));
-  EXPECT_EQ(form->mmoInfo->geometry(), QRect(16, 328, 257, 278));
-  EXPECT_EQ(form->lblImageCount->text(), "1");
-  EXPECT_EQ(form->edtSpriteName->text(), "hero");
-  EXPECT_EQ(form->settings.spriteName, "hero");
+  EXPECT_EQ(Child<QPlainTextEdit>(*form, "mmoInfo")->geometry(), QRect(16, 328, 257, 278));
+  EXPECT_EQ(Child<QLabel>(*form, "lblImageCount")->text(), "1");
+  EXPECT_EQ(Child<QLineEdit>(*form, "edtSpriteName")->text(), "hero");
+  EXPECT_EQ(form->currentSettings().spriteName, "hero");
   for (QWidget* enabled :
-       {static_cast<QWidget*>(form->btnSave),
-        static_cast<QWidget*>(form->btnSaveTRSEGameEnginSprite),
-        static_cast<QWidget*>(form->btnBMPExport), static_cast<QWidget*>(form->btnSaveDefChar)}) {
+       {static_cast<QWidget*>(Child<CaptionButton>(*form, "btnSave")),
+        static_cast<QWidget*>(Child<CaptionButton>(*form, "btnSaveTRSEGameEnginSprite")),
+        static_cast<QWidget*>(Child<QPushButton>(*form, "btnBMPExport")),
+        static_cast<QWidget*>(Child<QPushButton>(*form, "btnSaveDefChar"))}) {
     EXPECT_TRUE(enabled->isEnabled()) << enabled->objectName().toStdString();
   }
-  EXPECT_TRUE(form->btnSaveDefChar->isHidden());
-  EXPECT_TRUE(form->state.imageLoaded);
-  EXPECT_EQ(form->ImageBMP->size(), QSize(64, 48));
-  EXPECT_EQ(form->ImageTVC->size(), QSize(64, 48));
+  EXPECT_TRUE(Child<QPushButton>(*form, "btnSaveDefChar")->isHidden());
+  EXPECT_TRUE(form->converterState().imageLoaded);
+  EXPECT_EQ(Child<preview::PictureView>(*form, "ImageBMP")->size(), QSize(64, 48));
+  EXPECT_EQ(Child<preview::PictureView>(*form, "ImageTVC")->size(), QSize(64, 48));
   EXPECT_EQ(form->fullRefreshes, 1);
 
   // Graphics 4: the palette in order of appearance, each list selecting its own slot.
-  EXPECT_FALSE(form->pnlPalette->isHidden());
-  ColorComboBox* lists[4] = {form->cmbColor0, form->cmbColor1, form->cmbColor2, form->cmbColor3};
+  EXPECT_FALSE(Child<QWidget>(*form, "pnlPalette")->isHidden());
+  ColorComboBox* lists[4] = {
+      Child<ColorComboBox>(*form, "cmbColor0"), Child<ColorComboBox>(*form, "cmbColor1"),
+      Child<ColorComboBox>(*form, "cmbColor2"), Child<ColorComboBox>(*form, "cmbColor3")};
   for (int k = 0; k < 4; ++k) {
     ASSERT_EQ(lists[k]->count(), 4);
     EXPECT_EQ(lists[k]->currentIndex(), k);
     EXPECT_EQ(lists[k]->itemText(0), "Fekete");
     EXPECT_EQ(lists[k]->itemText(1), "Piros");
   }
-  EXPECT_EQ(form->settings.paletteSelection, (std::array<int, 4>{0, 1, 2, 3}));
+  EXPECT_EQ(form->currentSettings().paletteSelection, (std::array<int, 4>{0, 1, 2, 3}));
 }
 
 TEST_F(FormTest, ThreePicturesAddACountedStatusLineOnTop) {
@@ -298,26 +309,28 @@ TEST_F(FormTest, ThreePicturesAddACountedStatusLineOnTop) {
         WriteWhitePicture(folder.File("c.bmp"), 8, 8)});
   EXPECT_THAT(MemoLines(), ElementsAre("Betöltve: BMP 32x32 pixel, 24 bit, 3 db",
                                        "Betöltve: BMP 10x10 pixel, 24 bit"));
-  EXPECT_EQ(form->lblImageCount->text(), "3");
-  EXPECT_EQ(form->edtSpriteName->text(), "a");
-  EXPECT_EQ(form->state.selection.size(), 3u);
+  EXPECT_EQ(Child<QLabel>(*form, "lblImageCount")->text(), "3");
+  EXPECT_EQ(Child<QLineEdit>(*form, "edtSpriteName")->text(), "a");
+  EXPECT_EQ(form->converterState().selection.size(), 3u);
 }
 
 TEST_F(FormTest, ARefusedPictureAfterAGoodOneKeepsThePreview) {
   Open({WriteWhitePicture(folder.File("good.bmp"), 20, 10)});
-  form->edtSpriteName->setText("typed");
+  Child<QLineEdit>(*form, "edtSpriteName")->setText("typed");
   Open({WriteJpegInBmpPicture(folder.File("eight.bmp"), 1000, 1000)});
   ASSERT_EQ(dialogs->boxes.size(), 1u);
   EXPECT_EQ(dialogs->boxes[0].kind, "Warning");
   EXPECT_EQ(dialogs->boxes[0].text, shown::kWrongFormat + "eight.bmp");
-  EXPECT_FALSE(form->btnSave->isEnabled());
-  EXPECT_FALSE(form->btnBMPExport->isEnabled());
-  EXPECT_EQ(form->ImageBMP->size(), QSize(0, 0));    // the source picture is emptied
-  EXPECT_EQ(form->ImageTVC->size(), QSize(20, 10));  // the last conversion stays on show
-  EXPECT_EQ(form->state.preview.Width(), 20);
-  EXPECT_EQ(form->edtSpriteName->text(), "typed");
+  EXPECT_FALSE(Child<CaptionButton>(*form, "btnSave")->isEnabled());
+  EXPECT_FALSE(Child<QPushButton>(*form, "btnBMPExport")->isEnabled());
+  EXPECT_EQ(Child<preview::PictureView>(*form, "ImageBMP")->size(),
+            QSize(0, 0));  // the source picture is emptied
+  EXPECT_EQ(Child<preview::PictureView>(*form, "ImageTVC")->size(),
+            QSize(20, 10));  // the last conversion stays on show
+  EXPECT_EQ(form->converterState().preview.Width(), 20);
+  EXPECT_EQ(Child<QLineEdit>(*form, "edtSpriteName")->text(), "typed");
   EXPECT_THAT(MemoLines(), ElementsAre("Betöltve: BMP 20x10 pixel, 24 bit"));
-  EXPECT_TRUE(form->state.imageLoaded);
+  EXPECT_TRUE(form->converterState().imageLoaded);
 
   // A damaged file gets its own warning box; a cancelled dialog changes nothing.
   const std::string damaged = folder.File("damaged.bmp");
@@ -326,47 +339,47 @@ TEST_F(FormTest, ARefusedPictureAfterAGoodOneKeepsThePreview) {
   ASSERT_EQ(dialogs->boxes.size(), 2u);
   EXPECT_EQ(dialogs->boxes[1].kind, "Warning");
   EXPECT_EQ(dialogs->boxes[1].text, "A fájl nem olvasható be képként: damaged.bmp");
-  form->btnOpenImage->click();  // no answer queued: cancelled
-  EXPECT_EQ(form->lblImageCount->text(), "1");
-  EXPECT_EQ(form->state.selection, std::vector<std::string>{damaged});
+  Child<QPushButton>(*form, "btnOpenImage")->click();  // no answer queued: cancelled
+  EXPECT_EQ(Child<QLabel>(*form, "lblImageCount")->text(), "1");
+  EXPECT_EQ(form->converterState().selection, std::vector<std::string>{damaged});
 }
 
 TEST_F(FormTest, FirstStatusLineMovesTheMemoEvenInAGrownWindow) {
   form->resize(804, 780);
-  EXPECT_EQ(form->mmoInfo->geometry(), QRect(16, 80, 257, 529 + 159));
+  EXPECT_EQ(Child<QPlainTextEdit>(*form, "mmoInfo")->geometry(), QRect(16, 80, 257, 529 + 159));
   Open({WriteWhitePicture(folder.File("w.bmp"), 4, 4)});
-  EXPECT_EQ(form->mmoInfo->geometry(), QRect(16, 328, 257, 278));
+  EXPECT_EQ(Child<QPlainTextEdit>(*form, "mmoInfo")->geometry(), QRect(16, 328, 257, 278));
   form->resize(900, 880);  // anchored left, top and bottom: it grows from its new place
-  EXPECT_EQ(form->mmoInfo->geometry(), QRect(16, 328, 257, 378));
+  EXPECT_EQ(Child<QPlainTextEdit>(*form, "mmoInfo")->geometry(), QRect(16, 328, 257, 378));
 }
 
 TEST_F(FormTest, EachSliderStepConvertsOnce) {
   Open({WriteWhitePicture(folder.File("w.bmp"), 16, 16)});
-  form->trbRedTolerance->setValue(150);
+  Child<QSlider>(*form, "trbRedTolerance")->setValue(150);
   form->ResetCounts();
   for (int i = 0; i < 3; ++i)
-    form->trbRedTolerance->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    Child<QSlider>(*form, "trbRedTolerance")->triggerAction(QAbstractSlider::SliderSingleStepAdd);
   EXPECT_EQ(form->quickRefreshes, 3);
   EXPECT_EQ(form->fullRefreshes, 0);
-  EXPECT_EQ(form->state.colorTolerances[8], 153);
-  EXPECT_EQ(form->trbRedTolerance->toolTip(), "153");
+  EXPECT_EQ(form->converterState().colorTolerances[8], 153);
+  EXPECT_EQ(Child<QSlider>(*form, "trbRedTolerance")->toolTip(), "153");
 
-  form->trbRedTolerance->setValue(153);  // the position it already has
+  Child<QSlider>(*form, "trbRedTolerance")->setValue(153);  // the position it already has
   EXPECT_EQ(form->quickRefreshes, 3);
 
   // Page steps: 10 for black, 2 for the others; a position beyond the range stops at its end.
-  form->trbBlackTolerance->triggerAction(QAbstractSlider::SliderPageStepAdd);
-  form->trbDarkRedTolerance->triggerAction(QAbstractSlider::SliderPageStepSub);
-  form->trbWhiteTolerance->setValue(300);
-  EXPECT_EQ(form->state.colorTolerances[0], 90);
-  EXPECT_EQ(form->state.colorTolerances[2], 145);
-  EXPECT_EQ(form->state.colorTolerances[13], 255);
+  Child<QSlider>(*form, "trbBlackTolerance")->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  Child<QSlider>(*form, "trbDarkRedTolerance")->triggerAction(QAbstractSlider::SliderPageStepSub);
+  Child<QSlider>(*form, "trbWhiteTolerance")->setValue(300);
+  EXPECT_EQ(form->converterState().colorTolerances[0], 90);
+  EXPECT_EQ(form->converterState().colorTolerances[2], 145);
+  EXPECT_EQ(form->converterState().colorTolerances[13], 255);
   EXPECT_EQ(form->quickRefreshes, 6);
 }
 
 TEST_F(FormTest, SliderWithoutPictureStoresTheValueOnly) {
-  form->trbCyanTolerance->triggerAction(QAbstractSlider::SliderSingleStepSub);
-  EXPECT_EQ(form->state.colorTolerances[11], 149);
+  Child<QSlider>(*form, "trbCyanTolerance")->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  EXPECT_EQ(form->converterState().colorTolerances[11], 149);
   EXPECT_EQ(form->quickRefreshes + form->fullRefreshes, 0);
   EXPECT_TRUE(dialogs->boxes.empty());
 }
@@ -374,23 +387,24 @@ TEST_F(FormTest, SliderWithoutPictureStoresTheValueOnly) {
 TEST_F(FormTest, PresetsStartFromTheDefaultsAndConvertOnce) {
   Open({WriteWhitePicture(folder.File("w.bmp"), 16, 16)});
   form->ResetCounts();
-  form->btnColorTolerancePreset1->click();
-  EXPECT_EQ(form->trbDarkRedTolerance->value(), 50);
-  EXPECT_EQ(form->trbDarkYellowTolerance->value(), 70);
-  form->btnColorTolerancePreset2->click();
+  Child<QPushButton>(*form, "btnColorTolerancePreset1")->click();
+  EXPECT_EQ(Child<QSlider>(*form, "trbDarkRedTolerance")->value(), 50);
+  EXPECT_EQ(Child<QSlider>(*form, "trbDarkYellowTolerance")->value(), 70);
+  Child<QPushButton>(*form, "btnColorTolerancePreset2")->click();
   EXPECT_THAT(SliderValues(*form),
               ElementsAre(80, 167, 147, 55, 150, 75, 174, 140, 170, 170, 170, 150, 160, 200));
-  EXPECT_EQ(form->trbDarkYellowTolerance->toolTip(), "174");
+  EXPECT_EQ(Child<QSlider>(*form, "trbDarkYellowTolerance")->toolTip(), "174");
   EXPECT_EQ(form->fullRefreshes, 2);
-  form->btnColorTolerancePreset2->click();  // nothing moves, still one conversion
+  Child<QPushButton>(*form, "btnColorTolerancePreset2")
+      ->click();  // nothing moves, still one conversion
   EXPECT_EQ(form->fullRefreshes, 3);
-  form->btnColorTolerancePreset3->click();
+  Child<QPushButton>(*form, "btnColorTolerancePreset3")->click();
   EXPECT_THAT(SliderValues(*form),
               ElementsAre(80, 167, 177, 55, 170, 75, 180, 140, 174, 170, 170, 150, 174, 200));
-  form->trbGreenTolerance->setValue(60);
+  Child<QSlider>(*form, "trbGreenTolerance")->setValue(60);
   form->ResetCounts();
-  form->btnColorToleranceReset->click();
-  EXPECT_EQ(form->state.colorTolerances, kDefaultColorTolerances);
+  Child<CaptionButton>(*form, "btnColorToleranceReset")->click();
+  EXPECT_EQ(form->converterState().colorTolerances, kDefaultColorTolerances);
   EXPECT_THAT(SliderValues(*form),
               ElementsAre(80, 167, 147, 55, 170, 75, 160, 140, 174, 170, 170, 150, 160, 200));
   EXPECT_EQ(form->fullRefreshes, 1);
@@ -425,42 +439,53 @@ void ExpectTidyLayout(const QWidget& parent) {
 
 TEST_F(FormTest, NothingOverlapsOrIsCutOffAtTheDesignSizeOrLarger) {
   Open({WriteWhitePicture(folder.File("p.bmp"), 512, 480)});
-  form->rgbGraphicsMode->item(kGraphics16)->click();
-  form->chbWithMask->setChecked(true);
-  form->rgbExportMode->item(kExportBin)->click();
+  Child<RadioGroup>(*form, "rgbGraphicsMode")->item(kGraphics16)->click();
+  Child<QCheckBox>(*form, "chbWithMask")->setChecked(true);
+  Child<RadioGroup>(*form, "rgbExportMode")->item(kExportBin)->click();
   for (const QSize size : {QSize(804, 707), QSize(1280, 960)}) {
     SCOPED_TRACE(::testing::Message() << size.width() << "x" << size.height());
     form->resize(size);
-    for (const QWidget* panel : {static_cast<QWidget*>(form.get()), form->pnlSettings,
-                                 form->pnlColorTolerances, form->pnlPalette}) {
+    for (const QWidget* panel :
+         {static_cast<QWidget*>(form.get()), Child<QWidget>(*form, "pnlSettings"),
+          Child<QWidget>(*form, "pnlColorTolerances"), Child<QWidget>(*form, "pnlColorEngine"),
+          Child<QWidget>(*form, "pnlPalette"), Child<QWidget>(*form, "pnlPreview")}) {
       ExpectTidyLayout(*panel);
     }
-    // The source picture shows only in its own area, left of the palette, above the memo.
-    const QRect shown = form->ImageBMP->visibleRegion().boundingRect().translated(
-        form->ImageBMP->mapTo(form.get(), QPoint(0, 0)));
-    EXPECT_EQ(shown, QRect(16, 80, 257, 240));
-    EXPECT_EQ(form->ImageBMP->size(), QSize(512, 480));
+    // The source picture shows only in its own area, left of the palette, above the memo;
+    // larger than the area, it scrolls there.
+    QCoreApplication::processEvents();  // the scroll area shows its bars in a queued step
+    const auto* source = Child<preview::PictureView>(*form, "ImageBMP");
+    const auto* area = Child<QScrollArea>(*form, "pnlSourcePicture");
+    const QRect shown =
+        source->visibleRegion().boundingRect().translated(source->mapTo(form.get(), QPoint(0, 0)));
+    EXPECT_EQ(InWindow(*form, area), QRect(16, 80, 257, 240));
+    EXPECT_TRUE(QRect(16, 80, 257, 240).contains(shown));
+    EXPECT_EQ(shown, InWindow(*form, area->viewport()));
+    EXPECT_TRUE(area->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+    EXPECT_EQ(source->size(), QSize(512, 480));
   }
   form->resize(500, 400);
   EXPECT_EQ(form->size(), QSize(804, 707));  // the smallest size at which everything shows
 }
 
 TEST_F(FormTest, EverySliderShowsItsValueBesideIt) {
-  form->trbRedTolerance->setValue(201);
-  form->trbBlackTolerance->triggerAction(QAbstractSlider::SliderPageStepAdd);
-  EXPECT_EQ(form->toleranceValues[8]->text(), "201");
-  EXPECT_EQ(form->toleranceValues[0]->text(), "90");
-  EXPECT_EQ(form->toleranceValues[13]->text(), "200");
-  for (std::size_t k = 0; k < form->toleranceSliders.size(); ++k) {
-    const QRect slider = form->toleranceSliders[k]->geometry();
-    const QRect value = form->toleranceValues[k]->geometry();
+  Child<QSlider>(*form, "trbRedTolerance")->setValue(201);
+  Child<QSlider>(*form, "trbBlackTolerance")->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(ToleranceValues(*form)[8]->text(), "201");
+  EXPECT_EQ(ToleranceValues(*form)[0]->text(), "90");
+  EXPECT_EQ(ToleranceValues(*form)[13]->text(), "200");
+  for (std::size_t k = 0; k < ToleranceSliders(*form).size(); ++k) {
+    const QRect slider = ToleranceSliders(*form)[k]->geometry();
+    const QRect value = ToleranceValues(*form)[k]->geometry();
     EXPECT_LE(value.left() - slider.right(), 4) << k;  // right beside the slider
     EXPECT_EQ(value.center().y(), slider.center().y()) << k;
   }
-  form->btnColorTolerancePreset1->click();
-  EXPECT_EQ(form->toleranceValues[8]->text().toInt(), form->trbRedTolerance->value());
-  form->trbStretchSize->setValue(4);
-  EXPECT_EQ(form->lblStretchSize->text(), "Nagyítás: 4x");
+  Child<QPushButton>(*form, "btnColorTolerancePreset1")->click();
+  EXPECT_EQ(ToleranceValues(*form)[8]->text().toInt(),
+            Child<QSlider>(*form, "trbRedTolerance")->value());
+  Child<QSlider>(*form, "trbStretchSize")->setValue(4);
+  EXPECT_EQ(Child<QLabel>(*form, "lblStretchSize")->text(), "Nagyítás: 4x");
 }
 
 }  // namespace

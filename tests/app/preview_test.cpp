@@ -30,43 +30,48 @@ TEST_F(FormTest, PreviewSizeFollowsMagnificationAndWidePixels) {
   for (const SizeCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << "mode " << c.graphicsMode << " wide " << c.widePixels
                                       << " x" << c.magnification);
-    form->rgbGraphicsMode->item(c.graphicsMode)->click();
-    form->chbGraphics16WidePixels->setChecked(c.widePixels);
-    form->trbStretchSize->setValue(c.magnification);
-    EXPECT_EQ(form->stretchSize, c.magnification);
-    EXPECT_EQ(form->ImageTVC->size(), c.expected);
+    Child<RadioGroup>(*form, "rgbGraphicsMode")->item(c.graphicsMode)->click();
+    Child<QCheckBox>(*form, "chbGraphics16WidePixels")->setChecked(c.widePixels);
+    Child<QSlider>(*form, "trbStretchSize")->setValue(c.magnification);
+    EXPECT_EQ(Pane(*form)->magnification(), c.magnification);
+    EXPECT_EQ(Child<preview::PictureView>(*form, "ImageTVC")->size(), c.expected);
   }
 }
 
 TEST_F(FormTest, FitToWindowMagnifiesByTheLargestWholeFactorThatFits) {
   Open({WriteWhitePicture(folder.File("p.bmp"), 100, 50)});
-  form->trbStretchSize->setValue(3);
-  form->chbFitToScreen->click();
+  Child<QSlider>(*form, "trbStretchSize")->setValue(3);
+  Child<QCheckBox>(*form, "chbFitToScreen")->click();
   // 414-80-8-75 (the inspector's strip) by 616-352-8
-  EXPECT_EQ(form->ScrollBox->geometry(), QRect(352, 80, 256, 251));
-  EXPECT_EQ(form->ImageTVC->size(), QSize(200, 100));  // twice; three times is too wide
-  EXPECT_EQ(form->lblStretchSize->text(), "Nagyítás: 2x");
-  EXPECT_EQ(form->stretchSize, 1);
-  EXPECT_FALSE(form->trbStretchSize->isEnabled());
-  EXPECT_EQ(form->trbStretchSize->value(), 3);
+  EXPECT_EQ(InWindow(*form, Child<QScrollArea>(*form, "ScrollBox")), QRect(352, 80, 256, 251));
+  EXPECT_EQ(Child<preview::PictureView>(*form, "ImageTVC")->size(),
+            QSize(200, 100));  // twice; three times is too wide
+  EXPECT_EQ(Child<QLabel>(*form, "lblStretchSize")->text(), "Nagyítás: 2x");
+  EXPECT_EQ(Pane(*form)->magnification(), 1);
+  EXPECT_FALSE(Child<QSlider>(*form, "trbStretchSize")->isEnabled());
+  EXPECT_EQ(Child<QSlider>(*form, "trbStretchSize")->value(), 3);
 
   // A colour slider step keeps the fitted size; so do a new conversion and a larger window.
-  form->trbRedTolerance->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-  EXPECT_EQ(form->ImageTVC->size(), QSize(200, 100));
-  form->rgbGraphicsMode->item(kGraphics16)->click();
-  EXPECT_FALSE(form->trbStretchSize->isEnabled());
+  Child<QSlider>(*form, "trbRedTolerance")->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(Child<preview::PictureView>(*form, "ImageTVC")->size(), QSize(200, 100));
+  Child<RadioGroup>(*form, "rgbGraphicsMode")->item(kGraphics16)->click();
+  EXPECT_FALSE(Child<QSlider>(*form, "trbStretchSize")->isEnabled());
   form->resize(1000, 800);
-  EXPECT_EQ(form->ScrollBox->geometry(), QRect(352, 80, 452, 419 - 75));
-  EXPECT_EQ(form->ImageTVC->size(), QSize(400, 100));  // 200 x 50 with wide pixels, twice
-  EXPECT_EQ(form->pnlSettings->pos(), QPoint(812, 80));
-  EXPECT_EQ(form->pnlColorTolerances->pos(), QPoint(280, 507));
-  EXPECT_EQ(form->btnBMPExport->pos(), QPoint(820, 8));
+  EXPECT_EQ(InWindow(*form, Child<QScrollArea>(*form, "ScrollBox")), QRect(352, 80, 452, 419 - 75));
+  EXPECT_EQ(Child<preview::PictureView>(*form, "ImageTVC")->size(),
+            QSize(400, 100));  // 200 x 50 with wide pixels, twice
+  EXPECT_EQ(Child<QWidget>(*form, "pnlSettings")->pos(), QPoint(812, 80));
+  // The colour engine's strip on top of the colour corrections, both anchored to the bottom.
+  EXPECT_EQ(Child<QWidget>(*form, "pnlColorEngine")->pos(), QPoint(280, 507));
+  EXPECT_EQ(Child<QWidget>(*form, "pnlColorTolerances")->pos(), QPoint(280, 543));
+  EXPECT_EQ(Child<QPushButton>(*form, "btnBMPExport")->pos(), QPoint(820, 8));
 
-  form->chbFitToScreen->click();
-  EXPECT_TRUE(form->trbStretchSize->isEnabled());
-  EXPECT_EQ(form->stretchSize, 3);
-  EXPECT_EQ(form->ImageTVC->size(), QSize(600, 150));  // Graphics 16, wide pixels
-  EXPECT_EQ(form->lblStretchSize->text(), "Nagyítás: 3x");
+  Child<QCheckBox>(*form, "chbFitToScreen")->click();
+  EXPECT_TRUE(Child<QSlider>(*form, "trbStretchSize")->isEnabled());
+  EXPECT_EQ(Pane(*form)->magnification(), 3);
+  EXPECT_EQ(Child<preview::PictureView>(*form, "ImageTVC")->size(),
+            QSize(600, 150));  // Graphics 16, wide pixels
+  EXPECT_EQ(Child<QLabel>(*form, "lblStretchSize")->text(), "Nagyítás: 3x");
 }
 
 TEST(FittedSize, KeepsTheAspectWithAWholeFactorOrElseAFraction) {
@@ -93,33 +98,38 @@ TEST(FittedSize, KeepsTheAspectWithAWholeFactorOrElseAFraction) {
 
 TEST_F(FormTest, FitToWindowShowsAWideSpriteWholeWithWidePixels) {
   Open({WriteWhitePicture(folder.File("s.bmp"), 16, 16)});
-  form->rgbGraphicsMode->item(kGraphics16)->click();
-  form->chbFitToScreen->click();
-  EXPECT_EQ(form->ImageTVC->size(), QSize(256, 128));  // 32 x 16 eight times in 256 x 240
-  EXPECT_EQ(form->lblStretchSize->text(), "Nagyítás: 8x");
-  form->chbGraphics16WidePixels->click();
-  EXPECT_EQ(form->ImageTVC->size(), QSize(240, 240));  // fifteen times in 256 x 251
+  Child<RadioGroup>(*form, "rgbGraphicsMode")->item(kGraphics16)->click();
+  Child<QCheckBox>(*form, "chbFitToScreen")->click();
+  EXPECT_EQ(Child<preview::PictureView>(*form, "ImageTVC")->size(),
+            QSize(256, 128));  // 32 x 16 eight times in 256 x 240
+  EXPECT_EQ(Child<QLabel>(*form, "lblStretchSize")->text(), "Nagyítás: 8x");
+  Child<QCheckBox>(*form, "chbGraphics16WidePixels")->click();
+  EXPECT_EQ(Child<preview::PictureView>(*form, "ImageTVC")->size(),
+            QSize(240, 240));  // fifteen times in 256 x 251
 }
 
 TEST_F(FormTest, WithoutPictureAResizeEmptiesThePreviewControl) {
-  form->trbStretchSize->setValue(4);
-  EXPECT_EQ(form->stretchSize, 4);
+  Child<QSlider>(*form, "trbStretchSize")->setValue(4);
+  EXPECT_EQ(Pane(*form)->magnification(), 4);
   form->resize(900, 780);
-  EXPECT_EQ(form->ImageTVC->size(), QSize(0, 0));
-  EXPECT_EQ(form->ScrollBox->size(), QSize(352, 399 - 75));
+  EXPECT_EQ(Child<preview::PictureView>(*form, "ImageTVC")->size(), QSize(0, 0));
+  EXPECT_EQ(Child<QScrollArea>(*form, "ScrollBox")->size(), QSize(352, 399 - 75));
 }
 
 TEST_F(FormTest, LargestMagnificationScrollsToThePicturesLastPixel) {
   Open({WritePicture(folder.File("big.bmp"), 512, 480, [](int x, int y) {
     return x == 511 && y == 479 ? Rgb(255, 0, 0) : Rgb(0, 0, 0);
   })});
-  form->rgbGraphicsMode->item(kGraphics16)->click();
-  form->trbStretchSize->setValue(32);
-  ASSERT_EQ(form->ImageTVC->size(), QSize(32768, 15360));
-  form->ScrollBox->horizontalScrollBar()->setValue(
-      form->ScrollBox->horizontalScrollBar()->maximum());
-  form->ScrollBox->verticalScrollBar()->setValue(form->ScrollBox->verticalScrollBar()->maximum());
-  const QImage shown = form->ScrollBox->viewport()->grab().toImage();
+  Child<RadioGroup>(*form, "rgbGraphicsMode")->item(kGraphics16)->click();
+  Child<QSlider>(*form, "trbStretchSize")->setValue(32);
+  ASSERT_EQ(Child<preview::PictureView>(*form, "ImageTVC")->size(), QSize(32768, 15360));
+  Child<QScrollArea>(*form, "ScrollBox")
+      ->horizontalScrollBar()
+      ->setValue(Child<QScrollArea>(*form, "ScrollBox")->horizontalScrollBar()->maximum());
+  Child<QScrollArea>(*form, "ScrollBox")
+      ->verticalScrollBar()
+      ->setValue(Child<QScrollArea>(*form, "ScrollBox")->verticalScrollBar()->maximum());
+  const QImage shown = Child<QScrollArea>(*form, "ScrollBox")->viewport()->grab().toImage();
   const QPoint corner(shown.width() - 1, shown.height() - 1);
   EXPECT_EQ(shown.pixelColor(corner), QColor(255, 0, 0));
   EXPECT_EQ(shown.pixelColor(corner - QPoint(64, 0)), QColor(0, 0, 0));
@@ -181,15 +191,15 @@ namespace korvanta::app::testing {
 namespace {
 
 TEST_F(FormTest, PixelInspectorNamesThePixelUnderTheMouse) {
-  EXPECT_EQ(form->PixelInfoAt(QPoint(0, 0)), "");
+  EXPECT_EQ(Pane(*form)->PixelInfoAt(QPoint(0, 0)), "");
   Open({WritePicture(folder.File("p.bmp"), 4, 2,
                      [](int x, int) { return x < 2 ? Rgb(255, 0, 0) : Rgb(0, 0, 0); })});
-  form->trbStretchSize->setValue(10);
-  EXPECT_EQ(form->PixelInfoAt(QPoint(5, 15)).toStdString(),
+  Child<QSlider>(*form, "trbStretchSize")->setValue(10);
+  EXPECT_EQ(Pane(*form)->PixelInfoAt(QPoint(5, 15)).toStdString(),
             "x: 0, y: 1\nForrás: R 255, G 0, B 0\nTVC: Piros");
-  EXPECT_EQ(form->PixelInfoAt(QPoint(39, 0)).toStdString(),
+  EXPECT_EQ(Pane(*form)->PixelInfoAt(QPoint(39, 0)).toStdString(),
             "x: 3, y: 0\nForrás: R 0, G 0, B 0\nTVC: Fekete");
-  EXPECT_EQ(form->PixelInfoAt(QPoint(40, 0)), "");  // beside the picture
+  EXPECT_EQ(Pane(*form)->PixelInfoAt(QPoint(40, 0)), "");  // beside the picture
 }
 
 }  // namespace

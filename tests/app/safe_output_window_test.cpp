@@ -30,10 +30,11 @@ TEST_F(FormTest, HostileSpriteNamesAreRefusedBeforeAnyDialog) {
                         {".", "."},       {"..", ".."},   {"a\tb", "a?b"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
-    for (QPushButton* button : {static_cast<QPushButton*>(form->btnSave),
-                                static_cast<QPushButton*>(form->btnBMPExport)}) {
+    for (QPushButton* button :
+         {static_cast<QPushButton*>(Child<CaptionButton>(*form, "btnSave")),
+          static_cast<QPushButton*>(Child<QPushButton>(*form, "btnBMPExport"))}) {
       dialogs->boxes.clear();
-      form->edtSpriteName->setText(QString::fromUtf8(c.typed.c_str()));
+      Child<QLineEdit>(*form, "edtSpriteName")->setText(QString::fromUtf8(c.typed.c_str()));
       button->click();
       ASSERT_EQ(dialogs->boxes.size(), 1u);
       EXPECT_EQ(dialogs->boxes[0].text, kUnsafeName + c.shown);
@@ -49,7 +50,7 @@ TEST_F(FormTest, AChosenOutputThatIsAnOpenPictureIsRefused) {
   const std::vector<std::uint8_t> before = ReadBytes(second);
   Open({first, second});
   dialogs->saveAnswers = {second};
-  form->btnBMPExport->click();
+  Child<QPushButton>(*form, "btnBMPExport")->click();
   ASSERT_EQ(dialogs->boxes.size(), 1u);
   EXPECT_EQ(
       dialogs->boxes[0].text,
@@ -66,8 +67,8 @@ TEST_F(FormTest, PicturesWhoseNamesAreNotUtf8Open) {
   const QString shown = QFile::decodeName(QByteArray::fromStdString(latin1));
   ASSERT_EQ(FileSystemPath(shown), latin1);
   Open({FileSystemPath(shown)});
-  EXPECT_TRUE(form->state.imageLoaded);
-  EXPECT_EQ(form->state.source.Width(), 8);
+  EXPECT_TRUE(form->converterState().imageLoaded);
+  EXPECT_EQ(form->converterState().source.Width(), 8);
 }
 
 }  // namespace

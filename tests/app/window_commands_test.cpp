@@ -30,17 +30,17 @@ std::string WriteFourColours(const std::string& path) {
 TEST_F(FormTest, SavedBytesFollowThePaletteListsArrangement) {
   const std::string picture = WriteFourColours(folder.File("four.bmp"));
   Open({picture});
-  form->rgbExportMode->item(kExportBin)->click();
-  ASSERT_EQ(form->cmbColor0->itemText(1), "Fehér");
+  Child<RadioGroup>(*form, "rgbExportMode")->item(kExportBin)->click();
+  ASSERT_EQ(Child<ColorComboBox>(*form, "cmbColor0")->itemText(1), "Fehér");
 
-  form->btnSave->click();
+  Child<CaptionButton>(*form, "btnSave")->click();
   const std::vector<std::uint8_t> asFound = ReadBytes(folder.File("four.bin"));
   ASSERT_FALSE(asFound.empty());
 
   // Swap slots 0 and 1 in the lists, as the user would before saving.
-  form->cmbColor0->setCurrentIndex(1);
-  form->cmbColor1->setCurrentIndex(0);
-  form->btnSave->click();
+  Child<ColorComboBox>(*form, "cmbColor0")->setCurrentIndex(1);
+  Child<ColorComboBox>(*form, "cmbColor1")->setCurrentIndex(0);
+  Child<CaptionButton>(*form, "btnSave")->click();
   const std::vector<std::uint8_t> swapped = ReadBytes(folder.File("four.bin"));
   EXPECT_NE(swapped, asFound);
 
@@ -59,8 +59,8 @@ TEST_F(FormTest, SavedBytesFollowThePaletteListsArrangement) {
 
   // Two lists on the same entry: the warning, and nothing written.
   std::filesystem::remove(folder.File("four.bin"));
-  form->cmbColor1->setCurrentIndex(1);
-  form->btnSave->click();
+  Child<ColorComboBox>(*form, "cmbColor1")->setCurrentIndex(1);
+  Child<CaptionButton>(*form, "btnSave")->click();
   ASSERT_FALSE(dialogs->boxes.empty());
   EXPECT_EQ(dialogs->boxes.back().kind, "Warning");
   EXPECT_EQ(dialogs->boxes.back().text, shown::kDuplicatePalette);
@@ -70,16 +70,17 @@ TEST_F(FormTest, SavedBytesFollowThePaletteListsArrangement) {
 TEST_F(FormTest, TrseSaveSwitchesTheFileTypeVisibly) {
   Open({WriteWhitePicture(folder.File("ship.bmp"), 8, 8)});
   dialogs->yesNoAnswers = {false};
-  form->btnSaveTRSEGameEnginSprite->click();
-  EXPECT_EQ(form->rgbExportMode->itemIndex(), kExportMaskBin);
-  EXPECT_TRUE(form->rgbExportMode->item(kExportMaskBin)->isChecked());
-  EXPECT_EQ(form->rgbExportMode->item(kExportMaskBin)->text(), "maszk + sprite (.bin)");
-  EXPECT_FALSE(form->chbSaveToOneBinFile->isHidden());
+  Child<CaptionButton>(*form, "btnSaveTRSEGameEnginSprite")->click();
+  EXPECT_EQ(Child<RadioGroup>(*form, "rgbExportMode")->itemIndex(), kExportMaskBin);
+  EXPECT_TRUE(Child<RadioGroup>(*form, "rgbExportMode")->item(kExportMaskBin)->isChecked());
+  EXPECT_EQ(Child<RadioGroup>(*form, "rgbExportMode")->item(kExportMaskBin)->text(),
+            "maszk + sprite (.bin)");
+  EXPECT_FALSE(Child<QCheckBox>(*form, "chbSaveToOneBinFile")->isHidden());
   ASSERT_FALSE(dialogs->boxes.empty());
   EXPECT_EQ(dialogs->boxes.back().kind, "Confirm");
   EXPECT_FALSE(std::filesystem::exists(folder.File("ship.bin")));
 
-  form->btnSaveTRSEGameEnginSprite->click();  // confirmed this time
+  Child<CaptionButton>(*form, "btnSaveTRSEGameEnginSprite")->click();  // confirmed this time
   const std::vector<std::uint8_t> bytes = ReadBytes(folder.File("ship.bin"));
   ASSERT_GE(bytes.size(), 3u);
   EXPECT_THAT(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 3), ElementsAre(1, 2, 8));
@@ -89,9 +90,9 @@ TEST_F(FormTest, TrseSaveSwitchesTheFileTypeVisibly) {
 TEST_F(FormTest, AssemblerSaveUsesTheTypedNameAndShowsItAgainAfterwards) {
   Open({WriteWhitePicture(folder.File("alpha.bmp"), 8, 4),
         WriteWhitePicture(folder.File("beta.bmp"), 8, 4)});
-  form->edtSpriteName->setText("Hero Ship");
+  Child<QLineEdit>(*form, "edtSpriteName")->setText("Hero Ship");
   dialogs->saveAnswers = {folder.File("out.inc")};
-  form->btnSave->click();
+  Child<CaptionButton>(*form, "btnSave")->click();
   ASSERT_EQ(dialogs->saveRequests.size(), 1u);
   EXPECT_EQ(dialogs->saveRequests[0].first, SaveDialogKind::Sprite);
   EXPECT_EQ(dialogs->saveRequests[0].second, "Hero_Ship.inc");
@@ -99,18 +100,18 @@ TEST_F(FormTest, AssemblerSaveUsesTheTypedNameAndShowsItAgainAfterwards) {
   EXPECT_EQ(MemoLines().front(), "out.inc mentése kész.");
   // The second picture's load named it "beta" for its label; the field shows the typed text
   // again, so a second save labels the first picture as the first one did.
-  EXPECT_EQ(form->edtSpriteName->text(), "Hero Ship");
-  EXPECT_EQ(form->settings.spriteName, "Hero Ship");
+  EXPECT_EQ(Child<QLineEdit>(*form, "edtSpriteName")->text(), "Hero Ship");
+  EXPECT_EQ(form->currentSettings().spriteName, "Hero Ship");
   const std::vector<std::uint8_t> first = ReadBytes(folder.File("out.inc"));
   dialogs->saveAnswers = {folder.File("again.inc")};
-  form->btnSave->click();
+  Child<CaptionButton>(*form, "btnSave")->click();
   EXPECT_EQ(ReadBytes(folder.File("again.inc")), first);
 }
 
 TEST_F(FormTest, BmpExportAndColourSampleGoThroughTheirDialogs) {
   Open({WriteWhitePicture(folder.File("pic.bmp"), 33, 7)});
   dialogs->saveAnswers = {folder.File("export.bmp")};
-  form->btnBMPExport->click();
+  Child<QPushButton>(*form, "btnBMPExport")->click();
   ASSERT_EQ(dialogs->saveRequests.size(), 1u);
   EXPECT_EQ(dialogs->saveRequests[0].first, SaveDialogKind::BmpExport);
   EXPECT_EQ(dialogs->saveRequests[0].second, "pic.bmp");
@@ -118,34 +119,34 @@ TEST_F(FormTest, BmpExportAndColourSampleGoThroughTheirDialogs) {
   EXPECT_EQ(ReadBytes(folder.File("export.bmp")).size(), 54u + 100u * 7u);
 
   dialogs->saveAnswers = {folder.File("colours.bmp")};
-  form->mniSaveTVCColorTemplateBMP->trigger();
+  Child<QAction>(*form, "mniSaveTVCColorTemplateBMP")->trigger();
   ASSERT_EQ(dialogs->saveRequests.size(), 2u);
   EXPECT_EQ(dialogs->saveRequests[1].first, SaveDialogKind::ColorSample);
   EXPECT_EQ(dialogs->saveRequests[1].second, "TVC-szinek.bmp");
   EXPECT_EQ(ReadBytes(folder.File("colours.bmp")).size(), 24054u);
-  EXPECT_EQ(form->imgTVCColorsTemplateBMP->bitmap()->Width(), 160);
+  EXPECT_EQ(Child<preview::PictureView>(*form, "imgTVCColorsTemplateBMP")->bitmap()->Width(), 160);
 }
 
 TEST_F(FormTest, DrawCodeAndTheHiddenButtonsReachTheirCommands) {
   Open({WriteWhitePicture(folder.File("ship.bmp"), 8, 8)});
-  form->rgbGraphicsMode->item(kGraphics16)->click();
-  form->chbWithMask->click();
-  ASSERT_FALSE(form->btnSaveAsmSprite->isHidden());
+  Child<RadioGroup>(*form, "rgbGraphicsMode")->item(kGraphics16)->click();
+  Child<QCheckBox>(*form, "chbWithMask")->click();
+  ASSERT_FALSE(Child<QPushButton>(*form, "btnSaveAsmSprite")->isHidden());
   dialogs->saveAnswers = {folder.File("draw.asm")};
-  form->btnSaveAsmSprite->click();
+  Child<QPushButton>(*form, "btnSaveAsmSprite")->click();
   EXPECT_EQ(dialogs->saveRequests.back().second, "ship.asm");
   EXPECT_TRUE(std::filesystem::exists(folder.File("draw.asm")));
   EXPECT_EQ(MemoLines().front(), "draw.asm mentése kész.");
 
   dialogs->saveAnswers = {folder.File("chars.inc")};
-  form->btnSaveDefChar->click();
+  Child<QPushButton>(*form, "btnSaveDefChar")->click();
   ASSERT_FALSE(dialogs->boxes.empty());
   EXPECT_EQ(dialogs->boxes.back().kind, "Question");
   EXPECT_TRUE(std::filesystem::exists(folder.File("chars.inc")));
 
   const QString previous = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(folder.Path().string())));
-  form->btnTest->click();
+  Child<QPushButton>(*form, "btnTest")->click();
   QDir::setCurrent(previous);
   EXPECT_TRUE(std::filesystem::exists(folder.File("TunnelData.asm")));
   EXPECT_EQ(dialogs->boxes.size(), 1u);
@@ -154,7 +155,7 @@ TEST_F(FormTest, DrawCodeAndTheHiddenButtonsReachTheirCommands) {
 TEST_F(FormTest, AnUnhandledErrorEndsInTheErrorBoxAndTheWindowGoesOn) {
   // The colour sample command has no error handler of its own.
   dialogs->saveAnswers = {folder.File("no-such-folder/colours.bmp")};
-  form->mniSaveTVCColorTemplateBMP->trigger();
+  Child<QAction>(*form, "mniSaveTVCColorTemplateBMP")->trigger();
   ASSERT_EQ(dialogs->boxes.size(), 1u);
   EXPECT_EQ(dialogs->boxes[0].kind, "ErrorBox");
   ASSERT_FALSE(dialogs->boxes[0].text.empty());
@@ -166,7 +167,7 @@ TEST_F(FormTest, AnUnhandledErrorEndsInTheErrorBoxAndTheWindowGoesOn) {
     TempFolder gone;
     ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(gone.Path().string())));
   }
-  form->btnTest->click();
+  Child<QPushButton>(*form, "btnTest")->click();
   QDir::setCurrent(previous);
   ASSERT_EQ(dialogs->boxes.size(), 2u);
   EXPECT_EQ(dialogs->boxes[1].kind, "ErrorBox");

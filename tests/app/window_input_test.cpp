@@ -8,9 +8,13 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QSlider>
+#include <QSpinBox>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest/QTest>
 
+#include "app/FileTypes.h"
+#include "app/Remembered.h"
 #include "app_test_support.h"
 
 namespace korvanta::app::testing {
@@ -44,7 +48,7 @@ TEST_F(InputTest, ShortcutsReachTheirCommands) {
   dialogs->openAnswers.emplace_back(
       std::vector<std::string>{WriteWhitePicture(folder.File("a.bmp"), 10, 8)});
   Press(Qt::CTRL | Qt::Key_O);
-  EXPECT_EQ(form->state.selection.size(), 1u);
+  EXPECT_EQ(form->converterState().selection.size(), 1u);
   EXPECT_TRUE(dialogs->openAnswers.empty());
 
   // Ctrl+S and Ctrl+E reach the save and export dialogs (cancelled).
@@ -58,65 +62,137 @@ TEST_F(InputTest, ShortcutsReachTheirCommands) {
   // Ctrl+plus and Ctrl+minus step the magnification, Ctrl+0 fits and back.
   Press(Qt::CTRL | Qt::Key_Plus);
   Press(Qt::CTRL | Qt::Key_Plus);
-  EXPECT_EQ(form->trbStretchSize->value(), 3);
+  EXPECT_EQ(Child<QSlider>(*form, "trbStretchSize")->value(), 3);
   Press(Qt::CTRL | Qt::Key_Minus);
-  EXPECT_EQ(form->trbStretchSize->value(), 2);
-  EXPECT_EQ(form->ImageTVC->size(), QSize(20, 16));
+  EXPECT_EQ(Child<QSlider>(*form, "trbStretchSize")->value(), 2);
+  EXPECT_EQ(Child<preview::PictureView>(*form, "ImageTVC")->size(), QSize(20, 16));
   Press(Qt::CTRL | Qt::Key_0);
-  EXPECT_TRUE(form->chbFitToScreen->isChecked());
+  EXPECT_TRUE(Child<QCheckBox>(*form, "chbFitToScreen")->isChecked());
   Press(Qt::CTRL | Qt::Key_Plus);  // the slider rests while fitted
-  EXPECT_EQ(form->trbStretchSize->value(), 2);
+  EXPECT_EQ(Child<QSlider>(*form, "trbStretchSize")->value(), 2);
   Press(Qt::CTRL | Qt::Key_0);
-  EXPECT_FALSE(form->chbFitToScreen->isChecked());
+  EXPECT_FALSE(Child<QCheckBox>(*form, "chbFitToScreen")->isChecked());
 
   // F1 shows the description in a box; the memo keeps its log.
-  const QString log = form->mmoInfo->toPlainText();
+  const QString log = Child<QPlainTextEdit>(*form, "mmoInfo")->toPlainText();
   Press(Qt::Key_F1);
   ASSERT_FALSE(dialogs->boxes.empty());
   EXPECT_EQ(dialogs->boxes.back().kind, "Message");
   EXPECT_EQ(dialogs->boxes.back().text.rfind("Leírás\r\rA program 24 bites truecolor", 0), 0u);
-  EXPECT_EQ(form->mmoInfo->toPlainText(), log);
+  EXPECT_EQ(Child<QPlainTextEdit>(*form, "mmoInfo")->toPlainText(), log);
 }
 
 TEST_F(InputTest, ButtonHintsNameTheirShortcuts) {
-  EXPECT_EQ(form->btnOpenImage->toolTip(), "BMP fájl(ok) megnyitása (Ctrl+O)");
-  EXPECT_EQ(form->btnSave->toolTip(), "TVC sprite(ok) mentése (Ctrl+S)");
-  EXPECT_EQ(form->btnBMPExport->toolTip(), "Export BMP-be (Ctrl+E)");
-  EXPECT_EQ(form->chbFitToScreen->toolTip(), "Képernyőhöz igazítás (Ctrl+0)");
+  EXPECT_EQ(Child<QPushButton>(*form, "btnOpenImage")->toolTip(),
+            "BMP fájl(ok) megnyitása (Ctrl+O)");
+  EXPECT_EQ(Child<CaptionButton>(*form, "btnSave")->toolTip(), "TVC sprite(ok) mentése (Ctrl+S)");
+  EXPECT_EQ(Child<QPushButton>(*form, "btnBMPExport")->toolTip(), "Export BMP-be (Ctrl+E)");
+  EXPECT_EQ(Child<QCheckBox>(*form, "chbFitToScreen")->toolTip(), "Képernyőhöz igazítás (Ctrl+0)");
 }
 
 TEST_F(InputTest, OptionsAreRememberedFromOneRunToTheNext) {
-  form->rgbGraphicsMode->item(kGraphics16)->click();
-  form->rgbExportMode->item(kExportBin)->click();
-  form->chbWithMask->setChecked(true);
-  form->chbSaveWidthAndHeight->setChecked(true);
-  form->chbSaveToOneBinFile->setChecked(true);
-  form->cmbTransparentColor->setCurrentIndex(9);
-  form->trbRedTolerance->setValue(201);
-  form->trbBlackTolerance->setValue(3);
-  form->trbStretchSize->setValue(5);
-  form->chbFitToScreen->setChecked(true);
+  Child<RadioGroup>(*form, "rgbGraphicsMode")->item(kGraphics16)->click();
+  Child<RadioGroup>(*form, "rgbExportMode")->item(kExportBin)->click();
+  Child<QCheckBox>(*form, "chbWithMask")->setChecked(true);
+  Child<QCheckBox>(*form, "chbSaveWidthAndHeight")->setChecked(true);
+  Child<QCheckBox>(*form, "chbSaveToOneBinFile")->setChecked(true);
+  Child<ColorComboBox>(*form, "cmbTransparentColor")->setCurrentIndex(9);
+  Child<QSlider>(*form, "trbRedTolerance")->setValue(201);
+  Child<QSlider>(*form, "trbBlackTolerance")->setValue(3);
+  Child<QSlider>(*form, "trbStretchSize")->setValue(5);
+  Child<QCheckBox>(*form, "chbFitToScreen")->setChecked(true);
   form->resize(1000, 760);
   Open({WriteWhitePicture(folder.File("a.bmp"), 4, 4)});
   Reopen();
 
-  EXPECT_EQ(form->rgbGraphicsMode->itemIndex(), kGraphics16);
-  EXPECT_EQ(form->settings.graphicsMode, kGraphics16);
-  EXPECT_EQ(form->rgbExportMode->itemIndex(), kExportBin);
-  EXPECT_EQ(form->settings.exportMode, kExportBin);
-  EXPECT_TRUE(form->settings.withMask);
-  EXPECT_TRUE(form->settings.saveWidthAndHeight);
-  EXPECT_TRUE(form->settings.saveToOneBinFile);
-  EXPECT_TRUE(form->cmbTransparentColor->isVisible());
-  EXPECT_EQ(form->settings.transparentColor, 9);
-  EXPECT_EQ(form->trbRedTolerance->value(), 201);
-  EXPECT_EQ(form->state.colorTolerances[8], 201);
-  EXPECT_EQ(form->state.colorTolerances[0], 3);
-  EXPECT_EQ(form->toleranceValues[0]->text(), "3");
-  EXPECT_EQ(form->trbStretchSize->value(), 5);
-  EXPECT_TRUE(form->chbFitToScreen->isChecked());
+  EXPECT_EQ(Child<RadioGroup>(*form, "rgbGraphicsMode")->itemIndex(), kGraphics16);
+  EXPECT_EQ(form->currentSettings().graphicsMode, kGraphics16);
+  EXPECT_EQ(Child<RadioGroup>(*form, "rgbExportMode")->itemIndex(), kExportBin);
+  EXPECT_EQ(form->currentSettings().exportMode, kExportBin);
+  EXPECT_TRUE(form->currentSettings().withMask);
+  EXPECT_TRUE(form->currentSettings().saveWidthAndHeight);
+  EXPECT_TRUE(form->currentSettings().saveToOneBinFile);
+  EXPECT_TRUE(Child<ColorComboBox>(*form, "cmbTransparentColor")->isVisible());
+  EXPECT_EQ(form->currentSettings().transparentColor, 9);
+  EXPECT_EQ(Child<QSlider>(*form, "trbRedTolerance")->value(), 201);
+  EXPECT_EQ(form->converterState().colorTolerances[8], 201);
+  EXPECT_EQ(form->converterState().colorTolerances[0], 3);
+  EXPECT_EQ(ToleranceValues(*form)[0]->text(), "3");
+  EXPECT_EQ(Child<QSlider>(*form, "trbStretchSize")->value(), 5);
+  EXPECT_TRUE(Child<QCheckBox>(*form, "chbFitToScreen")->isChecked());
   EXPECT_EQ(form->size(), QSize(1000, 760));
   EXPECT_EQ(form->dialogs().folder(), QString::fromStdString(folder.Path().string()));
+}
+
+// Every file type of the sprite-layout table comes back after a restart, the C header too.
+TEST_F(InputTest, EveryFileTypeIsRememberedFromOneRunToTheNext) {
+  for (int item = static_cast<int>(FileTypes().size()) - 1; item >= 0; --item) {
+    const int exportMode = FileTypes()[static_cast<std::size_t>(item)].layout->exportMode;
+    SCOPED_TRACE(exportMode);
+    Child<RadioGroup>(*form, "rgbExportMode")->item(item)->click();
+    Reopen();
+    EXPECT_EQ(form->currentSettings().exportMode, exportMode);
+    EXPECT_TRUE(Child<RadioGroup>(*form, "rgbExportMode")->item(item)->isChecked());
+  }
+}
+
+TEST_F(InputTest, TheColourEngineDialectAndSheetOptionsAreRemembered) {
+  Child<QComboBox>(*form, "cmbAsmSyntax")->setCurrentIndex(2);
+  Child<QComboBox>(*form, "cmbMatchMethod")->setCurrentIndex(1);
+  Child<QComboBox>(*form, "cmbDither")->setCurrentIndex(kDitherAtkinson);
+  Child<QSlider>(*form, "trbDitherStrength")->setValue(40);
+  Child<QSpinBox>(*form, "edtFrameWidth")->setValue(16);
+  Child<QSpinBox>(*form, "edtFrameHeight")->setValue(8);
+  Child<QCheckBox>(*form, "chbDedupe")->setChecked(true);
+  Reopen();
+  const Settings& settings = form->currentSettings();
+  EXPECT_EQ(settings.asmSyntax, 2);
+  EXPECT_EQ(settings.matchMethod, kMatchNearest);
+  EXPECT_EQ(settings.dither, kDitherAtkinson);
+  EXPECT_EQ(settings.ditherStrength, 40);
+  EXPECT_EQ(settings.frameWidth, 16);
+  EXPECT_EQ(settings.frameHeight, 8);
+  EXPECT_TRUE(settings.dedupe);
+  // The controls show them, and the sliders rest for the nearest colour.
+  EXPECT_EQ(Child<QComboBox>(*form, "cmbAsmSyntax")->currentIndex(), 2);
+  EXPECT_EQ(Child<QComboBox>(*form, "cmbMatchMethod")->currentIndex(), 1);
+  EXPECT_EQ(Child<QComboBox>(*form, "cmbDither")->currentIndex(), kDitherAtkinson);
+  EXPECT_EQ(Child<QSlider>(*form, "trbDitherStrength")->value(), 40);
+  EXPECT_TRUE(Child<QSlider>(*form, "trbDitherStrength")->isEnabled());
+  EXPECT_EQ(Child<QLabel>(*form, "lblDitherStrengthValue")->text(), "40");
+  EXPECT_FALSE(Child<QSlider>(*form, "trbRedTolerance")->isEnabled());
+  EXPECT_EQ(Child<QSpinBox>(*form, "edtFrameWidth")->value(), 16);
+  EXPECT_EQ(Child<QSpinBox>(*form, "edtFrameHeight")->value(), 8);
+  EXPECT_TRUE(Child<QCheckBox>(*form, "chbDedupe")->isChecked());
+}
+
+// Each entry of the table takes its whole range back and falls back to its default just
+// outside it.
+TEST(RememberedTable, EachEntryKeepsItsRangeAndFallsBackOutsideIt) {
+  QTemporaryDir folder;
+  QSettings store(folder.filePath("k.ini"), QSettings::IniFormat);
+  for (const int edge : {0, 1}) {
+    for (const Preference<int>& entry : IntPreferences()) {
+      store.setValue(entry.key, edge == 0 ? entry.minimum : entry.maximum);
+    }
+    RememberedOptions read = ReadRemembered(store);
+    for (const Preference<int>& entry : IntPreferences()) {
+      EXPECT_EQ(entry.field(read), edge == 0 ? entry.minimum : entry.maximum)
+          << entry.key.toStdString();
+    }
+  }
+  for (const Preference<int>& entry : IntPreferences()) {
+    store.setValue(entry.key, entry.maximum + 1);
+  }
+  RememberedOptions read = ReadRemembered(store);
+  for (const Preference<int>& entry : IntPreferences()) {
+    EXPECT_EQ(entry.field(read), entry.fallback) << entry.key.toStdString();
+  }
+  // The file types reach the largest of the table's items.
+  const auto fileType = std::find_if(IntPreferences().begin(), IntPreferences().end(),
+                                     [](const auto& entry) { return entry.key == "fileType"; });
+  ASSERT_NE(fileType, IntPreferences().end());
+  EXPECT_EQ(fileType->maximum, kExportC);
 }
 
 TEST_F(InputTest, DamagedOrOutOfRangeValuesFallBackToTheDefaults) {
@@ -133,17 +209,35 @@ TEST_F(InputTest, DamagedOrOutOfRangeValuesFallBackToTheDefaults) {
         "[window]\ngeometry=@ByteArray(nonsense)\n");
   }
   Reopen();
-  EXPECT_EQ(form->rgbGraphicsMode->itemIndex(), kGraphics4);
-  EXPECT_EQ(form->rgbExportMode->itemIndex(), kExportAsm);
-  EXPECT_FALSE(form->chbWithMask->isChecked());
-  EXPECT_FALSE(form->chbSaveWidthAndHeight->isChecked());
-  EXPECT_EQ(form->cmbTransparentColor->currentIndex(), 0);
-  EXPECT_EQ(form->trbStretchSize->value(), 1);
-  EXPECT_FALSE(form->chbFitToScreen->isChecked());
-  EXPECT_EQ(form->state.colorTolerances[8], 174);
+  EXPECT_EQ(Child<RadioGroup>(*form, "rgbGraphicsMode")->itemIndex(), kGraphics4);
+  EXPECT_EQ(Child<RadioGroup>(*form, "rgbExportMode")->itemIndex(), kExportAsm);
+  EXPECT_FALSE(Child<QCheckBox>(*form, "chbWithMask")->isChecked());
+  EXPECT_FALSE(Child<QCheckBox>(*form, "chbSaveWidthAndHeight")->isChecked());
+  EXPECT_EQ(Child<ColorComboBox>(*form, "cmbTransparentColor")->currentIndex(), 0);
+  EXPECT_EQ(Child<QSlider>(*form, "trbStretchSize")->value(), 1);
+  EXPECT_FALSE(Child<QCheckBox>(*form, "chbFitToScreen")->isChecked());
+  EXPECT_EQ(form->converterState().colorTolerances[8], 174);
   EXPECT_TRUE(form->dialogs().folder().isEmpty());
   EXPECT_EQ(form->size(), QSize(804, 707));
   EXPECT_TRUE(dialogs->boxes.empty());
+}
+
+// A frame size applies when its editing ends: typing "16" does not cut the sheet into
+// 1-pixel frames on the way.
+TEST_F(InputTest, AFrameSizeAppliesWhenItsEditingEnds) {
+  Open({WriteWhitePicture(folder.File("sheet.bmp"), 32, 8)});
+  auto* width = Child<QSpinBox>(*form, "edtFrameWidth");
+  Child<QSpinBox>(*form, "edtFrameHeight")->setValue(8);
+  ASSERT_EQ(form->converterState().selection.size(), 1u);
+  width->setFocus();
+  width->selectAll();
+  QTest::keyClicks(width, "16");
+  EXPECT_EQ(form->currentSettings().frameWidth, 0);
+  EXPECT_EQ(form->converterState().selection.size(), 1u);
+  QTest::keyClick(width, Qt::Key_Return);
+  EXPECT_EQ(form->currentSettings().frameWidth, 16);
+  EXPECT_EQ(form->converterState().selection.size(), 2u);
+  EXPECT_EQ(Child<QLabel>(*form, "lblImageCount")->text(), "2");
 }
 
 TEST_F(InputTest, DroppedPicturesOpenInDropOrder) {
@@ -158,9 +252,9 @@ TEST_F(InputTest, DroppedPicturesOpenInDropOrder) {
   EXPECT_TRUE(enter.isAccepted());
   QDropEvent drop(QPointF(400, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(form.get(), &drop);
-  EXPECT_EQ(form->state.selection, (std::vector<std::string>{first, second}));
-  EXPECT_EQ(form->ImageBMP->size(), QSize(6, 5));
-  EXPECT_EQ(form->lblImageCount->text(), "2");
+  EXPECT_EQ(form->converterState().selection, (std::vector<std::string>{first, second}));
+  EXPECT_EQ(Child<preview::PictureView>(*form, "ImageBMP")->size(), QSize(6, 5));
+  EXPECT_EQ(Child<QLabel>(*form, "lblImageCount")->text(), "2");
 
   QMimeData text;
   text.setUrls({QUrl::fromLocalFile(QString::fromStdString(folder.File("notes.txt")))});
@@ -185,7 +279,7 @@ TEST_F(InputTest, SaveDialogsStartInThePicturesFolderAndABareNameGetsItsExtensio
   };
   for (const Case& c : cases) {
     dialogs->saveAnswers.emplace_back(c.typed);
-    EXPECT_EQ(form->AskSaveFileName(c.kind, c.proposed), c.expected) << c.typed;
+    EXPECT_EQ(form->ui().AskSaveFileName(c.kind, c.proposed), c.expected) << c.typed;
   }
   EXPECT_EQ(form->dialogs().folder(), "/tmp/x");
   EXPECT_STREQ(SaveDialogSetupFor(SaveDialogKind::BmpExport).filter, "BMP kép (*.bmp)");

@@ -599,5 +599,9 @@ sprite drawing routine can be written for them</translation>
         <source>TVC színek minta fájl mentése</source>
         <translation>Save TVC colour sample file</translation>
     </message>
+    <message>
+        <source>A fájl megváltozott a megnyitása óta, ezért újra be lett töltve. A mentés elmarad: nézd meg az előnézetet, és mentsd újra. Fájl: </source>
+        <translation>The file has changed since it was opened, so it was loaded again. Nothing was saved: look at the preview and save again. File: </translation>
+    </message>
 </context>
 </TS>
