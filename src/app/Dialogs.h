@@ -17,7 +17,7 @@ inline constexpr const char* kApplicationTitle = "Korvanta";
 inline constexpr const char* kWindowCaption = "Korvanta v1.3 beta";
 
 // OpenPictureDialog.
-inline constexpr const char* kOpenDialogTitle = QT_TRANSLATE_NOOP("Korvanta", "BMP kép betöltése");
+inline constexpr const char* kOpenDialogTitle = QT_TRANSLATE_NOOP("Korvanta", "Kép betöltése");
 // All pictures the converter reads, then each kind apart.
 inline constexpr const char* kOpenDialogFilter = QT_TRANSLATE_NOOP(
     "Korvanta", "Képek (*.bmp *.png *.gif);;BMP kép (*.bmp);;PNG kép (*.png);;GIF kép (*.gif)");

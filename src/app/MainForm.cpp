@@ -240,9 +240,9 @@ void TfrmMain::ConnectPanels() {
 }
 
 void TfrmMain::RetranslateUi() {
-  openButton_->setText(QCoreApplication::translate("Korvanta", "BMP fájl(ok) megnyitása"));
+  openButton_->setText(QCoreApplication::translate("Korvanta", "Kép(ek) megnyitása"));
   openButton_->setToolTip(
-      QCoreApplication::translate("Korvanta", "BMP fájl(ok) megnyitása (Ctrl+O)"));
+      QCoreApplication::translate("Korvanta", "Kép(ek) megnyitása (Ctrl+O)"));
   testButton_->setText(QStringLiteral("Test"));
   charDefButton_->setText(QStringLiteral("Char Def"));
   charDefButton_->setToolTip(

@@ -335,7 +335,7 @@ void SettingsPanel::retranslateUi(bool fullHints) {
   SetLabelText(transparentCaption_,
                QCoreApplication::translate("Korvanta", "Átlátszó szín maszk esetén"));
   drawCode_->setText(QCoreApplication::translate("Korvanta", "Sprite asm kód mentés - béta"));
-  SetLabelText(countCaption_, QCoreApplication::translate("Korvanta", "Megnyitott bmp-k száma:"));
+  SetLabelText(countCaption_, QCoreApplication::translate("Korvanta", "Megnyitott képek száma:"));
   LayOutCountRow();
   SetLabelText(asmSyntaxCaption_, QCoreApplication::translate("Korvanta", "Assembler"));
   // The dialect's list takes the rest of its caption's row.

@@ -46,18 +46,18 @@ void ExpectCaptions(const TfrmMain& form, const Captions& expected) {
   EXPECT_EQ(shown.firstLine, expected.firstLine);
 }
 
-const Captions kHungarian = {"BMP fájl(ok) megnyitása",
+const Captions kHungarian = {"Kép(ek) megnyitása",
                              "TVC sprite(ok)\n mentése",
                              "TVC sprite konverter",
                              "képernyőhöz igazítás",
                              "File típus",
                              "bináris (.bin)",
                              "Piros korrekció",
-                             "BMP fájl(ok) megnyitása (Ctrl+O)",
+                             "Kép(ek) megnyitása (Ctrl+O)",
                              "Leírás"};
 const Captions kEnglish = {
-    "Open BMP file(s)", "Save TVC\nsprite(s)", "TVC sprite converter", "fit to screen",
-    "File type",        "binary (.bin)",       "Red correction",       "Open BMP file(s) (Ctrl+O)",
+    "Open picture(s)", "Save TVC\nsprite(s)", "TVC sprite converter", "fit to screen",
+    "File type",        "binary (.bin)",       "Red correction",       "Open picture(s) (Ctrl+O)",
     "Description"};
 
 // Every test leaves the application in Hungarian, as the other window tests expect.

@@ -84,7 +84,7 @@ TEST_F(FormTest, StartsWithTheDefaultsInForce) {
   ASSERT_EQ(memo.size(), 48u);
   EXPECT_EQ(memo[0], "Leírás");
   EXPECT_EQ(memo[1], "");
-  EXPECT_EQ(memo[2], "A program 24 bites truecolor vagy 4 ");  // trailing blank kept
+  EXPECT_EQ(memo[2], "A program BMP, PNG és GIF képeket ");  // trailing blank kept
   EXPECT_EQ(memo[20], "4 bites indexed BMP esetén a BMP-");
   EXPECT_EQ(memo[47], "kép ugyanazt a 4 színt használja.");
   EXPECT_EQ(Child<QPlainTextEdit>(*form, "mmoInfo")->geometry(), QRect(16, 80, 257, 529 + 86));

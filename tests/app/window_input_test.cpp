@@ -78,13 +78,13 @@ TEST_F(InputTest, ShortcutsReachTheirCommands) {
   Press(Qt::Key_F1);
   ASSERT_FALSE(dialogs->boxes.empty());
   EXPECT_EQ(dialogs->boxes.back().kind, "Message");
-  EXPECT_EQ(dialogs->boxes.back().text.rfind("Leírás\r\rA program 24 bites truecolor", 0), 0u);
+  EXPECT_EQ(dialogs->boxes.back().text.rfind("Leírás\r\rA program BMP, PNG és GIF képeket", 0), 0u);
   EXPECT_EQ(Child<QPlainTextEdit>(*form, "mmoInfo")->toPlainText(), log);
 }
 
 TEST_F(InputTest, ButtonHintsNameTheirShortcuts) {
   EXPECT_EQ(Child<QPushButton>(*form, "btnOpenImage")->toolTip(),
-            "BMP fájl(ok) megnyitása (Ctrl+O)");
+            "Kép(ek) megnyitása (Ctrl+O)");
   EXPECT_EQ(Child<CaptionButton>(*form, "btnSave")->toolTip(), "TVC sprite(ok) mentése (Ctrl+S)");
   EXPECT_EQ(Child<QPushButton>(*form, "btnBMPExport")->toolTip(), "Export BMP-be (Ctrl+E)");
   EXPECT_EQ(Child<QCheckBox>(*form, "chbFitToScreen")->toolTip(), "Képernyőhöz igazítás (Ctrl+0)");

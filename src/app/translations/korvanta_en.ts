@@ -20,8 +20,8 @@
         <translation>bitmap (*.bmp)</translation>
     </message>
     <message>
-        <source>BMP kép betöltése</source>
-        <translation>Load BMP picture</translation>
+        <source>Kép betöltése</source>
+        <translation>Load picture</translation>
     </message>
     <message>
         <source>Képek (*.bmp *.png *.gif);;BMP kép (*.bmp);;PNG kép (*.png);;GIF kép (*.gif)</source>
@@ -64,12 +64,12 @@
         <translation>Description</translation>
     </message>
     <message>
-        <source>A program 24 bites truecolor vagy 4 </source>
-        <translation>The program reads 24-bit truecolor or </translation>
+        <source>A program BMP, PNG és GIF képeket </source>
+        <translation>The program reads BMP, PNG and GIF </translation>
     </message>
     <message>
-        <source>bites indexed BMP fájlokat tud </source>
-        <translation>4-bit indexed BMP files and </translation>
+        <source>(átlátszósággal is) tud </source>
+        <translation>pictures (with transparency too) and </translation>
     </message>
     <message>
         <source>beolvasni és átkonvertálni TVC </source>
@@ -116,12 +116,12 @@
         <translation>within what the 16 colours of the </translation>
     </message>
     <message>
-        <source>színének lehetőségein belül, dithering </source>
-        <translation>TVC allow, without </translation>
+        <source>színének lehetőségein belül, kérésre </source>
+        <translation>TVC allow, with dithering </translation>
     </message>
     <message>
-        <source>nélkül.</source>
-        <translation>dithering.</translation>
+        <source>ditheringgel.</source>
+        <translation>on request.</translation>
     </message>
     <message>
         <source>4 bites indexed BMP esetén a BMP-</source>
@@ -372,12 +372,12 @@
         <translation>The palette is still empty.</translation>
     </message>
     <message>
-        <source>BMP fájl(ok) megnyitása</source>
-        <translation>Open BMP file(s)</translation>
+        <source>Kép(ek) megnyitása</source>
+        <translation>Open picture(s)</translation>
     </message>
     <message>
-        <source>BMP fájl(ok) megnyitása (Ctrl+O)</source>
-        <translation>Open BMP file(s) (Ctrl+O)</translation>
+        <source>Kép(ek) megnyitása (Ctrl+O)</source>
+        <translation>Open picture(s) (Ctrl+O)</translation>
     </message>
     <message>
         <source>TVC BASIC character definíciók mentése</source>
@@ -568,7 +568,7 @@ sprite drawing routine can be written for them</translation>
         <translation>Save sprite asm code - beta</translation>
     </message>
     <message>
-        <source>Megnyitott bmp-k száma:</source>
+        <source>Megnyitott képek száma:</source>
         <translation>Pictures opened:</translation>
     </message>
     <message>
