@@ -41,6 +41,11 @@ namespace korvanta::cli {
 namespace {
 
 constexpr const char* kTryHelp = "try 'korvanta-cli --help'";
+constexpr const char* kPaletteOutNotInGraphics16 =
+    "a --palette-out csak Graphics 2-ben és 4-ben érvényes (Graphics 16-nak nincs palettája)";
+constexpr const char* kTransparentOnlyInGraphics16 =
+    "a --transparent csak Graphics 16-ban érvényes (Graphics 2 és 4 maszkja a színekből vagy "
+    "a kép átlátszóságából jön)";
 
 std::optional<int> ParseInt(const std::string& text) {
   int value = 0;
@@ -123,7 +128,8 @@ const std::vector<Option>& Options() {
          o.settings.graphicsMode = OneOf("--mode", v, {"2", "4", "16"});
        }},
       {"--format", "inc|bin|maskbin|c", kSave | kDecode,
-       "file type (default inc; decode: bin, maskbin, trse, inc)",
+       "file type (save: default inc; decode: bin, maskbin, trse, inc or c, by default from "
+       "the file's extension: .inc inc, .h c, others bin)",
        [](CliOptions& o, const std::string& v) {
          std::vector<std::string> names;
          for (const SpriteLayout& layout : SpriteLayouts())
@@ -157,6 +163,7 @@ const std::vector<Option>& Options() {
       {"--transparent", "C", kPictureCommands, "transparent colour: 0..15 or a colour name",
        [](CliOptions& o, const std::string& v) {
          o.settings.transparentColor = ColourValue("--transparent", v);
+         o.transparentGiven = true;
        }},
       {"--preset", "1|2|3", kPictureCommands, "apply a colour-correction preset",
        [](CliOptions& o, const std::string& v) {
@@ -237,7 +244,8 @@ const std::vector<Option>& Options() {
            throw UsageError{"--colours needs two or four colours, not '" + v + "'"};
          o.colours = colours;
        }},
-      {"--width", "PIXELS", kDecode, "decode: the picture's width in pixels",
+      {"--width", "PIXELS", kDecode,
+       "decode: the picture's width in pixels (bin, maskbin; the other layouts give it)",
        [](CliOptions& o, const std::string& v) {
          o.width = IntIn("--width", v, 1, kMaxPictureWidth * 4, "a width in pixels");
        }},
@@ -254,6 +262,12 @@ const std::vector<Option>& Options() {
        }},
       {"--dedupe", "", kSave, "a frame whose bytes equal an earlier frame's is not written again",
        [](CliOptions& o, const std::string&) { o.settings.dedupe = true; }},
+      {"--keep-empty", "", kSave,
+       "frames whose pixels are all transparent are saved too (as transparent frames)",
+       [](CliOptions& o, const std::string&) { o.settings.keepEmpty = true; }},
+      {"--palette-out", "FILE", kSave,
+       "Graphics 2 and 4: also write the palette register values (2 or 4 bytes) to FILE",
+       [](CliOptions& o, const std::string& v) { o.settings.paletteOutputFile = v; }},
       {"--out-dir", "DIR", kSave, "the folder of a binary save",
        [](CliOptions& o, const std::string& v) { o.outDir = v; }},
       {"--quiet", "", kAll, "leave out the status lines",
@@ -352,6 +366,26 @@ void RunInfo(const CliOptions& options, Run& run, CliUserInterface& ui, std::ost
   }
 }
 
+// The layout decode reads: --format, or by the file's extension (an include file, a C header,
+// otherwise a binary).
+std::string DecodeFormat(const CliOptions& options) {
+  if (!options.decodeFormat.empty()) return options.decodeFormat;
+  std::string extension = std::filesystem::path(options.files.front()).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (extension == ".inc" || extension == ".asm" || extension == ".s") return "inc";
+  if (extension == ".h") return "c";
+  return "bin";
+}
+
+// decode -o DIR: one picture per sprite. A folder is an existing one, or a name ending in "/"
+// or without extension.
+bool DecodesIntoFolder(const std::string& output) {
+  std::error_code error;
+  return output.ends_with('/') || std::filesystem::is_directory(output, error) ||
+         std::filesystem::path(output).extension().empty();
+}
+
 // decode: the sprite file back into a picture. A file that cannot be a picture of the given
 // width is refused before anything is written.
 void RunDecode(const CliOptions& options, Run&, CliUserInterface& ui, std::ostream&) {
@@ -359,10 +393,12 @@ void RunDecode(const CliOptions& options, Run&, CliUserInterface& ui, std::ostre
   request.graphicsMode = options.settings.graphicsMode;
   request.width = options.width;
   request.mask = options.settings.withMask;
-  request.layout = options.decodeFormat == "maskbin" ? SpriteFileLayout::MaskBin
-                   : options.decodeFormat == "trse"  ? SpriteFileLayout::Trse
-                   : options.decodeFormat == "inc"   ? SpriteFileLayout::Include
-                                                     : SpriteFileLayout::Bin;
+  const std::string format = DecodeFormat(options);
+  request.layout = format == "maskbin" ? SpriteFileLayout::MaskBin
+                   : format == "trse"  ? SpriteFileLayout::Trse
+                   : format == "inc"   ? SpriteFileLayout::Include
+                   : format == "c"     ? SpriteFileLayout::CHeader
+                                       : SpriteFileLayout::Bin;
   request.colours = options.colours;
   const std::string& input = options.files.front();
   try {
@@ -370,10 +406,13 @@ void RunDecode(const CliOptions& options, Run&, CliUserInterface& ui, std::ostre
       const std::array<int, 4> palette = ReadPaletteFile(*options.paletteFile);
       request.colours.assign(palette.begin(), palette.end());
     }
-    const Bitmap picture = DecodeSpriteFile(input, *options.output, request);
-    ui.ShowStatus(std::filesystem::path(*options.output).filename().string() + ": " +
-                  std::to_string(picture.Width()) + "x" + std::to_string(picture.Height()) +
-                  " pixels");
+    for (const DecodedPicture& picture :
+         DecodeSpriteFile(input, *options.output, request, DecodesIntoFolder(*options.output))) {
+      ui.FileWritten(picture.path);
+      ui.ShowStatus(std::filesystem::path(picture.path).filename().string() + ": " +
+                    std::to_string(picture.width) + "x" + std::to_string(picture.height) +
+                    " pixels");
+    }
   } catch (const KorvantaError& error) {
     ui.ShowError("cannot decode " + input + ": " + error.Message());
   }
@@ -413,8 +452,9 @@ const std::vector<Command>& Commands() {
        }},
       {"info", kInfo, Pictures::Many, false, "FILE...",
        "load and convert each FILE, print its status line", RunInfo},
-      {"decode", kDecode, Pictures::One, true, "FILE --width PIXELS -o OUT.png|OUT.bmp",
-       "sprite data (--format bin, maskbin, trse or inc) back into a picture in TVC colours",
+      {"decode", kDecode, Pictures::One, true, "FILE [--width PIXELS] -o OUT.png|OUT.bmp|DIR",
+       "sprite data back into a picture in TVC colours; several sprites side by side, or with "
+       "-o DIR one picture each",
        RunDecode},
       {"colours", kColours, Pictures::None, false, "",
        "list the colour names and indices that colour options take",
@@ -461,7 +501,6 @@ std::vector<std::string> WrittenFiles(const CliOptions& options, const Run&,
                                       const CliUserInterface& ui) {
   // Every file the command asked a name for or wrote under a name of its own.
   std::vector<std::string> files = ui.Chosen();
-  if (options.command == "decode") files.push_back(*options.output);
   if (options.command == "tunnel") files.push_back(options.output.value_or(kTunnelFileName));
   return files;
 }
@@ -479,14 +518,17 @@ void WriteDeps(const CliOptions& options, const std::vector<std::string>& target
 
 // The decode command's options that only make sense together.
 void CheckDecodeOptions(const CliOptions& options) {
-  if (options.width == 0) throw UsageError{"decode needs --width PIXELS"};
-  const std::string& format = options.decodeFormat;
-  if (format != "bin" && format != "maskbin" && format != "trse" && format != "inc")
-    throw UsageError{"decode reads --format bin, maskbin, trse or inc, not '" + format + "'"};
+  const std::string format = DecodeFormat(options);
+  if (format != "bin" && format != "maskbin" && format != "trse" && format != "inc" &&
+      format != "c")
+    throw UsageError{"decode reads --format bin, maskbin, trse, inc or c, not '" + format + "'"};
+  // The other layouts say their row size themselves.
+  if (options.width == 0 && (format == "bin" || format == "maskbin"))
+    throw UsageError{"decode needs --width PIXELS"};
   std::string extension = std::filesystem::path(*options.output).extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (extension != ".png" && extension != ".bmp")
+  if (extension != ".png" && extension != ".bmp" && !DecodesIntoFolder(*options.output))
     throw UsageError{"decode writes a .png or .bmp picture, not '" + *options.output + "'"};
   if (!options.colours.empty() && options.paletteFile)
     throw UsageError{"--colours and --palette-file exclude each other"};
@@ -565,6 +607,14 @@ CliOptions ParseArguments(const std::vector<std::string>& args) {
       (binarySave || c.bit & (kExportBmp | kColourSample | kDecode)))
     throw UsageError{"-o - takes a text output only"};
   if (options.outDir && !binarySave) throw UsageError{"--out-dir is for a binary save"};
+  // Graphics 2 and 4 masks come from the colours (0..5, slot 0) or from the picture's alpha;
+  // a transparent colour would be silently ignored there.
+  if (options.transparentGiven && options.settings.graphicsMode != kGraphics16 &&
+      (c.bit & (kSave | kExportBmp | kInfo)) != 0)
+    throw UsageError{kTransparentOnlyInGraphics16};
+  if (!options.settings.paletteOutputFile.empty() &&
+      options.settings.graphicsMode == kGraphics16)
+    throw UsageError{kPaletteOutNotInGraphics16};
   if (c.bit == kDecode) CheckDecodeOptions(options);
   return options;
 }
