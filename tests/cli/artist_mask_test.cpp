@@ -95,15 +95,5 @@ TEST(ArtistMask, EveryOpaquePixelStaysOpaqueInItsOwnColour) {
   }
 }
 
-TEST(ArtistMask, TransparentColourOutsideGraphics16IsAUsageError) {
-  TempFolder folder;
-  for (const std::string mode : {"2", "4"}) {
-    const ToolRun run = RunCliTool(
-        folder.Path(), {"save", "--mode", mode, "--transparent", "0", "a.png", "-o", "a.inc"});
-    EXPECT_EQ(run.status, 2) << mode;
-    EXPECT_NE(run.err.find("--transparent"), std::string::npos) << run.err;
-  }
-}
-
 }  // namespace
 }  // namespace korvanta

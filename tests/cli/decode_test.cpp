@@ -392,6 +392,23 @@ TEST(CliDecode, DataThatCannotBeThePictureIsRefusedAndNothingIsWritten) {
        Text(";{S 4x1 pixel\n;}\n"),
        {"--mode", "16", "--width", "4", "--format", "inc"},
        "cannot decode s.inc: the include file holds no DB lines of sprite rows\n"},
+      {"bin_mask_halves",
+       "s.bin",
+       {1, 2, 3},
+       {"--mode", "2", "--width", "8", "--mask"},
+       "cannot decode s.bin: the file's 3 bytes do not make a sprite block and a mask block of "
+       "whole rows: 1 byte a row (8 pixels in Graphics 2)\n"},
+      {"c_no_sizes",
+       "s.h",
+       Text("static const unsigned char s[] = {1, 2};\n"),
+       {"--mode", "16"},
+       "cannot decode s.h: the header holds no sprite (no _WIDTH_BYTES define)\n"},
+      {"c_array_short",
+       "s.h",
+       Text("#define S_WIDTH_BYTES 2\n#define S_HEIGHT 2\nstatic const unsigned char s[] = {1, 2, "
+            "3};\n"),
+       {"--mode", "16"},
+       "cannot decode s.h: the sprite s needs 4 bytes from 0; the array holds 3\n"},
       {"palette_file", "s.bin", {0}, {"--width", "4", "--palette-file", "missing.txt"}, ""},
   };
   for (const Refusal& c : cases) {

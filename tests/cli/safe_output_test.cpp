@@ -32,6 +32,8 @@ const std::string kOutputIsPicture =
     "A kimeneti fájl megegyezik egy megnyitott képpel, ezért a mentés elmarad. Fájl: ";
 const std::string kTwoPicturesOneFile =
     "Két kép ugyanabba a fájlba kerülne, ezért a mentés elmarad. Fájl: ";
+const std::string kPaletteIsOutput =
+    "A palettafájl a mentés egy másik kimenetével azonos, ezért a mentés elmarad. Fájl: ";
 
 // A small 24-bit picture in four TVC colours (black, red, green, white).
 void WriteSprite(const std::string& path, int variant = 0) {
@@ -230,6 +232,19 @@ INSTANTIATE_TEST_SUITE_P(
                "walk_animation_frame_02.bmp"},
               kTwoPicturesOneFile + "walk_animation_frame.bin (walk_animation_frame_01.bmp, "
                                     "walk_animation_frame_02.bmp)\n"},
+        // The palette file joins the same checks, for a text save and a binary save.
+        Clash{"palette_over_picture",
+              {"save", "a.bmp", "--palette-out", "a.bmp", "-o", "a.inc"},
+              kOutputIsPicture + "a.bmp\n"},
+        Clash{"palette_over_include",
+              {"save", "a.bmp", "--palette-out", "./x.inc", "-o", "x.inc"},
+              kPaletteIsOutput + "./x.inc\n"},
+        Clash{"palette_over_c_header",
+              {"save", "--format", "c", "a.bmp", "--palette-out", "x.h", "-o", "x.h"},
+              kPaletteIsOutput + "x.h\n"},
+        Clash{"palette_over_mask_file",
+              {"save", "--format", "bin", "--mask", "a.bmp", "--palette-out", "a-Mask.bin"},
+              kPaletteIsOutput + "a-Mask.bin\n"},
         Clash{"mask_file_of_one_is_sprite_file_of_other",
               {"save", "--format", "bin", "--mask", "hero.bmp", "hero-Mask.bmp"},
               kTwoPicturesOneFile + "hero-Mask.bin (hero.bmp, hero-Mask.bmp)\n"}),
