@@ -228,6 +228,19 @@ std::vector<IncludeItem> IncludeItems(const std::vector<std::uint8_t>& data) {
   return items;
 }
 
+// Row sizes and heights a file may state: beyond any TVC picture, and small enough that the
+// picture's size in pixels stays a plain int.
+constexpr int kMaxRowBytes = 4096;
+constexpr int kMaxRows = 65535;
+
+void CheckStatedSize(const std::string& what, int rowBytes, int rows) {
+  if (rowBytes < 1 || rowBytes > kMaxRowBytes || rows < 0 || rows > kMaxRows) {
+    throw EDecodeError(what + " states " + std::to_string(rowBytes) + " bytes a row and " +
+                       std::to_string(rows) + " rows; 1.." + std::to_string(kMaxRowBytes) +
+                       " bytes and at most " + std::to_string(kMaxRows) + " rows can be read");
+  }
+}
+
 int PixelValueCount(int graphicsMode) {
   return graphicsMode == kGraphics2 ? 2 : graphicsMode == kGraphics4 ? 4 : 0;
 }
@@ -322,6 +335,7 @@ SpriteFile IncludeSprites(const std::vector<std::uint8_t>& data, const DecodeReq
     } else {
       bytesPerRow = static_cast<int>(block.rows.front().size());
     }
+    CheckStatedSize("the sprite " + f.name, bytesPerRow, 0);  // its rows are in the file
     DecodedSprite sprite;
     sprite.name = f.name;
     sprite.width = request.width > 0 ? request.width : bytesPerRow * perByte;
@@ -500,8 +514,8 @@ SpriteFile CHeaderSprites(const std::vector<std::uint8_t>& data, const DecodeReq
   for (const std::string& prefix : prefixes) {
     const std::optional<int> rowBytes = number(prefix + widthSuffix);
     const std::optional<int> height = number(prefix + "_HEIGHT");
-    if (!rowBytes || !height || *rowBytes < 1 || *height < 0)
-      throw EDecodeError("the sizes of " + prefix + " are not numbers");
+    if (!rowBytes || !height) throw EDecodeError("the sizes of " + prefix + " are not numbers");
+    CheckStatedSize(prefix, *rowBytes, *height);
     DecodedSprite sprite;
     sprite.name = lowerCase(prefix);
     sprite.bytes.bytesPerRow = *rowBytes;
