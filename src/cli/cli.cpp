@@ -43,6 +43,11 @@ namespace korvanta::cli {
 namespace {
 
 constexpr const char* kTryHelp = "lásd: korvanta-cli --help";
+constexpr const char* kPaletteOutNotInGraphics16 =
+    "--palette-out: csak Graphics 2-ben és 4-ben (Graphics 16-nak nincs palettája)";
+constexpr const char* kTransparentOnlyInGraphics16 =
+    "--transparent: csak Graphics 16-ban (Graphics 2 és 4 maszkja a színekből vagy a kép "
+    "átlátszóságából jön)";
 
 std::optional<int> ParseInt(const std::string& text) {
   int value = 0;
@@ -125,7 +130,8 @@ const std::vector<Option>& Options() {
          o.settings.graphicsMode = OneOf("--mode", v, {"2", "4", "16"});
        }},
       {"--format", "inc|bin|maskbin|c", kSave | kDecode,
-       "fájltípus (alapértelmezés: inc; decode: bin, maskbin, trse vagy inc, alapértelmezés: bin)",
+       "fájltípus (save: alapértelmezés: inc; decode: bin, maskbin, trse, inc vagy c, "
+       "alapértelmezés a fájl kiterjesztéséből: .inc inc, .h c, más bin)",
        [](CliOptions& o, const std::string& v) {
          std::vector<std::string> names;
          for (const SpriteLayout& layout : SpriteLayouts())
@@ -159,6 +165,7 @@ const std::vector<Option>& Options() {
       {"--transparent", "C", kPictureCommands, "átlátszó szín: 0..15 vagy egy szín neve",
        [](CliOptions& o, const std::string& v) {
          o.settings.transparentColor = ColourValue("--transparent", v);
+         o.transparentGiven = true;
        }},
       {"--preset", "1|2|3", kPictureCommands, "színkorrekciós előbeállítás",
        [](CliOptions& o, const std::string& v) {
@@ -239,7 +246,8 @@ const std::vector<Option>& Options() {
            throw UsageError{"--colours: két vagy négy szín kell, nem '" + v + "'"};
          o.colours = colours;
        }},
-      {"--width", "PIXELS", kDecode, "decode: a kép szélessége képpontban",
+      {"--width", "PIXELS", kDecode,
+       "decode: a kép szélessége képpontban (bin, maskbin; a többi elrendezés megadja)",
        [](CliOptions& o, const std::string& v) {
          o.width = IntIn("--width", v, 1, kMaxPictureWidth * 4,
                          "szélesség képpontban, 1.." + std::to_string(kMaxPictureWidth * 4));
@@ -264,6 +272,12 @@ const std::vector<Option>& Options() {
        }},
       {"--dedupe", "", kSave, "a korábbival bájtra egyező képkocka nem kerül újra a fájlba",
        [](CliOptions& o, const std::string&) { o.settings.dedupe = true; }},
+      {"--keep-empty", "", kSave,
+       "a csupa átlátszó képkockák is mentésre kerülnek (átlátszó képkockaként)",
+       [](CliOptions& o, const std::string&) { o.settings.keepEmpty = true; }},
+      {"--palette-out", "FILE", kSave,
+       "Graphics 2 és 4: a palettaregiszterek értékei (2 vagy 4 bájt) a FILE fájlba is",
+       [](CliOptions& o, const std::string& v) { o.settings.paletteOutputFile = v; }},
       {"--out-dir", "DIR", kSave, "a bináris mentés mappája (ha nincs, létrejön)",
        [](CliOptions& o, const std::string& v) { o.outDir = v; }},
       {"--quiet", "", kAll, "állapotsorok nélkül",
@@ -369,6 +383,26 @@ void RunInfo(const CliOptions& options, Run& run, CliUserInterface& ui, std::ost
   }
 }
 
+// The layout decode reads: --format, or by the file's extension (an include file, a C header,
+// otherwise a binary).
+std::string DecodeFormat(const CliOptions& options) {
+  if (!options.decodeFormat.empty()) return options.decodeFormat;
+  std::string extension = std::filesystem::path(options.files.front()).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (extension == ".inc" || extension == ".asm" || extension == ".s") return "inc";
+  if (extension == ".h") return "c";
+  return "bin";
+}
+
+// decode -o DIR: one picture per sprite. A folder is an existing one, or a name ending in "/"
+// or without extension.
+bool DecodesIntoFolder(const std::string& output) {
+  std::error_code error;
+  return output.ends_with('/') || std::filesystem::is_directory(output, error) ||
+         std::filesystem::path(output).extension().empty();
+}
+
 // decode: the sprite file back into a picture. A file that cannot be a picture of the given
 // width is refused before anything is written.
 void RunDecode(const CliOptions& options, Run&, CliUserInterface& ui, std::ostream&) {
@@ -376,10 +410,12 @@ void RunDecode(const CliOptions& options, Run&, CliUserInterface& ui, std::ostre
   request.graphicsMode = options.settings.graphicsMode;
   request.width = options.width;
   request.mask = options.settings.withMask;
-  request.layout = options.decodeFormat == "maskbin" ? SpriteFileLayout::MaskBin
-                   : options.decodeFormat == "trse"  ? SpriteFileLayout::Trse
-                   : options.decodeFormat == "inc"   ? SpriteFileLayout::Include
-                                                     : SpriteFileLayout::Bin;
+  const std::string format = DecodeFormat(options);
+  request.layout = format == "maskbin" ? SpriteFileLayout::MaskBin
+                   : format == "trse"  ? SpriteFileLayout::Trse
+                   : format == "inc"   ? SpriteFileLayout::Include
+                   : format == "c"     ? SpriteFileLayout::CHeader
+                                       : SpriteFileLayout::Bin;
   request.colours = options.colours;
   const std::string& input = options.files.front();
   try {
@@ -387,10 +423,13 @@ void RunDecode(const CliOptions& options, Run&, CliUserInterface& ui, std::ostre
       const std::array<int, 4> palette = ReadPaletteFile(*options.paletteFile);
       request.colours.assign(palette.begin(), palette.end());
     }
-    const Bitmap picture = DecodeSpriteFile(input, *options.output, request);
-    ui.ShowStatus(std::filesystem::path(*options.output).filename().string() + ": " +
-                  std::to_string(picture.Width()) + "x" + std::to_string(picture.Height()) +
-                  " pixel");
+    for (const DecodedPicture& picture :
+         DecodeSpriteFile(input, *options.output, request, DecodesIntoFolder(*options.output))) {
+      ui.FileWritten(picture.path);
+      ui.ShowStatus(std::filesystem::path(picture.path).filename().string() + ": " +
+                    std::to_string(picture.width) + "x" + std::to_string(picture.height) +
+                    " pixel");
+    }
   } catch (const KorvantaError& error) {
     ui.ShowError("Nem alakítható vissza képpé: " + VisibleName(input) + ": " + error.Message());
   }
@@ -430,8 +469,9 @@ const std::vector<Command>& Commands() {
        }},
       {"info", kInfo, Pictures::Many, false, "FILE...",
        "minden FILE betöltése és átalakítása, az állapotsora kiírása", RunInfo},
-      {"decode", kDecode, Pictures::One, true, "FILE --width PIXELS -o OUT.png|OUT.bmp",
-       "sprite-adat (--format bin, maskbin, trse vagy inc) vissza képpé, TVC színekben",
+      {"decode", kDecode, Pictures::One, true, "FILE [--width PIXELS] -o OUT.png|OUT.bmp|DIR",
+       "sprite-adat vissza képpé, TVC színekben; több sprite egymás mellett, vagy -o DIR "
+       "esetén mindegyik külön képbe",
        RunDecode},
       {"colours", kColours, Pictures::None, false, "",
        "a színopciók által elfogadott színnevek és számok",
@@ -478,7 +518,6 @@ std::vector<std::string> WrittenFiles(const CliOptions& options, const Run&,
                                       const CliUserInterface& ui) {
   // Every file the command asked a name for or wrote under a name of its own.
   std::vector<std::string> files = ui.Chosen();
-  if (options.command == "decode") files.push_back(*options.output);
   if (options.command == "tunnel") files.push_back(options.output.value_or(kTunnelFileName));
   return files;
 }
@@ -495,14 +534,17 @@ std::string DepsLine(const CliOptions& options, const std::vector<std::string>& 
 
 // The decode command's options that only make sense together.
 void CheckDecodeOptions(const CliOptions& options) {
-  if (options.width == 0) throw UsageError{"decode: hiányzik a --width (a kép szélessége képpontban)"};
-  const std::string& format = options.decodeFormat;
-  if (format != "bin" && format != "maskbin" && format != "trse" && format != "inc")
-    throw UsageError{"decode: --format bin, maskbin, trse vagy inc lehet, nem '" + format + "'"};
+  const std::string format = DecodeFormat(options);
+  if (format != "bin" && format != "maskbin" && format != "trse" && format != "inc" &&
+      format != "c")
+    throw UsageError{"decode: --format bin, maskbin, trse, inc vagy c lehet, nem '" + format + "'"};
+  // The other layouts say their row size themselves.
+  if (options.width == 0 && (format == "bin" || format == "maskbin"))
+    throw UsageError{"decode: hiányzik a --width (a kép szélessége képpontban)"};
   std::string extension = std::filesystem::path(*options.output).extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (extension != ".png" && extension != ".bmp")
+  if (extension != ".png" && extension != ".bmp" && !DecodesIntoFolder(*options.output))
     throw UsageError{"decode: a kimenet .png vagy .bmp kép lehet, nem '" + *options.output + "'"};
   if (!options.colours.empty() && options.paletteFile)
     throw UsageError{"a --colours és a --palette-file kizárja egymást"};
@@ -614,6 +656,14 @@ CliOptions ParseArguments(const std::vector<std::string>& args) {
                          ? "--deps -: a standard kimenetet már a -o - foglalja el"
                          : "--deps: a -o - kimenetének nincs fájlneve a függőségi sorhoz"};
   }
+  // Graphics 2 and 4 masks come from the colours (0..5, slot 0) or from the picture's alpha;
+  // a transparent colour would be silently ignored there.
+  if (options.transparentGiven && options.settings.graphicsMode != kGraphics16 &&
+      (c.bit & (kSave | kExportBmp | kInfo)) != 0)
+    throw UsageError{kTransparentOnlyInGraphics16};
+  if (!options.settings.paletteOutputFile.empty() &&
+      options.settings.graphicsMode == kGraphics16)
+    throw UsageError{kPaletteOutNotInGraphics16};
   if (c.bit == kDecode) CheckDecodeOptions(options);
   return options;
 }

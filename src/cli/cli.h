@@ -28,9 +28,10 @@ struct CliOptions {
   std::optional<std::string> outDir;  // --out-dir: the folder of a binary save
   bool quiet = false;                 // no status lines
   std::optional<std::string> deps;    // --deps: the Makefile dependency file
+  bool transparentGiven = false;     // --transparent was given (Graphics 16 only)
   bool paletteAuto = false;
   std::optional<std::string> paletteFile;
-  std::string decodeFormat = "bin";  // decode: the layout read
+  std::string decodeFormat;  // decode: the layout read; empty: by the file's extension
   std::vector<int> colours;          // decode: the colours of the pixel values
   int width = 0;                     // decode: the picture's width in pixels
   bool help = false;

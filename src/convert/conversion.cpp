@@ -47,7 +47,7 @@ class Pass {
       for (int n = 0; n < 16; ++n) indexedColors_[n] = ReadIndexedPixel(palette, n);
       for (int c = 0; c < 16; ++c) previewIndex_[c] = preview_.NearestColorIndex(TvcRgbTable[c]);
     }
-    if (alpha_) transparent_ = TransparentColour(settings, state.colorTolerances);
+    if (alpha_) transparent_ = TransparentColour(state.colorTolerances);
   }
 
   // Slot 0 when the picture had no opaque pixel at all: black, as the palette detection of the
@@ -132,15 +132,11 @@ class Pass {
     }
   }
 
-  // Transparent pixels take the mask's transparent colour: black in Graphics 2, slot 0 in
-  // Graphics 4 (the colour of the first opaque pixel, black when there is none), the chosen
-  // colour in Graphics 16 (black when none is chosen).
-  int TransparentColour(const Settings& settings, const ColorTolerances& tolerances) const {
-    if (mode_ == kGraphics2) return 0;
-    if (mode_ != kGraphics4) {
-      const int chosen = settings.transparentColor;
-      return chosen >= 0 && chosen <= 15 ? chosen : 0;
-    }
+  // Transparent pixels are saved with sprite bits 0 (their mask comes from the alpha), so they
+  // show what those bits show: black in Graphics 2 and 16, slot 0 in Graphics 4 (the colour
+  // of the first opaque pixel, black when there is none).
+  int TransparentColour(const ColorTolerances& tolerances) const {
+    if (mode_ != kGraphics4) return 0;
     for (int y = 0; y < source_.Height(); ++y) {
       const std::uint8_t* alpha = source_.AlphaRow(y);
       const std::uint8_t* row = source_.Row(y);

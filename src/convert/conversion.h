@@ -17,8 +17,9 @@ void ClearPreview(ConverterState& state);
 // The pass itself. Pictures that need a value map (another match method, dithering, a chosen
 // Graphics 2 pair or Graphics 4 palette) go through BuildValueMap, with the Graphics 4 palette
 // detected among the opaque pixels unless one is chosen; all others take the plain classifying
-// pass, pictures with an alpha plane too: their transparent pixels take the mask's transparent
-// colour and no part in the palette, and the preview is the one the value map would give.
+// pass, pictures with an alpha plane too: their transparent pixels show the colour of sprite
+// bits 0 (black, or slot 0 in Graphics 4) and take no part in the palette, and the preview is
+// the one the value map would give.
 // False (after emptying the preview and the palette) when the source has no
 // positive width. Uses settings.graphicsMode and state.colorTolerances; allocates nothing per
 // pixel.

@@ -311,11 +311,11 @@ ValueMap BuildValueMap(const Bitmap& source, const Settings& settings, const Pal
   if (source.Format() == PixelFormat::TrueColor24 && map.width > kMaxRgbRowPixels) {
     throw ERangeError();
   }
-  const int transparent = settings.transparentColor;
+  // A transparent pixel is saved with sprite bits 0 (its mask comes from the alpha): value 0.
   MapPass pass{source,
                map,
                ColourMatcher(allowed, settings.matchMethod, tolerances),
-               mode == kGraphics16 && transparent >= 0 && transparent <= 15 ? transparent : 0,
+               0,
                TakeSourcePalette(source),
                std::vector<RgbPixel>(static_cast<std::size_t>(map.width)),
                {}};

@@ -29,8 +29,8 @@ namespace korvanta {
 int BayerRank(int n, int x, int y);
 
 // The map for the source under the settings; slots is the Graphics 4 palette to match
-// against. Transparent pixels take the mask's transparent value: bit 0, slot 0, or the
-// Graphics 16 transparent colour (black when none is chosen).
+// against. Transparent pixels take value 0 (bit 0, slot 0, black in Graphics 16): the sprite
+// bits 0 that a pixel transparent by its alpha is saved with.
 ValueMap BuildValueMap(const Bitmap& source, const Settings& settings, const PaletteSlots& slots,
                        const ColorTolerances& tolerances);
 

@@ -1,5 +1,7 @@
 #include "convert/packing.h"
 
+#include <algorithm>
+
 #include "convert/classify.h"
 #include "convert/conversion.h"
 #include "convert/dither.h"
@@ -8,6 +10,9 @@
 
 namespace korvanta {
 namespace {
+
+// A Graphics 16 transparent colour that no pixel value equals.
+constexpr int kNoTransparentColour = -1;
 
 constexpr std::uint8_t kLeftPixelBits[16] = {0,   2,   8,   10,  32,  34,  40,  42,
                                              128, 130, 136, 138, 160, 162, 168, 170};
@@ -67,6 +72,20 @@ std::uint8_t PixelBits(int position, int value, bool mask, int graphicsMode, int
   }
 }
 
+std::uint8_t PixelOwnBits(int position, int graphicsMode) {
+  switch (graphicsMode) {
+    case kGraphics2:
+      return position >= 1 && position <= 8 ? static_cast<std::uint8_t>(128 >> (position - 1)) : 0;
+    case kGraphics4:
+      return position >= 1 && position <= 4 ? static_cast<std::uint8_t>(0x88 >> (position - 1))
+                                            : 0;
+    case kGraphics16:
+      return position == 1 ? 170 : position == 2 ? 85 : 0;
+    default:
+      return 0;
+  }
+}
+
 PackingContext MakePackingContext(const ConverterState& state, const Settings& settings) {
   PackingContext context{settings.graphicsMode, settings.transparentColor, state.paletteSlots,
                          state.colorTolerances, nullptr};
@@ -94,6 +113,20 @@ void BuildRowBytes(const Bitmap& source, int y, const PackingContext& context,
   const int width = source.Width();
   sprite.assign(static_cast<std::size_t>(BytesPerRow(width, context.graphicsMode)), 0);
   mask.assign(sprite.size(), 0);
+  if (const std::uint8_t* alpha = source.AlphaRow(y)) {
+    for (int x = 0; x < width; ++x) {
+      const int position = x % perByte + 1;
+      const auto index = static_cast<std::size_t>(x / perByte);
+      if (alpha[x] < 128) {
+        mask[index] |= PixelOwnBits(position, context.graphicsMode);
+        continue;
+      }
+      // No colour stands for transparency here: every opaque value keeps its bits.
+      sprite[index] |= PixelBits(position, PixelValue(source, x, y, context), false,
+                                 context.graphicsMode, kNoTransparentColour);
+    }
+    return;
+  }
   for (int x = 0; x < width; ++x) {
     const int value = PixelValue(source, x, y, context);
     const int position = x % perByte + 1;
@@ -102,6 +135,39 @@ void BuildRowBytes(const Bitmap& source, int y, const PackingContext& context,
         PixelBits(position, value, false, context.graphicsMode, context.transparentColor);
     mask[index] |= PixelBits(position, value, true, context.graphicsMode, context.transparentColor);
   }
+}
+
+std::vector<int> SavedColours(const Bitmap& source, const PackingContext& context) {
+  const int mode = context.graphicsMode;
+  if (mode != kGraphics2 && mode != kGraphics4) return {};
+  const std::size_t count = mode == kGraphics2 ? 2 : 4;
+  if (context.values && context.values->Covers(source)) {
+    return std::vector<int>(context.values->colourOf.begin(),
+                            context.values->colourOf.begin() + static_cast<std::ptrdiff_t>(count));
+  }
+  if (mode == kGraphics2) return {0, 15};
+  std::vector<int> colours(context.paletteSlots.begin(), context.paletteSlots.end());
+  if (source.Format() == PixelFormat::Indexed4) {
+    const SourcePalette palette = TakeSourcePalette(source);
+    for (int k = 0; k < 4; ++k) {
+      colours[static_cast<std::size_t>(k)] =
+          ClassifyColor(ReadIndexedPixel(palette, k), context.tolerances);
+    }
+  }
+  for (int& colour : colours) colour = std::max(colour, 0);  // an empty slot shows black
+  return colours;
+}
+
+std::uint8_t PaletteRegisterValue(int colour) {
+  if (colour < 0 || colour > 15) throw ERangeError();
+  return kRightPixelBits[colour];
+}
+
+int ColourOfPaletteRegister(int value) {
+  for (int colour = 0; colour < 16; ++colour) {
+    if (kRightPixelBits[colour] == value) return colour;
+  }
+  return -1;
 }
 
 }  // namespace korvanta

@@ -98,7 +98,7 @@ std::vector<std::string> ExpandSelection(const std::vector<std::string>& paths,
           ++cutShort;
           continue;
         }
-        if (AllTransparent(frame, cell, settings)) {
+        if (!settings.keepEmpty && AllTransparent(frame, cell, settings)) {
           ++empty;
           continue;
         }

@@ -13,7 +13,7 @@
 namespace korvanta {
 
 // The entries for the files chosen in the open dialog, in their order. A sheet frame whose
-// pixels are all transparent is skipped, and so is one that the sheet's size cuts short on the
+// pixels are all transparent is skipped (unless settings.keepEmpty), and so is one that the sheet's size cuts short on the
 // right or at the bottom; each sheet gets the memo line "{title}: {n} képkocka, {k} üres
 // kihagyva, {m} csonka kihagyva". A file that cannot be read stays one entry, so that loading
 // it reports it.

@@ -38,6 +38,12 @@ struct Settings {
   int frameHeight = 0;
   // A frame whose bytes equal an earlier one's in the same save is not written again.
   bool dedupe = false;
+  // Frames whose pixels are all transparent are kept (saved as transparent frames), so that
+  // frame numbers index an animation.
+  bool keepEmpty = false;
+  // A save also writes the palette register values (Graphics 2 and 4) into this file; empty:
+  // no palette file.
+  std::string paletteOutputFile;
 
   // How a pixel becomes a TVC colour: the threshold chain (kMatchChain, the default) or the
   // nearest allowed colour in Oklab (kMatchNearest).

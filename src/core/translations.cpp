@@ -46,6 +46,13 @@ constexpr Phrase kPhrases[] = {
     {" szín áll benne, pedig pontosan 4 szín kell.",
      " colours in it, but exactly 4 colours are needed."},
     {"a(z) ", "line "},
+    // Options.
+    {"a --transparent csak Graphics 16-ban érvényes (Graphics 2 és 4 maszkja a színekből vagy "
+     "a kép átlátszóságából jön)",
+     "--transparent is for Graphics 16 only (the Graphics 2 and 4 mask comes from the colours "
+     "or from the picture's transparency)"},
+    {"a --palette-out csak Graphics 2-ben és 4-ben érvényes (Graphics 16-nak nincs palettája)",
+     "--palette-out is for Graphics 2 and 4 only (Graphics 16 has no palette)"},
     // Saving.
     {"Előbb nyiss meg egy képet!", "Open a picture first!"},
     {"Indulhat a BASIC character definíciók mentése a képből?",
@@ -73,6 +80,8 @@ constexpr Phrase kPhrases[] = {
      "lehetséges, ezért a mentés elmarad. Fájl: ",
      "A binary save of several pictures goes into one named file only with \"mentés 1 "
      "fájlba\" (one file), so nothing is saved. File: "},
+    {"A palettafájl a mentés egy másik kimenetével azonos, ezért a mentés elmarad. Fájl: ",
+     "The palette file is another output of the save, so nothing is saved. File: "},
     {"Az első kép nem tölthető be újra, ezért a mentés elmarad. Fájl: ",
      "The first picture cannot be loaded again, so nothing is saved. File: "},
     // Files read and written.

@@ -6,9 +6,9 @@ namespace korvanta {
 namespace {
 
 constexpr std::array<AsmDialect, 3> kDialects = {{
-    {"pasmo", "", "DB", ""},
-    {"colon", ":", "DB", ""},
-    {"sdas", "::", ".db", "#"},
+    {"pasmo", "", "DB", "DW", ""},
+    {"colon", ":", "DB", "DW", ""},
+    {"sdas", "::", ".db", ".dw", "#"},
 }};
 
 }  // namespace

@@ -16,6 +16,7 @@ struct AsmDialect {
   std::string_view cliName;
   std::string_view labelSuffix;  // after a label where it is defined
   std::string_view db;           // the byte directive
+  std::string_view dw;           // the word directive
   std::string_view immediate;    // in front of an immediate operand
 };
 

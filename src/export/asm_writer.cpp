@@ -1,5 +1,6 @@
 #include "export/asm_writer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -80,6 +81,30 @@ void WriteAsmMask(TextFile& out, const Bitmap& source, const PackingContext& con
   WriteRows(out, source, context, LabelColumn(names.maskLabel + std::string(dialect.labelSuffix)),
             true, dialect);
   if (singleSprite) out.WriteLine(";}");
+}
+
+void WriteAsmPalette(TextFile& out, const std::string& label,
+                     const std::vector<std::uint8_t>& bytes, int syntax) {
+  const AsmDialect& dialect = DialectOf(syntax);
+  out.WriteLine(LabelColumn(label + std::string(dialect.labelSuffix)) + std::string(dialect.db) +
+                " " + JoinBytes(bytes) + " " + kAsmPaletteComment);
+}
+
+void WriteAsmFrameTable(TextFile& out, const std::string& countLabel,
+                        const std::string& tableLabel, const std::vector<std::string>& entries,
+                        int syntax) {
+  const AsmDialect& dialect = DialectOf(syntax);
+  constexpr std::size_t kPerLine = 8;
+  out.WriteLine(AsmEquate(countLabel, std::to_string(entries.size()), syntax));
+  for (std::size_t first = 0; first < entries.size(); first += kPerLine) {
+    std::string line = first == 0 ? LabelColumn(tableLabel + std::string(dialect.labelSuffix))
+                                   : std::string(kLabelColumnWidth, ' ');
+    line += std::string(dialect.dw) + " ";
+    for (std::size_t k = first; k < std::min(entries.size(), first + kPerLine); ++k) {
+      line += (k == first ? "" : ",") + entries[k];
+    }
+    out.WriteLine(line);
+  }
 }
 
 }  // namespace korvanta

@@ -1,7 +1,9 @@
 #pragma once
 // The assembler include layout: one labelled DB line per pixel row, for the sprite and for
 // its mask, in the byte layout of the TVC video memory.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "convert/packing.h"
 #include "core/file_output.h"
@@ -44,5 +46,17 @@ void WriteAsmSprite(TextFile& out, const Bitmap& source, const PackingContext& c
 // label is names.maskLabel.
 void WriteAsmMask(TextFile& out, const Bitmap& source, const PackingContext& context,
                   const AsmNames& names, bool singleSprite, int syntax = 0);
+
+// The palette line: label (already unique), DB and the register values, with a comment that
+// names them (decode finds the line by it).
+void WriteAsmPalette(TextFile& out, const std::string& label,
+                     const std::vector<std::uint8_t>& bytes, int syntax = 0);
+inline constexpr const char* kAsmPaletteComment = ";palette -I-G-R-B";
+
+// A frame table: countLabel EQU the number of entries, then tableLabel DW the entries in
+// order (eight a line), "0" standing for a frame that was not saved.
+void WriteAsmFrameTable(TextFile& out, const std::string& countLabel,
+                        const std::string& tableLabel, const std::vector<std::string>& entries,
+                        int syntax = 0);
 
 }  // namespace korvanta

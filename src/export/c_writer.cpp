@@ -12,6 +12,7 @@
 #include "convert/packing.h"
 #include "core/file_output.h"
 #include "export/labels.h"
+#include "export/save_parts.h"
 #include "export/save_driver.h"
 #include "export/sprite_names.h"
 
@@ -92,9 +93,11 @@ std::string CArrayName(const std::string& spriteName) {
 
 void SaveCHeaderFile(ConverterState& state, Settings& settings, UserInterface& ui) {
   const std::string spriteName = GetSpriteName(settings.spriteName);
+  const SaveNaming naming(state.selection, settings.spriteName);
   const std::optional<std::string> chosen =
       AskOutputFile(state, ui, SaveDialogKind::CHeader, spriteName, ".h");
   if (!chosen) return;
+  if (!CheckPaletteFile(state, settings, ui, {*chosen})) return;
   const std::size_t count = state.selection.size();
   TextFile out;
   out.Open(*chosen);
@@ -106,42 +109,104 @@ void SaveCHeaderFile(ConverterState& state, Settings& settings, UserInterface& u
   const bool oneArray = settings.saveToOneBinFile;
   const std::string arrayName = oneArray ? names.Take(CArrayName(spriteName)) : std::string();
   ArrayText all;
+  WrittenPictures written;
+  // Per picture: its array's name, or with one array its sprite's offset in it (a repeat: the
+  // earlier picture's); empty when the picture was not written.
+  std::vector<std::string> arrayOf(count);
+  std::vector<std::string> maskArrayOf(count);
+  std::vector<std::string> offsetOf(count);
+  std::vector<std::string> maskOffsetOf(count);
+  std::optional<std::vector<std::uint8_t>> palette;
   for (std::size_t i = 0; i < count; ++i) {
     if (i > 0 && !LoadBmpFile(state, settings, ui, state.selection[i], static_cast<int>(i)))
       continue;
     const PackingContext context = MakePackingContext(state, settings);
-    const std::string name = names.Take(CArrayName(GetSpriteName(settings.spriteName)));
+    if (!palette) palette = PaletteBytes(state.source, context);
+    const std::string name =
+        names.Take(CArrayName(GetSpriteName(naming.PictureName(i, settings.spriteName))));
     const std::string define = Upper(name);
     out.WriteLine("");
     out.WriteLine("#define " + define + "_WIDTH_BYTES " +
                   std::to_string(BytesPerRow(state.source.Width(), context.graphicsMode)));
     out.WriteLine("#define " + define + "_HEIGHT " + std::to_string(state.source.Height()));
+    const std::optional<std::size_t> earlier =
+        settings.dedupe ? written.Repeat(state.source, context, i) : std::nullopt;
+    if (earlier) {
+      // The same bytes are there already: the names stand for them.
+      if (oneArray) {
+        offsetOf[i] = offsetOf[*earlier];
+        maskOffsetOf[i] = maskOffsetOf[*earlier];
+        out.WriteLine("#define " + define + "_OFFSET " + offsetOf[i]);
+        if (settings.withMask) out.WriteLine("#define " + define + "_MASK_OFFSET " + maskOffsetOf[i]);
+      } else {
+        arrayOf[i] = arrayOf[*earlier];
+        out.WriteLine("#define " + name + " " + arrayOf[i]);
+        if (settings.withMask) {
+          maskArrayOf[i] = maskArrayOf[*earlier];
+          out.WriteLine("#define " + names.Take(name + "_mask") + " " + maskArrayOf[i]);
+        }
+      }
+      ui.ShowStatus(GetFileTitle(state.selection[i]) + ": ugyanaz, mint " +
+                    GetFileTitle(state.selection[*earlier]) + ", nem lett újra mentve.");
+      continue;
+    }
     if (oneArray) {
-      out.WriteLine("#define " + define + "_OFFSET " + std::to_string(all.Size()));
+      offsetOf[i] = std::to_string(all.Size());
+      out.WriteLine("#define " + define + "_OFFSET " + offsetOf[i]);
       AddRows(all, state.source, context, false);
       if (settings.withMask) {
-        out.WriteLine("#define " + define + "_MASK_OFFSET " + std::to_string(all.Size()));
+        maskOffsetOf[i] = std::to_string(all.Size());
+        out.WriteLine("#define " + define + "_MASK_OFFSET " + maskOffsetOf[i]);
         AddRows(all, state.source, context, true);
       }
     } else {
       ArrayText sprite;
       AddRows(sprite, state.source, context, false);
       sprite.Write(out, name);
+      arrayOf[i] = name;
       if (settings.withMask) {
         ArrayText mask;
         AddRows(mask, state.source, context, true);
-        mask.Write(out, names.Take(name + "_mask"));
+        maskArrayOf[i] = names.Take(name + "_mask");
+        mask.Write(out, maskArrayOf[i]);
       }
     }
   }
   if (oneArray) {
     out.WriteLine("");
     all.Write(out, arrayName);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!offsetOf[i].empty()) arrayOf[i] = arrayName + " + " + offsetOf[i];
+    }
+  }
+  // What a game needs besides the sprites: the palette register values (Graphics 2 and 4) and
+  // for each file of frames its frame count and a table of the frames in frame order.
+  if (palette && !palette->empty()) {
+    std::string values;
+    for (const std::uint8_t value : *palette) values += (values.empty() ? "" : ",") + std::to_string(value);
+    out.WriteLine("");
+    out.WriteLine("/* palette registers, -I-G-R-B */");
+    out.WriteLine("static const unsigned char " +
+                  names.Take(Upper(CArrayName(GetSpriteName(naming.SaveName()))) + "_PALETTE") +
+                  "[" + std::to_string(palette->size()) + "] = {" + values + "};");
+  }
+  for (const FrameTable& table : FrameTables(state.selection)) {
+    const std::vector<std::string> entries = FrameTableEntries(table, arrayOf, "0");
+    if (entries.empty()) continue;
+    const std::string sheet = CArrayName(GetSpriteName(naming.SheetName(table.path)));
+    const std::string countName = names.Take(sheet + "_FRAMES");
+    out.WriteLine("");
+    out.WriteLine("#define " + countName + " " + std::to_string(entries.size()));
+    out.WriteLine("static const unsigned char* const " + names.Take(sheet + "_frames") + "[" +
+                  countName + "] = {");
+    for (const std::string& entry : entries) out.WriteLine("    " + entry + ",");
+    out.WriteLine("};");
   }
   out.WriteLine("");
   out.WriteLine("#endif");
   out.Close();
   ui.ShowStatus(FileNameOf(*chosen) + " mentése kész.");
+  if (palette) WritePaletteFile(settings, ui, *palette);
 }
 
 }  // namespace korvanta

@@ -16,6 +16,7 @@
 #include "export/asm_writer.h"
 #include "export/bin_writer.h"
 #include "export/labels.h"
+#include "export/save_parts.h"
 #include "export/sprite_layouts.h"
 #include "export/sprite_names.h"
 #include "export/trse_writer.h"
@@ -60,36 +61,6 @@ void ReportColoursOffThePalette(const ConverterState& state, const PackingContex
                 " képpont színe nincs a palettán, ezek nem a saját színükkel lettek mentve.");
 }
 
-// Pictures already written in this save, by their bytes, so that a frame repeating an earlier
-// one is not written again (the dedupe option).
-class WrittenPictures {
- public:
-  // The earlier picture whose bytes equal source's, or nothing; then source is remembered as
-  // picture i.
-  std::optional<std::size_t> Repeat(const Bitmap& source, const PackingContext& context,
-                                    std::size_t i) {
-    std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(source.Width() >> 8),
-                                       static_cast<std::uint8_t>(source.Width()),
-                                       static_cast<std::uint8_t>(source.Height() >> 8),
-                                       static_cast<std::uint8_t>(source.Height())};
-    std::vector<std::uint8_t> sprite;
-    std::vector<std::uint8_t> mask;
-    for (int y = 0; y < source.Height(); ++y) {
-      BuildRowBytes(source, y, context, sprite, mask);
-      bytes.insert(bytes.end(), sprite.begin(), sprite.end());
-      bytes.insert(bytes.end(), mask.begin(), mask.end());
-    }
-    for (const auto& [earlier, index] : seen_) {
-      if (earlier == bytes) return index;
-    }
-    seen_.emplace_back(std::move(bytes), i);
-    return std::nullopt;
-  }
-
- private:
-  std::vector<std::pair<std::vector<std::uint8_t>, std::size_t>> seen_;
-};
-
 void ReportRepeat(const ConverterState& state, UserInterface& ui, std::size_t i,
                   std::size_t earlier) {
   ui.ShowStatus(GetFileTitle(state.selection[i]) + ": ugyanaz, mint " +
@@ -100,48 +71,71 @@ void ReportRepeat(const ConverterState& state, UserInterface& ui, std::size_t i,
 
 void SaveAssemblerFile(ConverterState& state, Settings& settings, UserInterface& ui) {
   const std::string spriteName = GetSpriteName(settings.spriteName);
+  const SaveNaming naming(state.selection, settings.spriteName);
   const std::optional<std::string> chosen =
       AskOutputFile(state, ui, SaveDialogKind::Sprite, spriteName, ".inc");
   if (!chosen) return;
+  if (!CheckPaletteFile(state, settings, ui, {*chosen})) return;
   const std::size_t count = state.selection.size();
   const bool singleSprite = count == 1;
+  const int syntax = settings.asmSyntax;
   TextFile out;  // closed by its destructor when a write fails
   out.Open(*chosen);
   if (!singleSprite) out.WriteLine(";{" + CommentText(spriteName) + " 1-" + std::to_string(count));
   LabelSet labels;
   WrittenPictures written;
   std::vector<AsmNames> namesOf(count, AsmNames(std::string(), std::string(), std::string()));
+  // The label each picture's bytes carry (a repeat: the earlier picture's), empty when skipped.
+  std::vector<std::string> dataLabel(count);
+  std::optional<std::vector<std::uint8_t>> palette;
   for (std::size_t i = 0; i < count; ++i) {
     if (!TakePicture(state, settings, ui, i)) continue;
     const PackingContext context = MakePackingContext(state, settings);
-    const std::string name = GetSpriteName(settings.spriteName);
+    if (!palette) palette = PaletteBytes(state.source, context);
+    const std::string name = GetSpriteName(naming.PictureName(i, settings.spriteName));
     const std::string label = labels.Take(MakeLabel(name));
     const AsmNames names(CommentText(name), label,
                          settings.withMask ? labels.Take(MakeLabel(name + "Mask")) : std::string());
     namesOf[i] = names;
+    dataLabel[i] = label;
     if (settings.dedupe) {
       if (const auto earlier = written.Repeat(state.source, context, i)) {
         // The same bytes under a second name: an equate, so that code using either label works.
-        out.WriteLine(AsmEquate(names.label, namesOf[*earlier].label, settings.asmSyntax));
+        out.WriteLine(AsmEquate(names.label, namesOf[*earlier].label, syntax));
         if (settings.withMask) {
-          out.WriteLine(
-              AsmEquate(names.maskLabel, namesOf[*earlier].maskLabel, settings.asmSyntax));
+          out.WriteLine(AsmEquate(names.maskLabel, namesOf[*earlier].maskLabel, syntax));
         }
         out.WriteLine("");
+        dataLabel[i] = dataLabel[*earlier];
         ReportRepeat(state, ui, i, *earlier);
         continue;
       }
     }
     WriteAsmSprite(out, state.source, context, names, settings.saveWidthAndHeight, singleSprite,
-                   settings.asmSyntax);
-    if (settings.withMask)
-      WriteAsmMask(out, state.source, context, names, singleSprite, settings.asmSyntax);
+                   syntax);
+    if (settings.withMask) WriteAsmMask(out, state.source, context, names, singleSprite, syntax);
     out.WriteLine("");
     ReportColoursOffThePalette(state, context, ui, i);
+  }
+  // What a game needs besides the sprites: the palette register values (Graphics 2 and 4) and
+  // for each file of frames its frame count and a table of the frames in frame order.
+  if (palette && !palette->empty()) {
+    WriteAsmPalette(out, labels.Take(MakeLabel(GetSpriteName(naming.SaveName()) + "Palette")),
+                    *palette, syntax);
+    out.WriteLine("");
+  }
+  for (const FrameTable& table : FrameTables(state.selection)) {
+    const std::vector<std::string> entries = FrameTableEntries(table, dataLabel, "0");
+    if (entries.empty()) continue;
+    const std::string sheet = GetSpriteName(naming.SheetName(table.path));
+    WriteAsmFrameTable(out, labels.Take(MakeLabel(sheet + "_FRAMES")),
+                       labels.Take(MakeLabel(sheet + "_frames")), entries, syntax);
+    out.WriteLine("");
   }
   if (!singleSprite) out.WriteLine(";}");
   out.Close();
   ui.ShowStatus(FileNameOf(*chosen) + kDoneSuffix);
+  if (palette) WritePaletteFile(settings, ui, *palette);
 }
 
 namespace {
@@ -232,6 +226,7 @@ std::optional<BinaryPlan> PlanBinaryFiles(const ConverterState& state, const Set
     ui.ShowError(kOutputIsPictureWarning + *clash);
     return std::nullopt;
   }
+  if (!CheckPaletteFile(state, settings, ui, outputs)) return std::nullopt;
   return plan;
 }
 
@@ -259,10 +254,12 @@ void SaveBinaryFiles(ConverterState& state, Settings& settings, UserInterface& u
     header(out);
   }
   WrittenPictures written;
+  std::optional<std::vector<std::uint8_t>> palette;
   for (std::size_t i = 0; i < count; ++i) {
     if (!TakePicture(state, settings, ui, i)) continue;
     const std::string title = GetFileTitle(state.selection[i]);
     const PackingContext context = MakePackingContext(state, settings);
+    if (!palette) palette = PaletteBytes(state.source, context);
     if (settings.dedupe) {
       if (const auto earlier = written.Repeat(state.source, context, i)) {
         ReportRepeat(state, ui, i, *earlier);
@@ -290,6 +287,7 @@ void SaveBinaryFiles(ConverterState& state, Settings& settings, UserInterface& u
     ReportColoursOffThePalette(state, context, ui, i);
   }
   if (oneFile) out.Close();
+  if (palette) WritePaletteFile(settings, ui, *palette);
 }
 
 std::string SaveQuestion(std::size_t fileCount, bool withMask) {

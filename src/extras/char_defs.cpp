@@ -32,7 +32,11 @@ void WriteCharDefs(TextFile& textOut, const Bitmap& source, const PackingContext
       ++groupCount;
       int value = 0;
       for (int x = left; x < right; ++x) {
-        if (PixelValue(source, x, y, context) != context.transparentColor) {
+        // A picture with alpha sets the bits of its opaque pixels, whatever their colour.
+        const bool clear = source.HasAlpha()
+                               ? source.IsTransparent(x, y)
+                               : PixelValue(source, x, y, context) == context.transparentColor;
+        if (!clear) {
           value |= 128 >> (x - left);
         }
       }

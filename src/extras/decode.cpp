@@ -70,6 +70,15 @@ std::vector<PositionDecoder> MakeDecoders(int graphicsMode) {
   return decoders;
 }
 
+// A picture decode would make: refused beyond the pixel limit before any memory is taken.
+void CheckDecodedSize(int width, int height) {
+  if (static_cast<std::uint64_t>(height) * static_cast<std::uint64_t>(width) > kMaxDecodedPixels) {
+    throw EDecodeError("the picture would be " + std::to_string(width) + " x " +
+                       std::to_string(height) + " pixels; at most " +
+                       std::to_string(kMaxDecodedPixels) + " pixels are decoded");
+  }
+}
+
 std::string Lower(std::string_view text) {
   std::string lower(text);
   std::transform(lower.begin(), lower.end(), lower.begin(),
@@ -78,12 +87,35 @@ std::string Lower(std::string_view text) {
 }
 
 // The byte values of one DB line, its directive found as a word of its own ("DB", ".db",
-// "defb"); nothing when the line is no DB line.
+// "defb"), with its label; nothing when the line is no DB line.
 struct DbLine {
   bool labelled = false;
+  std::string label;
   bool sizeLine = false;
+  bool palette = false;
   std::vector<std::uint8_t> bytes;
+  std::vector<int> size;  // the size line's width in bytes and height
 };
+
+bool IsSpace(char c) {
+  return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+// The label a line starts with (trailing colons dropped), or "" for a line that starts blank.
+std::string LineLabel(const std::string& line) {
+  if (line.empty() || IsSpace(line[0])) return "";
+  std::size_t end = 0;
+  while (end < line.size() && !IsSpace(line[end])) ++end;
+  std::string label = line.substr(0, end);
+  while (!label.empty() && label.back() == ':') label.pop_back();
+  return label;
+}
+
+std::string Trimmed(std::string_view text) {
+  while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
+  return std::string(text);
+}
 
 std::optional<DbLine> ParseDbLine(const std::string& raw, int lineNumber) {
   std::string line = raw;
@@ -91,7 +123,9 @@ std::optional<DbLine> ParseDbLine(const std::string& raw, int lineNumber) {
   DbLine parsed;
   const std::size_t comment = line.find(';');
   if (comment != std::string::npos) {
-    parsed.sizeLine = line.find("sprite width, height", comment) != std::string::npos;
+    const std::string remark = Lower(std::string_view(line).substr(comment));
+    parsed.sizeLine = remark.find("sprite width, height") != std::string::npos;
+    parsed.palette = remark.find("palette") != std::string::npos;
     line.resize(comment);
   }
   const std::string lower = Lower(line);
@@ -100,11 +134,9 @@ std::optional<DbLine> ParseDbLine(const std::string& raw, int lineNumber) {
   for (const std::string_view directive :
        {std::string_view(".db"), std::string_view("defb"), std::string_view("db")}) {
     for (std::size_t from = 0; (from = lower.find(directive, from)) != std::string::npos; ++from) {
-      const bool startsWord =
-          from == 0 || std::isspace(static_cast<unsigned char>(lower[from - 1]));
+      const bool startsWord = from == 0 || IsSpace(lower[from - 1]);
       const std::size_t end = from + directive.size();
-      const bool endsWord =
-          end == lower.size() || std::isspace(static_cast<unsigned char>(lower[end]));
+      const bool endsWord = end == lower.size() || IsSpace(lower[end]);
       if (startsWord && endsWord) {
         at = from;
         length = directive.size();
@@ -114,36 +146,67 @@ std::optional<DbLine> ParseDbLine(const std::string& raw, int lineNumber) {
     if (at != std::string::npos) break;
   }
   if (at == std::string::npos) return std::nullopt;
-  parsed.labelled = !line.empty() && !std::isspace(static_cast<unsigned char>(line[0])) && at != 0;
+  parsed.labelled = !line.empty() && !IsSpace(line[0]) && at != 0;
+  if (parsed.labelled) parsed.label = LineLabel(line);
   std::string_view rest(line);
   rest.remove_prefix(at + length);
   while (true) {
     const std::size_t comma = rest.find(',');
-    std::string_view item = rest.substr(0, comma);
-    while (!item.empty() && std::isspace(static_cast<unsigned char>(item.front())))
-      item.remove_prefix(1);
-    while (!item.empty() && std::isspace(static_cast<unsigned char>(item.back())))
-      item.remove_suffix(1);
+    const std::string item = Trimmed(rest.substr(0, comma));
     int value = -1;
     const auto [end, ec] = std::from_chars(item.data(), item.data() + item.size(), value);
-    if (ec != std::errc() || end != item.data() + item.size() || value < 0 || value > 255) {
-      // The size line holds the width and height, which may pass 255.
+    const bool number = ec == std::errc() && end == item.data() + item.size();
+    // The size line holds the width and height, which may pass 255.
+    if (parsed.sizeLine && number) {
+      parsed.size.push_back(value);
+    } else if (!number || value < 0 || value > 255) {
       if (parsed.sizeLine) return parsed;
-      throw EDecodeError("line " + std::to_string(lineNumber) + ": '" + VisibleName(std::string(item)) +
+      throw EDecodeError("line " + std::to_string(lineNumber) + ": '" + VisibleName(item) +
                          "' is not a byte value 0..255");
+    } else {
+      parsed.bytes.push_back(static_cast<std::uint8_t>(value));
     }
-    parsed.bytes.push_back(static_cast<std::uint8_t>(value));
     if (comma == std::string_view::npos) break;
     rest.remove_prefix(comma + 1);
   }
   return parsed;
 }
 
-// The blocks of DB rows in an include file: a block starts at a labelled DB line or after any
-// other line (an empty line, a comment); the size line is left out.
-std::vector<std::vector<std::vector<std::uint8_t>>> IncludeBlocks(
-    const std::vector<std::uint8_t>& data) {
-  std::vector<std::vector<std::vector<std::uint8_t>>> blocks;
+// "label EQU target", "label: EQU target", "label == target": the repeat of a sprite that the
+// dedupe option writes as a second name for the earlier bytes.
+std::optional<std::pair<std::string, std::string>> ParseEquate(const std::string& raw) {
+  std::string line = raw.substr(0, raw.find(';'));
+  const std::string label = LineLabel(line);
+  if (label.empty()) return std::nullopt;
+  const std::size_t gap = line.find_first_of(" \t\r");
+  if (gap == std::string::npos) return std::nullopt;
+  const std::string rest = Trimmed(std::string_view(line).substr(gap));
+  for (const std::string_view word : {std::string_view("equ"), std::string_view("==")}) {
+    if (Lower(rest.substr(0, word.size())) == word &&
+        (rest.size() == word.size() || IsSpace(rest[word.size()]))) {
+      const std::string target = Trimmed(std::string_view(rest).substr(word.size()));
+      if (target.empty()) return std::nullopt;
+      return std::make_pair(label, target);
+    }
+  }
+  return std::nullopt;
+}
+
+// A block of DB rows: it starts at a labelled DB line or after any other line (an empty line,
+// a comment); the size line is kept apart.
+struct Block {
+  std::string label;
+  bool palette = false;
+  std::vector<int> size;
+  std::vector<std::vector<std::uint8_t>> rows;
+};
+struct IncludeItem {
+  std::optional<Block> block;
+  std::pair<std::string, std::string> equate;  // when no block
+};
+
+std::vector<IncludeItem> IncludeItems(const std::vector<std::uint8_t>& data) {
+  std::vector<IncludeItem> items;
   const std::string text(data.begin(), data.end());
   bool inBlock = false;
   int lineNumber = 0;
@@ -151,50 +214,351 @@ std::vector<std::vector<std::vector<std::uint8_t>>> IncludeBlocks(
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
     ++lineNumber;
-    const std::optional<DbLine> line = ParseDbLine(text.substr(start, end - start), lineNumber);
+    std::string raw = text.substr(start, end - start);
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    const std::optional<DbLine> line = ParseDbLine(raw, lineNumber);
     if (!line) {
       inBlock = false;
+      if (const auto equate = ParseEquate(raw)) items.push_back({std::nullopt, *equate});
     } else {
-      if (!inBlock || line->labelled) blocks.emplace_back();
+      if (!inBlock || line->labelled) {
+        items.push_back({Block{}, {}});
+        items.back().block->label = line->label;
+      }
       inBlock = true;
-      if (!line->sizeLine) blocks.back().push_back(line->bytes);
+      Block& block = *items.back().block;
+      if (line->palette) block.palette = true;
+      if (line->sizeLine) {
+        block.size = line->size;
+      } else {
+        block.rows.push_back(line->bytes);
+      }
     }
     start = end + 1;
   }
-  return blocks;
+  return items;
 }
 
-SpriteBytes IncludeBytes(const std::vector<std::uint8_t>& data, const DecodeRequest& request,
-                         int bytesPerRow) {
-  const auto blocks = IncludeBlocks(data);
-  if (blocks.empty() || blocks.front().empty())
-    throw EDecodeError("the include file holds no DB lines of sprite rows");
-  if (request.mask && blocks.size() < 2)
-    throw EDecodeError("the include file holds no mask block after the sprite");
-  SpriteBytes bytes;
-  bytes.bytesPerRow = bytesPerRow;
-  bytes.height = static_cast<int>(blocks[0].size());
-  const auto append = [&](const std::vector<std::vector<std::uint8_t>>& rows, const char* what,
-                          std::vector<std::uint8_t>& into) {
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-      if (static_cast<int>(rows[r].size()) != bytesPerRow) {
-        throw EDecodeError(std::string(what) + " row " + std::to_string(r + 1) + " holds " +
-                           std::to_string(rows[r].size()) + " bytes; the width needs " +
-                           RowWords(bytesPerRow, request.width, request.graphicsMode));
-      }
-      into.insert(into.end(), rows[r].begin(), rows[r].end());
-    }
-  };
-  append(blocks[0], "sprite", bytes.sprite);
-  if (request.mask) {
-    if (blocks[1].size() != blocks[0].size()) {
-      throw EDecodeError("the mask has " + std::to_string(blocks[1].size()) + " rows, the sprite " +
-                         std::to_string(blocks[0].size()));
-    }
-    append(blocks[1], "mask", bytes.mask);
+// Row sizes and heights a file may state: beyond any TVC picture, and small enough that the
+// picture's size in pixels stays a plain int.
+constexpr int kMaxRowBytes = 4096;
+constexpr int kMaxRows = 65535;
+
+void CheckStatedSize(const std::string& what, int rowBytes, int rows) {
+  if (rowBytes < 1 || rowBytes > kMaxRowBytes || rows < 0 || rows > kMaxRows) {
+    throw EDecodeError(what + " states " + std::to_string(rowBytes) + " bytes a row and " +
+                       std::to_string(rows) + " rows; 1.." + std::to_string(kMaxRowBytes) +
+                       " bytes and at most " + std::to_string(kMaxRows) + " rows can be read");
   }
-  return bytes;
 }
+
+int PixelValueCount(int graphicsMode) {
+  return graphicsMode == kGraphics2 ? 2 : graphicsMode == kGraphics4 ? 4 : 0;
+}
+
+// The TVC colours of palette register values; empty when a value is no colour's or the count
+// is not the mode's.
+std::vector<int> PaletteColours(const std::vector<std::uint8_t>& values, int graphicsMode) {
+  if (static_cast<int>(values.size()) != PixelValueCount(graphicsMode)) return {};
+  std::vector<int> colours;
+  for (const std::uint8_t value : values) {
+    const int colour = ColourOfPaletteRegister(value);
+    if (colour < 0) return {};
+    colours.push_back(colour);
+  }
+  return colours;
+}
+
+// Rows of one sprite as bytes, each row bytesPerRow long.
+void AppendRows(const std::vector<std::vector<std::uint8_t>>& rows, const char* what,
+                int bytesPerRow, int width, int graphicsMode, std::vector<std::uint8_t>& into) {
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (static_cast<int>(rows[r].size()) != bytesPerRow) {
+      throw EDecodeError(std::string(what) + " row " + std::to_string(r + 1) + " holds " +
+                         std::to_string(rows[r].size()) + " bytes; the width needs " +
+                         RowWords(bytesPerRow, width, graphicsMode));
+    }
+    into.insert(into.end(), rows[r].begin(), rows[r].end());
+  }
+}
+
+SpriteFile IncludeSprites(const std::vector<std::uint8_t>& data, const DecodeRequest& request) {
+  const int mode = request.graphicsMode;
+  const std::vector<IncludeItem> items = IncludeItems(data);
+  SpriteFile file;
+  struct Found {
+    const Block* sprite = nullptr;
+    const Block* mask = nullptr;
+    std::string name;
+    int copyOf = -1;  // a repeat: the sprite it names again
+  };
+  std::vector<Found> found;
+  auto spriteNamed = [&](const std::string& label) {
+    for (std::size_t k = 0; k < found.size(); ++k) {
+      if (!label.empty() && found[k].name == label) return static_cast<int>(k);
+    }
+    return -1;
+  };
+  for (const IncludeItem& item : items) {
+    if (!item.block) {
+      const int target = spriteNamed(item.equate.second);
+      if (target >= 0) found.push_back({nullptr, nullptr, item.equate.first, target});
+      continue;
+    }
+    const Block& block = *item.block;
+    if (block.palette) {
+      if (file.colours.empty() && !block.rows.empty())
+        file.colours = PaletteColours(block.rows.front(), mode);
+      continue;
+    }
+    // A mask is labelled after its sprite with "Mask" (the label rule may have guarded the
+    // sprite's own label, b_ and bMask) and follows it.
+    const std::string& label = block.label;
+    if (label.size() > 4 && label.ends_with("Mask")) {
+      int owner = spriteNamed(label.substr(0, label.size() - 4));
+      if (owner < 0 && !found.empty()) owner = static_cast<int>(found.size()) - 1;
+      if (owner >= 0 && found[static_cast<std::size_t>(owner)].mask == nullptr &&
+          found[static_cast<std::size_t>(owner)].sprite != nullptr) {
+        found[static_cast<std::size_t>(owner)].mask = &block;
+        continue;
+      }
+    }
+    if (block.rows.empty()) continue;
+    found.push_back({&block, nullptr, label, -1});
+  }
+  if (found.empty()) throw EDecodeError("the include file holds no DB lines of sprite rows");
+  for (const Found& f : found) {
+    if (f.copyOf >= 0) {
+      DecodedSprite copy = file.sprites[static_cast<std::size_t>(f.copyOf)];
+      copy.name = f.name;
+      file.sprites.push_back(std::move(copy));
+      continue;
+    }
+    if (request.mask && f.mask == nullptr)
+      throw EDecodeError("the include file holds no mask block after the sprite");
+    const Block& block = *f.sprite;
+    const int perByte = PixelsPerByte(mode);
+    int bytesPerRow = 0;
+    if (request.width > 0) {
+      bytesPerRow = BytesPerRow(request.width, mode);
+    } else if (!block.size.empty()) {
+      bytesPerRow = block.size.front();
+    } else {
+      bytesPerRow = static_cast<int>(block.rows.front().size());
+    }
+    CheckStatedSize("the sprite " + f.name, bytesPerRow, 0);  // its rows are in the file
+    DecodedSprite sprite;
+    sprite.name = f.name;
+    sprite.width = request.width > 0 ? request.width : bytesPerRow * perByte;
+    sprite.bytes.bytesPerRow = bytesPerRow;
+    sprite.bytes.height = static_cast<int>(block.rows.size());
+    AppendRows(block.rows, "sprite", bytesPerRow, sprite.width, mode, sprite.bytes.sprite);
+    if (f.mask != nullptr) {
+      if (f.mask->rows.size() != block.rows.size()) {
+        throw EDecodeError("the mask has " + std::to_string(f.mask->rows.size()) +
+                           " rows, the sprite " + std::to_string(block.rows.size()));
+      }
+      AppendRows(f.mask->rows, "mask", bytesPerRow, sprite.width, mode, sprite.bytes.mask);
+    }
+    file.sprites.push_back(std::move(sprite));
+  }
+  return file;
+}
+
+// ---- C headers ------------------------------------------------------------------------------
+
+std::string WithoutComments(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 2, "/*") == 0) {
+      const std::size_t end = text.find("*/", i + 2);
+      if (end == std::string::npos) break;
+      i = end + 1;
+      out += ' ';
+    } else if (text.compare(i, 2, "//") == 0) {
+      while (i < text.size() && text[i] != '\n') ++i;
+      out += '\n';
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+bool IsNameChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::optional<int> CNumber(const std::string& token) {
+  int value = 0;
+  const bool hex = token.size() > 2 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X');
+  const char* begin = token.data() + (hex ? 2 : 0);
+  const char* end = token.data() + token.size();
+  const auto [ptr, ec] = std::from_chars(begin, end, value, hex ? 16 : 10);
+  if (ec != std::errc() || ptr != end || begin == end) return std::nullopt;
+  return value;
+}
+
+struct CHeaderParts {
+  std::vector<std::pair<std::string, std::string>> defines;  // in file order
+  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> arrays;
+};
+
+CHeaderParts ParseCHeader(const std::vector<std::uint8_t>& data) {
+  const std::string text = WithoutComments(std::string(data.begin(), data.end()));
+  CHeaderParts parts;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = Trimmed(std::string_view(text).substr(start, end - start));
+    if (line.starts_with("#define")) {
+      std::string rest = Trimmed(std::string_view(line).substr(7));
+      std::size_t n = 0;
+      while (n < rest.size() && IsNameChar(rest[n])) ++n;
+      if (n > 0) parts.defines.emplace_back(rest.substr(0, n), Trimmed(rest.substr(n)));
+    }
+    start = end + 1;
+  }
+  // "unsigned char NAME[...] = { values }"; pointer tables ("unsigned char* const") are left.
+  const std::string keyword = "unsigned char";
+  for (std::size_t at = text.find(keyword); at != std::string::npos;
+       at = text.find(keyword, at + 1)) {
+    std::size_t i = at + keyword.size();
+    while (i < text.size() && IsSpace(text[i])) ++i;
+    if (i >= text.size() || !IsNameChar(text[i])) continue;
+    std::size_t n = i;
+    while (n < text.size() && IsNameChar(text[n])) ++n;
+    const std::string name = text.substr(i, n - i);
+    const std::size_t open = text.find('{', n);
+    const std::size_t bracket = text.find('[', n);
+    if (open == std::string::npos || bracket == std::string::npos || bracket > open) continue;
+    const std::size_t close = text.find('}', open);
+    if (close == std::string::npos) throw EDecodeError("the array " + name + " has no end");
+    std::vector<std::uint8_t> values;
+    std::string token;
+    for (std::size_t k = open + 1; k <= close; ++k) {
+      const char c = text[k];
+      if (c == ',' || c == '}' || IsSpace(c)) {
+        if (!token.empty()) {
+          const auto value = CNumber(token);
+          if (!value || *value < 0 || *value > 255) {
+            throw EDecodeError("the array " + name + ": '" + token +
+                               "' is not a byte value 0..255");
+          }
+          values.push_back(static_cast<std::uint8_t>(*value));
+          token.clear();
+        }
+      } else {
+        token += c;
+      }
+    }
+    parts.arrays.emplace_back(name, std::move(values));
+    at = close;
+  }
+  return parts;
+}
+
+SpriteFile CHeaderSprites(const std::vector<std::uint8_t>& data, const DecodeRequest& request) {
+  const int mode = request.graphicsMode;
+  const CHeaderParts parts = ParseCHeader(data);
+  SpriteFile file;
+  auto number = [&](const std::string& name) -> std::optional<int> {
+    for (const auto& [define, value] : parts.defines) {
+      if (define == name) return CNumber(value);
+    }
+    return std::nullopt;
+  };
+  // An array by name, following "#define name other" to the array it names again.
+  auto array = [&](std::string name) -> const std::vector<std::uint8_t>* {
+    for (int hops = 0; hops < 8; ++hops) {
+      for (const auto& [arrayName, values] : parts.arrays) {
+        if (arrayName == name) return &values;
+      }
+      bool followed = false;
+      for (const auto& [define, value] : parts.defines) {
+        if (define == name) {
+          name = value;
+          followed = true;
+          break;
+        }
+      }
+      if (!followed) return nullptr;
+    }
+    return nullptr;
+  };
+  auto lowerCase = [](std::string text) { return Lower(text); };
+  for (const auto& [name, values] : parts.arrays) {
+    if (name.ends_with("_PALETTE") && file.colours.empty())
+      file.colours = PaletteColours(values, mode);
+  }
+  // The sprites, in the order of their size defines.
+  const std::string widthSuffix = "_WIDTH_BYTES";
+  std::vector<std::string> prefixes;
+  for (const auto& [define, value] : parts.defines) {
+    if (define.size() > widthSuffix.size() && define.ends_with(widthSuffix))
+      prefixes.push_back(define.substr(0, define.size() - widthSuffix.size()));
+  }
+  // The one array of the one-file option: the array that is no sprite's own.
+  const std::vector<std::uint8_t>* shared = nullptr;
+  for (const auto& [name, values] : parts.arrays) {
+    if (name.ends_with("_PALETTE") || name.ends_with("_mask")) continue;
+    if (std::find(prefixes.begin(), prefixes.end(), Upper(name)) == prefixes.end()) {
+      shared = &values;
+      break;
+    }
+  }
+  auto take = [&](const std::vector<std::uint8_t>& from, int offset, std::size_t count,
+                  const std::string& what) {
+    if (offset < 0 || static_cast<std::size_t>(offset) + count > from.size()) {
+      throw EDecodeError("the " + what + " needs " + std::to_string(count) + " bytes from " +
+                         std::to_string(offset) + "; the array holds " +
+                         std::to_string(from.size()));
+    }
+    return std::vector<std::uint8_t>(from.begin() + offset,
+                                     from.begin() + offset + static_cast<std::ptrdiff_t>(count));
+  };
+  for (const std::string& prefix : prefixes) {
+    const std::optional<int> rowBytes = number(prefix + widthSuffix);
+    const std::optional<int> height = number(prefix + "_HEIGHT");
+    if (!rowBytes || !height) throw EDecodeError("the sizes of " + prefix + " are not numbers");
+    CheckStatedSize(prefix, *rowBytes, *height);
+    DecodedSprite sprite;
+    sprite.name = lowerCase(prefix);
+    sprite.bytes.bytesPerRow = *rowBytes;
+    sprite.bytes.height = *height;
+    sprite.width = request.width > 0 ? request.width : *rowBytes * PixelsPerByte(mode);
+    if (BytesPerRow(sprite.width, mode) != *rowBytes) {
+      throw EDecodeError(prefix + widthSuffix + " is " + std::to_string(*rowBytes) +
+                         "; the width needs " + RowWords(BytesPerRow(sprite.width, mode),
+                                                         sprite.width, mode));
+    }
+    const std::size_t size = static_cast<std::size_t>(*rowBytes) * static_cast<std::size_t>(*height);
+    if (const std::optional<int> offset = number(prefix + "_OFFSET")) {
+      if (shared == nullptr) throw EDecodeError("the header holds no array for " + prefix);
+      sprite.bytes.sprite = take(*shared, *offset, size, "sprite " + sprite.name);
+      if (const std::optional<int> maskOffset = number(prefix + "_MASK_OFFSET"))
+        sprite.bytes.mask = take(*shared, *maskOffset, size, "mask of " + sprite.name);
+    } else {
+      const std::vector<std::uint8_t>* bytes = array(sprite.name);
+      if (bytes == nullptr) throw EDecodeError("the header holds no array " + sprite.name);
+      sprite.bytes.sprite = take(*bytes, 0, size, "sprite " + sprite.name);
+      if (const std::vector<std::uint8_t>* mask = array(sprite.name + "_mask"))
+        sprite.bytes.mask = take(*mask, 0, size, "mask of " + sprite.name);
+    }
+    if (request.mask && sprite.bytes.mask.empty())
+      throw EDecodeError("the header holds no mask for " + sprite.name);
+    file.sprites.push_back(std::move(sprite));
+  }
+  if (file.sprites.empty()) throw EDecodeError("the header holds no sprite (no _WIDTH_BYTES define)");
+  return file;
+}
+
+// ---- binary files ---------------------------------------------------------------------------
 
 // Rows of plain or mask + sprite bytes from data[offset..], rows of them or all there are.
 SpriteBytes BinaryBytes(const std::vector<std::uint8_t>& data, std::size_t offset, bool mask,
@@ -202,13 +566,14 @@ SpriteBytes BinaryBytes(const std::vector<std::uint8_t>& data, std::size_t offse
   const std::size_t rowSize = static_cast<std::size_t>(bytesPerRow) * (mask ? 2 : 1);
   const std::size_t size = data.size() - offset;
   const std::string layout = mask ? " of mask + sprite" : "";
+  const int width = request.width > 0 ? request.width : bytesPerRow * PixelsPerByte(request.graphicsMode);
   if (!rows) {
     if (size == 0) throw EDecodeError("the file holds no sprite bytes");
     if (size % rowSize != 0) {
-      throw EDecodeError(
-          "the file's " + std::to_string(size) + " bytes" + layout +
-          " do not make whole rows: " + RowWords(bytesPerRow, request.width, request.graphicsMode) +
-          (mask ? ", each with its mask byte" : ""));
+      throw EDecodeError("the file's " + std::to_string(size) + " bytes" + layout +
+                         " do not make whole rows: " +
+                         RowWords(bytesPerRow, width, request.graphicsMode) +
+                         (mask ? ", each with its mask byte" : ""));
     }
     rows = static_cast<int>(size / rowSize);
   } else if (size < rowSize * static_cast<std::size_t>(*rows)) {
@@ -232,36 +597,50 @@ SpriteBytes BinaryBytes(const std::vector<std::uint8_t>& data, std::size_t offse
   return bytes;
 }
 
-}  // namespace
-
-std::vector<int> DefaultDecodeColours(int graphicsMode) {
-  if (graphicsMode == kGraphics2) return {0, 15};
-  if (graphicsMode == kGraphics4) return {0, 15, 10, 13};
-  return {};
+// A plain binary with its mask: the sprite block then the mask block in one file (the one-file
+// save), or the mask in a file of its own.
+SpriteBytes BinWithMask(const std::vector<std::uint8_t>& data, int bytesPerRow,
+                        const std::optional<std::vector<std::uint8_t>>& maskFile,
+                        const DecodeRequest& request) {
+  if (maskFile) {
+    SpriteBytes bytes = BinaryBytes(data, 0, false, bytesPerRow, std::nullopt, request);
+    if (maskFile->size() != data.size()) {
+      throw EDecodeError("the mask file holds " + std::to_string(maskFile->size()) +
+                         " bytes, the sprite file " + std::to_string(data.size()));
+    }
+    bytes.mask = *maskFile;
+    return bytes;
+  }
+  const std::size_t block = data.size() / 2;
+  if (data.size() % 2 != 0 || block % static_cast<std::size_t>(bytesPerRow) != 0 || block == 0) {
+    const int width =
+        request.width > 0 ? request.width : bytesPerRow * PixelsPerByte(request.graphicsMode);
+    throw EDecodeError("the file's " + std::to_string(data.size()) +
+                       " bytes do not make a sprite block and a mask block of whole rows: " +
+                       RowWords(bytesPerRow, width, request.graphicsMode));
+  }
+  SpriteBytes bytes;
+  bytes.bytesPerRow = bytesPerRow;
+  bytes.height = static_cast<int>(block / static_cast<std::size_t>(bytesPerRow));
+  bytes.sprite.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(block));
+  bytes.mask.assign(data.begin() + static_cast<std::ptrdiff_t>(block), data.end());
+  return bytes;
 }
 
-SpriteBytes ReadSpriteBytes(const std::vector<std::uint8_t>& data, const DecodeRequest& request) {
-  if (request.width < 1) throw EDecodeError("the width must be at least one pixel");
-  const int bytesPerRow = BytesPerRow(request.width, request.graphicsMode);
-  switch (request.layout) {
-    case SpriteFileLayout::Bin:
-      return BinaryBytes(data, 0, request.mask, bytesPerRow, std::nullopt, request);
-    case SpriteFileLayout::MaskBin:
-      return BinaryBytes(data, 0, true, bytesPerRow, std::nullopt, request);
-    case SpriteFileLayout::Include:
-      return IncludeBytes(data, request, bytesPerRow);
-    case SpriteFileLayout::Trse:
-      break;
-  }
+SpriteBytes TrseBytes(const std::vector<std::uint8_t>& data, const DecodeRequest& request,
+                      int& width) {
   if (data.size() < 3) throw EDecodeError("the file is too short for a TRSE header");
   if (data[0] != 1 && data[0] != 2) {
     throw EDecodeError("the TRSE sprite type is " + std::to_string(data[0]) +
                        "; 1 (sprite) or 2 (masked sprite) expected");
   }
+  const int mode = request.graphicsMode;
+  if (request.width == 0 && data[1] == 0) throw EDecodeError("the TRSE header says 0 bytes a row");
+  width = request.width > 0 ? request.width : data[1] * PixelsPerByte(mode);
+  const int bytesPerRow = BytesPerRow(width, mode);
   if (data[1] != bytesPerRow) {
     throw EDecodeError("the TRSE header says " + std::to_string(data[1]) +
-                       " bytes a row; the width needs " +
-                       RowWords(bytesPerRow, request.width, request.graphicsMode));
+                       " bytes a row; the width needs " + RowWords(bytesPerRow, width, mode));
   }
   // A height byte of 255 stands for 255 rows or more: the data tells how many. Below it the
   // header's rows are read; a one-file save's further sprites may follow them.
@@ -276,26 +655,57 @@ SpriteBytes ReadSpriteBytes(const std::vector<std::uint8_t>& data, const DecodeR
   return bytes;
 }
 
-Bitmap DecodeSpriteBytes(const SpriteBytes& bytes, const DecodeRequest& request,
-                         bool alphaForMask) {
-  const int mode = request.graphicsMode;
-  const std::vector<int> colours =
-      request.colours.empty() ? DefaultDecodeColours(mode) : request.colours;
+}  // namespace
+
+std::vector<int> DefaultDecodeColours(int graphicsMode) {
+  if (graphicsMode == kGraphics2) return {0, 15};
+  if (graphicsMode == kGraphics4) return {0, 15, 10, 13};
+  return {};
+}
+
+SpriteFile ReadSprites(const std::vector<std::uint8_t>& data, const DecodeRequest& request,
+                       const std::optional<std::vector<std::uint8_t>>& maskFile) {
+  if (request.width < 0) throw EDecodeError("the width must be at least one pixel");
+  const bool needsWidth =
+      request.layout == SpriteFileLayout::Bin || request.layout == SpriteFileLayout::MaskBin;
+  if (needsWidth && request.width < 1) throw EDecodeError("the width must be at least one pixel");
+  switch (request.layout) {
+    case SpriteFileLayout::Include:
+      return IncludeSprites(data, request);
+    case SpriteFileLayout::CHeader:
+      return CHeaderSprites(data, request);
+    default:
+      break;
+  }
+  DecodedSprite sprite;
+  sprite.width = request.width;
+  const int bytesPerRow = BytesPerRow(request.width, request.graphicsMode);
+  if (request.layout == SpriteFileLayout::Trse) {
+    sprite.bytes = TrseBytes(data, request, sprite.width);
+  } else if (request.layout == SpriteFileLayout::MaskBin) {
+    sprite.bytes = BinaryBytes(data, 0, true, bytesPerRow, std::nullopt, request);
+  } else if (request.mask) {
+    sprite.bytes = BinWithMask(data, bytesPerRow, maskFile, request);
+  } else {
+    sprite.bytes = BinaryBytes(data, 0, false, bytesPerRow, std::nullopt, request);
+  }
+  SpriteFile file;
+  file.sprites.push_back(std::move(sprite));
+  return file;
+}
+
+Bitmap DecodeSpriteBytes(const SpriteBytes& bytes, int width, int mode,
+                         const std::vector<int>& colours, bool alphaForMask) {
   const auto colourOf = [&](int value) {
     return mode == kGraphics16 ? value : colours.at(static_cast<std::size_t>(value));
   };
   const std::vector<PositionDecoder> decoders = MakeDecoders(mode);
   const int perByte = PixelsPerByte(mode);
   if (bytes.height <= 0) throw EDecodeError("the data holds no rows of sprite bytes");
-  if (static_cast<std::uint64_t>(bytes.height) * static_cast<std::uint64_t>(request.width) >
-      kMaxDecodedPixels) {
-    throw EDecodeError("the picture would have " + std::to_string(bytes.height) + " rows of " +
-                       std::to_string(request.width) + " pixels; at most " +
-                       std::to_string(kMaxDecodedPixels) + " pixels are decoded");
-  }
-  Bitmap picture(request.width, bytes.height, PixelFormat::TrueColor24);
+  CheckDecodedSize(width, bytes.height);
+  Bitmap picture(width, bytes.height, PixelFormat::TrueColor24);
   for (int y = 0; y < bytes.height; ++y) {
-    for (int x = 0; x < request.width; ++x) {
+    for (int x = 0; x < width; ++x) {
       const std::size_t at =
           static_cast<std::size_t>(y) * static_cast<std::size_t>(bytes.bytesPerRow) +
           static_cast<std::size_t>(x / perByte);
@@ -310,22 +720,99 @@ Bitmap DecodeSpriteBytes(const SpriteBytes& bytes, const DecodeRequest& request,
   return picture;
 }
 
-Bitmap DecodeSpriteFile(const std::string& input, const std::string& output,
-                        const DecodeRequest& request) {
+std::string MaskFileOf(const std::string& input) {
+  const std::filesystem::path path(input);
+  return (path.parent_path() / (path.stem().string() + "-Mask" + path.extension().string()))
+      .string();
+}
+
+std::vector<DecodedPicture> DecodeSpriteFile(const std::string& input, const std::string& output,
+                                             const DecodeRequest& request, bool intoFolder) {
   const std::string extension = Lower(std::filesystem::path(output).extension().string());
-  if (extension != ".png" && extension != ".bmp")
+  if (!intoFolder && extension != ".png" && extension != ".bmp")
     throw EDecodeError("the picture must be a .png or .bmp file: " + output);
   OutputBatch batch({input});
   const std::string text = ReadWholeFile(input, kMaxSpriteFileBytes);
   const std::vector<std::uint8_t> data(text.begin(), text.end());
-  const bool png = extension == ".png";
-  Bitmap picture = DecodeSpriteBytes(ReadSpriteBytes(data, request), request, png);
-  if (png)
-    WritePngFile(output, picture);
+  std::optional<std::vector<std::uint8_t>> maskFile;
+  if (request.layout == SpriteFileLayout::Bin && request.mask) {
+    const std::string maskPath = MaskFileOf(input);
+    std::error_code error;
+    if (std::filesystem::is_regular_file(maskPath, error)) {
+      batch.AddInput(maskPath);
+      const std::string maskText = ReadWholeFile(maskPath, kMaxSpriteFileBytes);
+      maskFile.emplace(maskText.begin(), maskText.end());
+    }
+  }
+  const SpriteFile file = ReadSprites(data, request, maskFile);
+  const int mode = request.graphicsMode;
+  std::vector<int> colours = request.colours;
+  if (colours.empty()) colours = file.colours;
+  if (colours.empty()) colours = DefaultDecodeColours(mode);
+  // Every picture is decoded before anything is written.
+  std::vector<Bitmap> pictures;
+  for (const DecodedSprite& sprite : file.sprites) {
+    pictures.push_back(DecodeSpriteBytes(sprite.bytes, sprite.width, mode, colours,
+                                         intoFolder || extension == ".png"));
+  }
+  std::vector<DecodedPicture> written;
+  if (intoFolder) {
+    std::filesystem::create_directories(output);
+    std::vector<std::string> names;
+    const std::string title = std::filesystem::path(input).stem().string();
+    for (std::size_t k = 0; k < pictures.size(); ++k) {
+      std::string name = file.sprites[k].name;
+      if (name.empty() || name.find_first_of("/\\") != std::string::npos)
+        name = pictures.size() == 1 ? title : title + "_" + std::to_string(k + 1);
+      std::string unique = name;
+      for (int n = 2; std::find(names.begin(), names.end(), unique) != names.end(); ++n)
+        unique = name + "_" + std::to_string(n);
+      names.push_back(unique);
+      const std::string path = (std::filesystem::path(output) / (unique + ".png")).string();
+      WritePngFile(path, pictures[k]);
+      written.push_back({path, pictures[k].Width(), pictures[k].Height()});
+    }
+    batch.Commit();
+    return written;
+  }
+  Bitmap sheet;
+  if (pictures.size() == 1) {
+    sheet = std::move(pictures.front());
+  } else {
+    // Side by side from the left; below a lower sprite the sheet shows value 0, transparent.
+    int width = 0;
+    int height = 0;
+    for (const Bitmap& picture : pictures) {
+      width += picture.Width();
+      height = std::max(height, picture.Height());
+    }
+    CheckDecodedSize(width, height);
+    sheet = Bitmap(width, height, PixelFormat::TrueColor24);
+    const RgbPixel background = TvcRgb(mode == kGraphics16 ? 0 : colours.front());
+    int left = 0;
+    for (const Bitmap& picture : pictures) {
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < picture.Width(); ++x) {
+          if (y >= picture.Height()) {
+            sheet.SetPixel(left + x, y, background);
+            if (extension == ".png") sheet.SetAlpha(left + x, y, 0);
+            continue;
+          }
+          sheet.SetPixel(left + x, y, picture.DisplayColor(x, y));
+          if (picture.HasAlpha() && picture.Alpha(x, y) < 255)
+            sheet.SetAlpha(left + x, y, picture.Alpha(x, y));
+        }
+      }
+      left += picture.Width();
+    }
+  }
+  if (extension == ".png")
+    WritePngFile(output, sheet);
   else
-    WriteBmpFile(output, picture);
+    WriteBmpFile(output, sheet);
+  written.push_back({output, sheet.Width(), sheet.Height()});
   batch.Commit();
-  return picture;
+  return written;
 }
 
 }  // namespace korvanta

@@ -61,12 +61,27 @@ int PixelColor(const Bitmap& source, int x, int y, const PackingContext& context
 void WriteDrawCode(TextFile& textOut, const Bitmap& source, const std::string& name,
                    const PackingContext& context, int syntax) {
   // name is already a label: the routine's label is built around it.
-  const int transparent = context.transparentColor;
+  // A picture with alpha is transparent where its alpha says (and every colour is drawn);
+  // one without, where its colour is the transparent colour.
+  const bool alpha = source.HasAlpha();
+  const int transparent = alpha ? -1 : context.transparentColor;
   const int width = source.Width();
   const int bytesPerRow = BytesPerRow(width, kGraphics16);
   const std::string label = "DRAW_" + name + "_SPR";
-  auto bits = [&](int position, int color, bool mask) {
-    return static_cast<int>(PixelBits(position, color, mask, kGraphics16, transparent));
+  struct Pixel {
+    int color;
+    bool clear;
+  };
+  auto pixel = [&](int x, int y) {
+    if (alpha && source.IsTransparent(x, y)) return Pixel{0, true};
+    const int color = PixelColor(source, x, y, context);
+    return Pixel{color, color == transparent};
+  };
+  auto spriteBits = [&](int position, const Pixel& p) {
+    return p.clear ? 0 : static_cast<int>(PixelBits(position, p.color, false, kGraphics16, -1));
+  };
+  auto maskBits = [&](int position, const Pixel& p) {
+    return p.clear ? static_cast<int>(PixelOwnBits(position, kGraphics16)) : 0;
   };
 
   RoutineWriter out(textOut, DialectOf(syntax));
@@ -78,13 +93,13 @@ void WriteDrawCode(TextFile& textOut, const Bitmap& source, const std::string& n
   for (int y = 0; y < source.Height(); ++y) {
     int x = 0;
     for (; x + 1 < width; x += 2) {
-      const int left = PixelColor(source, x, y, context);
-      const int right = PixelColor(source, x + 1, y, context);
-      const int sprite = bits(1, left, false) + bits(2, right, false);
-      const int mask = bits(1, left, true) + bits(2, right, true);
-      if (left != transparent && right != transparent) {
+      const Pixel left = pixel(x, y);
+      const Pixel right = pixel(x + 1, y);
+      const int sprite = spriteBits(1, left) + spriteBits(2, right);
+      const int mask = maskBits(1, left) + maskBits(2, right);
+      if (!left.clear && !right.clear) {
         out.Line(" LD (HL)," + out.Value(sprite));
-      } else if (left != transparent || right != transparent) {
+      } else if (!left.clear || !right.clear) {
         out.MaskedStore(mask, sprite);
       }
       out.Line(" INC HL");
@@ -93,10 +108,10 @@ void WriteDrawCode(TextFile& textOut, const Bitmap& source, const std::string& n
     // belongs to whatever lies beside the sprite and is kept. Stepping over this byte too keeps
     // every row at the 64-byte stride that the LD DE value assumes.
     if (x < width) {
-      const int left = PixelColor(source, x, y, context);
+      const Pixel left = pixel(x, y);
       const int keptRightHalf = 85;
-      const int mask = keptRightHalf + bits(1, left, true);
-      if (mask != 255) out.MaskedStore(mask, bits(1, left, false));  // 255: nothing to draw
+      const int mask = keptRightHalf + maskBits(1, left);
+      if (mask != 255) out.MaskedStore(mask, spriteBits(1, left));  // 255: nothing to draw
       out.Line(" INC HL");
     }
     out.Line(" ADD HL,DE");

@@ -58,6 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"save", "--transparent", "Fekete3", "a.bmp"}, "--transparent: a colour expected"},
         UsageCase{{"save", "--transparent", "16", "a.bmp"}, "--transparent: a colour expected"},
         UsageCase{{"save", "--preset", "4", "a.bmp"}, "--preset: 1, 2 or 3 expected"},
+        // Options that would do nothing in the mode.
+        UsageCase{{"save", "--mode", "4", "--transparent", "0", "a.bmp"}, "--transparent"},
+        UsageCase{{"info", "--mode", "2", "--transparent", "white", "a.bmp"}, "--transparent"},
+        UsageCase{{"save", "--mode", "16", "--palette-out", "p.bin", "a.bmp"}, "--palette-out"},
         UsageCase{{"save", "--palette", "0,1,2", "a.bmp"}, "four values"},
         UsageCase{{"save", "--palette", "0,1,2,4", "a.bmp"}, "0..3"},
         UsageCase{{"save"}, "needs at least one picture"},

@@ -64,6 +64,7 @@ struct RoundTrip {
   std::string saved;                // the file the save writes
   std::vector<std::string> decode;  // the decode options besides --mode and --width
   bool masked;                      // black (the transparent colour 0) pixels come back clear
+  bool fileGivesWidth = false;      // decoded without --width: the file says the row size
 };
 
 // Graphics 2: every colour, dark and light; Graphics 4: the black, white, red, cyan palette
@@ -85,12 +86,39 @@ TEST(CliDecode, SavedSpritesDecodeToTheExportedPictureInEveryModeAndLayout) {
        "pic.bin",
        {"--format", "maskbin"},
        true},
-      {"g2_bin_mask",
+      // The plain binary's mask: after the sprite in one file, or in the -Mask file beside it.
+      {"g2_bin_mask_one_file",
        "2",
        16,
-       {"--format", "maskbin", "--mask", "-o", "."},
+       {"--format", "bin", "--mask", "--one-file", "-o", "pic.bin"},
        "pic.bin",
        {"--format", "bin", "--mask"},
+       true},
+      {"g4_bin_mask_file_beside",
+       "4",
+       10,
+       {"--format", "bin", "--mask", "-o", "."},
+       "pic.bin",
+       {"--mask"},
+       true},
+      // Layouts that say their row size: no --width, the format from the extension.
+      {"g16_c_mask", "16", 8, {"--format", "c", "--mask", "-o", "pic.h"}, "pic.h", {}, true, true},
+      {"g4_c_one_array",
+       "4",
+       8,
+       {"--format", "c", "--mask", "--one-file", "-o", "pic.h"},
+       "pic.h",
+       {},
+       true,
+       true},
+      {"g2_inc_rows", "2", 16, {"--format", "inc", "-o", "pic.inc"}, "pic.inc", {}, false, true},
+      {"g4_trse_header",
+       "4",
+       12,
+       {"--trse", "--mask", "-o", "."},
+       "pic.bin",
+       {"--format", "trse"},
+       true,
        true},
       {"g2_trse", "2", 8, {"--trse", "-o", "."}, "pic.bin", {"--format", "trse"}, false},
       {"g2_inc",
@@ -179,8 +207,8 @@ TEST(CliDecode, SavedSpritesDecodeToTheExportedPictureInEveryModeAndLayout) {
     ASSERT_EQ(saved.status, 0) << saved.err;
 
     for (const std::string out : {"back.bmp", "back.png"}) {
-      std::vector<std::string> decode = {
-          "decode", "--mode", c.mode, "--width", std::to_string(c.width), c.saved, "-o", out};
+      std::vector<std::string> decode = {"decode", "--mode", c.mode, c.saved, "-o", out};
+      if (!c.fileGivesWidth) decode.insert(decode.end(), {"--width", std::to_string(c.width)});
       decode.insert(decode.end(), c.decode.begin(), c.decode.end());
       const ToolRun run = RunTool(scratch, decode);
       ASSERT_EQ(run.status, 0) << out << ": " << run.err;
@@ -364,6 +392,23 @@ TEST(CliDecode, DataThatCannotBeThePictureIsRefusedAndNothingIsWritten) {
        Text(";{S 4x1 pixel\n;}\n"),
        {"--mode", "16", "--width", "4", "--format", "inc"},
        "Nem alakítható vissza képpé: s.inc: the include file holds no DB lines of sprite rows\n"},
+      {"bin_mask_halves",
+       "s.bin",
+       {1, 2, 3},
+       {"--mode", "2", "--width", "8", "--mask"},
+       "Nem alakítható vissza képpé: s.bin: the file's 3 bytes do not make a sprite block and a mask block of "
+       "whole rows: 1 byte a row (8 pixels in Graphics 2)\n"},
+      {"c_no_sizes",
+       "s.h",
+       Text("static const unsigned char s[] = {1, 2};\n"),
+       {"--mode", "16"},
+       "Nem alakítható vissza képpé: s.h: the header holds no sprite (no _WIDTH_BYTES define)\n"},
+      {"c_array_short",
+       "s.h",
+       Text("#define S_WIDTH_BYTES 2\n#define S_HEIGHT 2\nstatic const unsigned char s[] = {1, 2, "
+            "3};\n"),
+       {"--mode", "16"},
+       "Nem alakítható vissza képpé: s.h: the sprite s needs 4 bytes from 0; the array holds 3\n"},
       {"palette_file", "s.bin", {0}, {"--width", "4", "--palette-file", "missing.txt"}, ""},
   };
   for (const Refusal& c : cases) {
@@ -392,8 +437,6 @@ TEST(CliDecode, OptionsThatCannotGoTogetherAreUsageErrors) {
       {{"-o", "out.png"}, "decode: hiányzik a --width (a kép szélessége képpontban)"},
       {{"--width", "8"}, "decode: hiányzik a -o (a kimenet)"},
       {{"--width", "8", "-o", "-"}, "-o -: csak szöveges kimenet mehet a standard kimenetre"},
-      {{"--width", "8", "-o", "o.png", "--format", "c"},
-       "decode: --format bin, maskbin, trse vagy inc lehet, nem 'c'"},
       {{"--width", "8", "-o", "o.png", "--mode", "2", "--colours", "0,1,2,3"},
        "--colours: 2 szín kell (Graphics 2)"},
       {{"--width", "8", "-o", "o.png", "--colours", "0,1"}, "--colours: 4 szín kell (Graphics 4)"},
@@ -414,6 +457,84 @@ TEST(CliDecode, OptionsThatCannotGoTogetherAreUsageErrors) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "korvanta-cli: " + message + "\nlásd: korvanta-cli --help\n");
     EXPECT_EQ(scratch.Files(), std::vector<std::string>{"s.bin"});
+  }
+}
+
+// An include file or C header with several sprites decodes to all of them: side by side as
+// one sheet, or one picture per label into a folder; a repeat saved as a second name is a
+// picture of its own.
+TEST(CliDecode, EverySpriteOfAFileComesBackAsASheetOrOnePictureEach) {
+  for (const std::string format : {"inc", "c"}) {
+    SCOPED_TRACE(format);
+    Scratch scratch;
+    const auto pick = [](int shift) {
+      return [shift](int x, int y) { return (x * 5 + y * 3 + shift) % 16; };
+    };
+    WriteColourPicture(scratch / "ufo.bmp", 6, 3, pick(0));
+    WriteColourPicture(scratch / "ship.bmp", 4, 2, pick(7));
+    WriteColourPicture(scratch / "twin.bmp", 6, 3, pick(0));  // the same as ufo
+    const std::string saved = format == "inc" ? "all.inc" : "all.h";
+    const ToolRun save =
+        RunTool(scratch, {"save", "--quiet", "--mode", "16", "--mask", "--dedupe", "--format",
+                          format, "ufo.bmp", "ship.bmp", "twin.bmp", "-o", saved});
+    ASSERT_EQ(save.status, 0) << save.err;
+    for (const std::string name : {"ufo", "ship"}) {
+      ASSERT_EQ(RunTool(scratch, {"export-bmp", "--mode", "16", name + ".bmp", "-o",
+                                  name + "-shown.bmp"})
+                    .status,
+                0);
+    }
+    const Bitmap a = ReadOnly(scratch / "ufo-shown.bmp");
+    const Bitmap b = ReadOnly(scratch / "ship-shown.bmp");
+
+    const ToolRun sheetRun = RunTool(scratch, {"decode", "--mode", "16", saved, "-o", "sheet.png"});
+    ASSERT_EQ(sheetRun.status, 0) << sheetRun.err;
+    EXPECT_EQ(sheetRun.out, "sheet.png: 16x3 pixels\n");
+    const Bitmap sheet = ReadOnly(scratch / "sheet.png");
+    ASSERT_EQ(sheet.Width(), 16);
+    for (int y = 0; y < 3; ++y) {
+      for (int x = 0; x < 16; ++x) {
+        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+        if (x >= 6 && x < 10) {
+          if (y < 2) {
+            EXPECT_TRUE(sheet.DisplayColor(x, y) == b.DisplayColor(x - 6, y));
+          } else {
+            EXPECT_EQ(sheet.Alpha(x, y), 0);  // below the lower sprite
+          }
+          continue;
+        }
+        EXPECT_TRUE(sheet.DisplayColor(x, y) == a.DisplayColor(x < 6 ? x : x - 10, y));
+      }
+    }
+
+    const ToolRun folderRun = RunTool(scratch, {"decode", "--mode", "16", saved, "-o", "each"});
+    ASSERT_EQ(folderRun.status, 0) << folderRun.err;
+    EXPECT_EQ(folderRun.out, "ufo.png: 6x3 pixels\nship.png: 4x2 pixels\ntwin.png: 6x3 pixels\n");
+    EXPECT_EQ(Difference(ReadOnly(scratch / "each/ufo.png"), a), "");
+    EXPECT_EQ(Difference(ReadOnly(scratch / "each/ship.png"), b), "");
+    EXPECT_EQ(Difference(ReadOnly(scratch / "each/twin.png"), a), "");
+  }
+}
+
+// The palette saved with a Graphics 4 sprite decodes it in its own colours; colours given on
+// the command line still win.
+TEST(CliDecode, ThePaletteSavedWithTheSpriteGivesItsColours) {
+  for (const std::string format : {"inc", "c"}) {
+    SCOPED_TRACE(format);
+    Scratch scratch;
+    static const int kColours[4] = {4, 14, 9, 11};  // none of the default decode colours
+    WriteColourPicture(scratch / "p.bmp", 8, 2, [](int x, int y) { return kColours[(x + y) % 4]; });
+    const std::string saved = format == "inc" ? "p.inc" : "p.h";
+    ASSERT_EQ(RunTool(scratch, {"save", "--quiet", "--format", format, "p.bmp", "-o", saved}).status,
+              0);
+    ASSERT_EQ(RunTool(scratch, {"export-bmp", "p.bmp", "-o", "shown.bmp"}).status, 0);
+    ASSERT_EQ(RunTool(scratch, {"decode", "--quiet", saved, "-o", "back.bmp"}).status, 0);
+    EXPECT_EQ(Difference(ReadOnly(scratch / "back.bmp"), ReadOnly(scratch / "shown.bmp")), "");
+    ASSERT_EQ(RunTool(scratch, {"decode", "--quiet", "--colours", "0,15,10,13", saved, "-o",
+                                "given.bmp"})
+                  .status,
+              0);
+    EXPECT_TRUE(ReadOnly(scratch / "given.bmp").DisplayColor(0, 0) == TvcRgb(0));
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,53 @@ TEST(SpriteSheet, FramesBecomeSpritesEmptyOnesAreSkippedRepeatsBecomeEquates) {
                        "sheet_3.bin", "sheet_4.bin", "sheet_5.bin", "sheet_7.bin", "sheet_8.bin"}));
   // Frame 3 is colour 4 (dark green) all over: 2 bytes a row of two pixels each.
   EXPECT_EQ(ReadWholeFile(folder / "bin/sheet_3.bin"), std::string(4, '\x30'));
+}
+
+// A C header of a sheet: every frame named after --name, a repeat named again as the earlier
+// frame, and a table in frame order with the empty frame's place left 0 (or, with
+// --keep-empty, the empty frame saved as a transparent frame); the header compiles.
+TEST(SpriteSheet, CHeaderEndsWithTheFrameTableInFrameOrder) {
+  for (const bool keepEmpty : {false, true}) {
+    SCOPED_TRACE(keepEmpty ? "keep-empty" : "empty skipped");
+    TempFolder folder;
+    WritePngFile(folder / "sheet.png", Sheet(0));
+    std::vector<std::string> args = {"save", "--mode",   "16",     "--mask", "--frames", "4x2",
+                                     "--dedupe", "--format", "c", "--name", "hero", "sheet.png",
+                                     "-o", "walk.h"};
+    if (keepEmpty) args.push_back("--keep-empty");
+    const ToolRun run = RunCliTool(folder.Path(), args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
+              keepEmpty ? "sheet: 12 képkocka, 0 üres kihagyva, 0 csonka kihagyva"
+                        : "sheet: 11 képkocka, 1 üres kihagyva, 0 csonka kihagyva");
+    EXPECT_NE(run.out.find("sheet_9: ugyanaz, mint sheet_2, nem lett újra mentve."),
+              std::string::npos);
+    const std::string text = ReadWholeFile(folder / "walk.h");
+    EXPECT_NE(text.find("static const unsigned char hero_1[] = {"), std::string::npos) << text;
+    EXPECT_EQ(text.find("sheet_"), std::string::npos) << text;
+    EXPECT_NE(text.find("#define hero_9 hero_2\r\n#define hero_9_mask hero_2_mask\r\n"),
+              std::string::npos);
+    std::string table = "#define hero_FRAMES 12\r\n"
+                        "static const unsigned char* const hero_frames[hero_FRAMES] = {\r\n";
+    for (int frame = 1; frame <= 12; ++frame) {
+      // Frame 7 is black all over, which the colour rule (Graphics 16, black transparent) makes
+      // all clear: the same bytes as the empty frame 6 when that is kept.
+      const int entry = frame == 9 ? 2 : frame == 7 && keepEmpty ? 6 : frame;
+      table += frame == 6 && !keepEmpty ? "    0,\r\n"
+                                        : "    hero_" + std::to_string(entry) + ",\r\n";
+    }
+    EXPECT_NE(text.find(table + "};\r\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("static const unsigned char hero_6[]") != std::string::npos, keepEmpty);
+
+    if (std::system("command -v sdcc >/dev/null 2>&1") == 0) {
+      std::ofstream(folder.Path() / "main.c")
+          << "#include \"walk.h\"\nunsigned char f(void) { return hero_frames[8][0] + "
+             "hero_frames[0][1]; }\n";
+      const std::string command = "cd " + ShellQuote(folder.Path().string()) +
+                                  " && sdcc -mz80 -c main.c >sdcc.log 2>&1";
+      EXPECT_EQ(std::system(command.c_str()), 0) << ReadWholeFile(folder / "sdcc.log");
+    }
+  }
 }
 
 TEST(SpriteSheet, FramesTheSheetCutsShortAreSkippedAndCounted) {

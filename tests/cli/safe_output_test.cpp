@@ -32,6 +32,8 @@ const std::string kOutputIsPicture =
     "A kimeneti fájl megegyezik egy megnyitott képpel, ezért a mentés elmarad. Fájl: ";
 const std::string kTwoPicturesOneFile =
     "Két kép ugyanabba a fájlba kerülne, ezért a mentés elmarad. Fájl: ";
+const std::string kPaletteIsOutput =
+    "A palettafájl a mentés egy másik kimenetével azonos, ezért a mentés elmarad. Fájl: ";
 
 // A small 24-bit picture in four TVC colours (black, red, green, white).
 void WriteSprite(const std::string& path, int variant = 0) {
@@ -230,6 +232,19 @@ INSTANTIATE_TEST_SUITE_P(
                "walk_animation_frame_02.bmp"},
               kTwoPicturesOneFile + "walk_animation_frame.bin (walk_animation_frame_01.bmp, "
                                     "walk_animation_frame_02.bmp)\n"},
+        // The palette file joins the same checks, for a text save and a binary save.
+        Clash{"palette_over_picture",
+              {"save", "a.bmp", "--palette-out", "a.bmp", "-o", "a.inc"},
+              kOutputIsPicture + "a.bmp\n"},
+        Clash{"palette_over_include",
+              {"save", "a.bmp", "--palette-out", "./x.inc", "-o", "x.inc"},
+              kPaletteIsOutput + "./x.inc\n"},
+        Clash{"palette_over_c_header",
+              {"save", "--format", "c", "a.bmp", "--palette-out", "x.h", "-o", "x.h"},
+              kPaletteIsOutput + "x.h\n"},
+        Clash{"palette_over_mask_file",
+              {"save", "--format", "bin", "--mask", "a.bmp", "--palette-out", "a-Mask.bin"},
+              kPaletteIsOutput + "a-Mask.bin\n"},
         Clash{"mask_file_of_one_is_sprite_file_of_other",
               {"save", "--format", "bin", "--mask", "hero.bmp", "hero-Mask.bmp"},
               kTwoPicturesOneFile + "hero-Mask.bin (hero.bmp, hero-Mask.bmp)\n"}),
@@ -237,9 +252,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- alpha ------------------------------------------------------------------------------------
 
-// A PNG's transparent pixels take the colour the mask treats as transparent in each mode, so
-// its mask is the one of the same picture painted in that colour.
-TEST(PngAlpha, MaskBytesEqualThoseOfThePicturePaintedInTheTransparentColour) {
+// A PNG's mask is its alpha: its transparent pixels are clear in the mask with sprite bits 0,
+// so where no opaque pixel has the colour the colour rule treats as transparent, the bytes are
+// those of the picture painted in that colour. In Graphics 4 the first opaque colour (the green
+// of pixel (1, 0)) takes slot 0, which the colour rule would make transparent: there the
+// green pixels stay opaque and only the transparent ones are clear.
+TEST(PngAlpha, MaskBytesAreTheAlphasAndEqualThePaintedPictureWhereNoColourIsLost) {
   TempFolder folder;
   const RgbPixel opaque[3] = {{0, 0, 255}, {0, 255, 0}, {255, 255, 255}};  // red, green, white
   auto transparentAt = [](int x, int y) { return (x + 2 * y) % 3 == 0; };
@@ -254,12 +272,13 @@ TEST(PngAlpha, MaskBytesEqualThoseOfThePicturePaintedInTheTransparentColour) {
 
   struct Mode {
     std::vector<std::string> options;
-    RgbPixel paint;  // the colour the transparent pixels stand for
+    RgbPixel paint;  // the colour the colour rule treats as transparent
+    int perByte;
+    bool paintedAgrees;
   };
-  // Graphics 4: slot 0 is the first opaque colour found, the green of pixel (1, 0).
-  const Mode modes[] = {{{"--mode", "2"}, {0, 0, 0}},
-                        {{"--mode", "4"}, {0, 255, 0}},
-                        {{"--mode", "16", "--transparent", "13"}, {255, 255, 0}}};  // cyan
+  const Mode modes[] = {{{"--mode", "2"}, {0, 0, 0}, 8, true},
+                        {{"--mode", "4"}, {0, 255, 0}, 4, false},
+                        {{"--mode", "16", "--transparent", "13"}, {255, 255, 0}, 2, true}};  // cyan
   for (const Mode& mode : modes) {
     SCOPED_TRACE(mode.options[1]);
     Bitmap painted(7, 3, PixelFormat::TrueColor24);
@@ -276,8 +295,29 @@ TEST(PngAlpha, MaskBytesEqualThoseOfThePicturePaintedInTheTransparentColour) {
       const ToolRun run = RunCliTool(folder.Path(), args);
       ASSERT_EQ(run.status, 0) << run.err;
     }
-    EXPECT_EQ(ReadWholeFile(folder / "alpha.bin"), ReadWholeFile(folder / "painted.bin"));
-    EXPECT_FALSE(ReadWholeFile(folder / "alpha.bin").empty());
+    const std::string alpha = ReadWholeFile(folder / "alpha.bin");
+    EXPECT_EQ(alpha == ReadWholeFile(folder / "painted.bin"), mode.paintedAgrees);
+    // Mask bytes come first in each pair: all of a pixel's bits set exactly where it is clear.
+    const int rowBytes = (7 + mode.perByte - 1) / mode.perByte;
+    ASSERT_EQ(alpha.size(), static_cast<std::size_t>(2 * rowBytes * 3));
+    const int bitsPerPixel = 8 / mode.perByte;
+    for (int y = 0; y < 3; ++y) {
+      for (int x = 0; x < 7; ++x) {
+        const auto maskByte = static_cast<unsigned char>(
+            alpha[static_cast<std::size_t>(2 * (y * rowBytes + x / mode.perByte))]);
+        int set = 0;
+        for (int bit = 0; bit < 8; ++bit) {
+          // The bits of position p: Graphics 2 bit 7-p, Graphics 4 bits 7-p and 3-p,
+          // Graphics 16 the odd bits for p 0 and the even ones for p 1.
+          const int p = x % mode.perByte;
+          const bool owned = mode.perByte == 8   ? bit == 7 - p
+                             : mode.perByte == 4 ? (bit == 7 - p || bit == 3 - p)
+                                                 : bit % 2 == 1 - p;
+          if (owned && (maskByte >> bit & 1)) ++set;
+        }
+        EXPECT_EQ(set, transparentAt(x, y) ? bitsPerPixel : 0) << x << "," << y;
+      }
+    }
   }
 }
 

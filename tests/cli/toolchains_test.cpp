@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "cli/cli_tool.h"
+#include "convert/tvc_colors.h"
 #include "export/export_test_support.h"
+#include "image/bitmap.h"
+#include "image/png_writer.h"
 
 namespace korvanta {
 namespace {
@@ -104,6 +107,10 @@ Bytes ExpectedBytes(const TempDir& dir, int mode, bool mask, bool size, int pict
           expected, testing::ReadBytes(dir.Path() / "bin" / (p.title + "-Mask.bin")));
     }
   }
+  // Graphics 2 and 4: the palette register values, as the binary save's palette file has them.
+  if (mode != 16) {
+    expected = testing::operator+(expected, testing::ReadBytes(dir.Path() / "bin" / "pal.bin"));
+  }
   return expected;
 }
 
@@ -156,6 +163,7 @@ TEST_P(Dialects, AssembledIncludeEqualsTheBinarySave) {
   std::filesystem::create_directory(dir.Path() / "bin");
   std::vector<std::string> bin = {"save", "--quiet", "--mode",    mode, "--format",
                                   "bin",  "--mask",  "--out-dir", "bin"};
+  if (c.mode != 16) bin.insert(bin.end(), {"--palette-out", "bin/pal.bin"});
   bin.insert(bin.end(), args.begin(), args.end());
   ASSERT_EQ(RunCliTool(dir.Path(), bin).status, 0);
 
@@ -216,16 +224,18 @@ TEST(Toolchains, CHeaderCompiledBySdccHoldsTheBinarySaveBytes) {
   header.insert(header.end(), pictures.begin(), pictures.end());
   ASSERT_EQ(RunCliTool(dir.Path(), header).status, 0);
   std::filesystem::create_directory(dir.Path() / "bin");
-  std::vector<std::string> bin = {"save",   "--quiet",   "--format", "bin",
-                                  "--mask", "--out-dir", "bin"};
+  std::vector<std::string> bin = {"save",   "--quiet",   "--format", "bin",          "--mask",
+                                  "--out-dir", "bin",    "--palette-out", "bin/pal.bin"};
   bin.insert(bin.end(), pictures.begin(), pictures.end());
   ASSERT_EQ(RunCliTool(dir.Path(), bin).status, 0);
 
-  // The array names follow the label rule in lower case: hl is a register, 9lives a digit.
+  // The array names follow the label rule in lower case: hl is a register, 9lives a digit. The
+  // palette is named after the save (the first picture).
   const std::vector<std::pair<std::string, std::string>> arrays = {
       {"p1", "p1.bin"},          {"p1_mask", "p1-Mask.bin"},
       {"hl_", "hl.bin"},         {"hl__mask", "hl-Mask.bin"},
-      {"_9lives", "9lives.bin"}, {"_9lives_mask", "9lives-Mask.bin"}};
+      {"_9lives", "9lives.bin"}, {"_9lives_mask", "9lives-Mask.bin"},
+      {"P1_PALETTE", "pal.bin"}};
   std::string use = "unsigned char sum;\nvoid main(void) {\n";
   for (const auto& [name, file] : arrays) use += "  sum += " + name + "[0];\n";
   std::ofstream(dir / "main.c") << "#include \"s.h\"\n#include \"s.h\"\n" << use << "}\n";
@@ -254,6 +264,67 @@ TEST(Toolchains, CHeaderCompiledBySdccHoldsTheBinarySaveBytes) {
     ASSERT_TRUE(offsets.count("_" + name)) << name;
     const Bytes expected = testing::ReadBytes(dir.Path() / "bin" / file);
     EXPECT_EQ(Range(memory, code + offsets["_" + name], expected.size()), expected) << name;
+  }
+}
+
+// A 4 x 3 sheet of 4 x 2 frames of one colour each: frame 6 is fully transparent, frame 9
+// repeats frame 2.
+void WriteSheet(const TempDir& dir) {
+  Bitmap sheet(16, 6, PixelFormat::TrueColor24);
+  for (int y = 0; y < sheet.Height(); ++y) {
+    for (int x = 0; x < sheet.Width(); ++x) {
+      const int frame = (y / 2) * 4 + x / 4 + 1;
+      // Colours 2..7 and 9..14 (8 is black, which Graphics 16 makes transparent), 9 as 2.
+      sheet.SetPixel(x, y, TvcRgb(frame == 9 ? 3 : frame <= 6 ? frame + 1 : frame + 2));
+      if (frame == 6) sheet.SetAlpha(x, y, 0);
+    }
+  }
+  WritePngFile(dir / "walk.png", sheet);
+}
+
+// The frame table assembles, in every dialect, to the frames' addresses in frame order: the
+// repeat at the earlier frame, the empty frame 0, or with --keep-empty a frame of its own.
+TEST(Toolchains, FrameTablesHoldTheFramesAddressesInEveryDialect) {
+  for (const bool keepEmpty : {false, true}) {
+    for (const std::string syntax : {"pasmo", "colon", "sdas"}) {
+      const std::string tool = syntax == "colon" ? "z80asm" : syntax == "sdas" ? "sdasz80" : "pasmo";
+      if (!Have(tool)) continue;
+      SCOPED_TRACE(syntax + (keepEmpty ? " keep-empty" : ""));
+      TempDir dir;
+      WriteSheet(dir);
+      std::vector<std::string> common = {"--quiet",  "--mode",   "16",     "--frames",
+                                         "4x2",      "--dedupe", "--name", "hero", "walk.png"};
+      if (keepEmpty) common.push_back("--keep-empty");
+      std::vector<std::string> save = {"save", "--syntax", syntax, "-o", "x.inc"};
+      save.insert(save.end(), common.begin(), common.end());
+      ASSERT_EQ(RunCliTool(dir.Path(), save).status, 0);
+      std::vector<std::string> bin = {"save", "--format", "bin", "--one-file", "-o", "all.bin"};
+      bin.insert(bin.end(), common.begin(), common.end());
+      ASSERT_EQ(RunCliTool(dir.Path(), bin).status, 0);
+      const std::string text = testing::ReadText(dir / "x.inc");
+      const std::string suffix = syntax == "pasmo" ? "" : syntax == "colon" ? ":" : "::";
+      EXPECT_NE(text.find("\r\nhero_2" + suffix), std::string::npos) << text;
+      EXPECT_NE(text.find("hero_FRAMES"), std::string::npos) << text;
+
+      // Frames of 4 bytes one after another; frame 9 is frame 2 again.
+      Bytes expected = testing::ReadBytes(dir / "all.bin");
+      const std::vector<int> order = keepEmpty
+                                         ? std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 2, 10, 11, 12}
+                                         : std::vector<int>{1, 2, 3, 4, 5, 0, 7, 8, 2, 10, 11, 12};
+      ASSERT_EQ(expected.size(), (keepEmpty ? 11u : 10u) * 4);
+      for (const int frame : order) {
+        // The place of a frame among the frames written (6 and 9 are not written, or 9 alone).
+        int place = frame - 1;
+        if (!keepEmpty && frame > 6) --place;
+        if (frame > 9) --place;
+        const int address = frame == 0 ? 0 : 4 * place;
+        expected.push_back(static_cast<std::uint8_t>(address));
+        expected.push_back(static_cast<std::uint8_t>(address >> 8));
+      }
+      const auto assembled = Assemble(dir, syntax, expected.size());
+      ASSERT_TRUE(assembled) << testing::ReadText(dir / "tool.log") << text;
+      EXPECT_EQ(*assembled, expected) << text;
+    }
   }
 }
 

@@ -300,9 +300,10 @@ TEST(Transparency, TransparentPixelsTakeTheMaskValueAndPassNoError) {
       const ValueMap a = BuildValueMap(white, settings, slots, kDefaultColorTolerances);
       const ValueMap b = BuildValueMap(black, settings, slots, kDefaultColorTolerances);
       EXPECT_EQ(a.values, b.values) << "the hidden colour leaked, dither " << dither;
-      const int transparentValue = mode == kGraphics16 ? 11 : 0;
-      EXPECT_EQ(a.At(0, 0), transparentValue);
-      for (int y = 0; y < 3; ++y) EXPECT_EQ(a.At(4, y), transparentValue);
+      // Value 0 whatever the transparent colour: the sprite bits a transparent pixel is saved
+      // with (its mask comes from the alpha).
+      EXPECT_EQ(a.At(0, 0), 0);
+      for (int y = 0; y < 3; ++y) EXPECT_EQ(a.At(4, y), 0);
     }
   }
   // Graphics 4 detects its palette among the opaque pixels only.

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "convert/chain_decision.h"
+#include "convert/conversion.h"
 #include "convert/tvc_colors.h"
 #include "convert_test_support.h"
 #include "core/errors.h"
@@ -91,6 +93,81 @@ TEST(BuildRowBytes, PartialLastBytesAndPixelValues) {
   EXPECT_EQ(mask, (std::vector<std::uint8_t>{0}));  // the empty fourth place is not transparent
   BuildRowBytes(indexed, 0, g16, sprite, mask);
   EXPECT_EQ(sprite, (std::vector<std::uint8_t>{2 + 4, 10}));
+}
+
+// With an alpha plane the mask is the artist's: in every mode and pass, a pixel is transparent
+// in the saved mask and in the mask view exactly where its alpha is below half, opaque pixels
+// keep their colours' bits (black in Graphics 2 and 16, slot 0 in Graphics 4 included), and
+// the preview shows what the sprite bytes hold.
+TEST(BuildRowBytes, AlphaAloneDecidesTheMask) {
+  for (const int mode : {kGraphics2, kGraphics4, kGraphics16}) {
+    // Black first (slot 0 in Graphics 4), then white and red (white in Graphics 2); every
+    // fourth pixel transparent.
+    const RgbPixel colours[3] = {TvcRgbTable[0], TvcRgbTable[15],
+                                 TvcRgbTable[mode == kGraphics2 ? 15 : 10]};
+    Bitmap source = test::RgbPicture(11, 3, [&](int x, int y) { return colours[(x + y) % 3]; });
+    for (int y = 0; y < 3; ++y) {
+      for (int x = 0; x < 11; ++x) source.SetAlpha(x, y, (x + 2 * y) % 4 == 1 ? 127 : 128);
+    }
+    for (const int dither : {kDitherNone, kDitherFloydSteinberg}) {
+      SCOPED_TRACE("mode " + std::to_string(mode) + " dither " + std::to_string(dither));
+      ConverterState state = test::StateWith(source);
+      Settings settings;
+      settings.graphicsMode = mode;
+      settings.dither = dither;
+      settings.transparentColor = 0;  // black: the colour rule's transparent colour
+      ASSERT_TRUE(ConvertImage(state, settings));
+      FillPaletteCombos(state, settings);
+      test::ScriptedUi ui;
+      ASSERT_TRUE(CheckPaletteCombos(state, settings, ui));
+      const PackingContext context = MakePackingContext(state, settings);
+      const std::vector<std::uint8_t> view = TransparentPixels(state.source, context);
+      const std::vector<int> saved = SavedColours(state.source, context);
+      std::vector<std::uint8_t> sprite, mask;
+      for (int y = 0; y < 3; ++y) {
+        BuildRowBytes(state.source, y, context, sprite, mask);
+        for (int x = 0; x < 11; ++x) {
+          const bool clear = source.IsTransparent(x, y);
+          const int perByte = PixelsPerByte(mode);
+          const int position = x % perByte + 1;
+          const std::uint8_t own = PixelOwnBits(position, mode);
+          const auto at = static_cast<std::size_t>(x / perByte);
+          EXPECT_EQ(view[static_cast<std::size_t>(y * 11 + x)], clear ? 1 : 0) << x << "," << y;
+          EXPECT_EQ(mask[at] & own, clear ? own : 0) << x << "," << y;
+          // The sprite bits decoded back are the preview's colour.
+          const int bits = sprite[at] & own;
+          int colour = 0;
+          if (mode == kGraphics16) {
+            const int b = position == 1 ? bits >> 1 : bits;
+            colour = (b & 1) | (b >> 1 & 2) | (b >> 2 & 4) | (b >> 3 & 8);
+          } else if (mode == kGraphics4) {
+            const int slot = (bits >> (8 - position) & 1) | (bits >> (4 - position) & 1) << 1;
+            colour = saved[static_cast<std::size_t>(slot)];
+          } else {
+            colour = saved[bits != 0 ? 1 : 0];
+          }
+          EXPECT_TRUE(TvcRgbTable[colour] == state.preview.DisplayColor(x, y)) << x << "," << y;
+          if (!clear) {
+            EXPECT_TRUE(TvcRgbTable[colour] == source.DisplayColor(x, y)) << x << "," << y;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(PaletteRegisterValue, TheBitsOfARightHandGraphics16Pixel) {
+  // -I-G-R-B: white 0x55, red (intensity, red) 0x44, green 0x50, dark blue 0x01.
+  EXPECT_EQ(PaletteRegisterValue(15), 0x55);
+  EXPECT_EQ(PaletteRegisterValue(10), 0x44);
+  EXPECT_EQ(PaletteRegisterValue(12), 0x50);
+  EXPECT_EQ(PaletteRegisterValue(1), 0x01);
+  for (int colour = 0; colour < 16; ++colour) {
+    EXPECT_EQ(PaletteRegisterValue(colour), PixelBits(2, colour, false, kGraphics16, -1));
+    EXPECT_EQ(ColourOfPaletteRegister(PaletteRegisterValue(colour)), colour);
+  }
+  EXPECT_EQ(ColourOfPaletteRegister(0x02), -1);
+  EXPECT_THROW(PaletteRegisterValue(16), ERangeError);
 }
 
 }  // namespace

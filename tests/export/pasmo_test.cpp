@@ -83,6 +83,7 @@ TEST_P(Pasmo, AssembledIncludeEqualsTheBinarySave) {
   settings.exportMode = kExportBin;
   settings.withMask = true;
   settings.binaryOutputFolder = dir / "bin/";
+  if (c.graphicsMode != kGraphics16) settings.paletteOutputFile = dir / "bin/palette.bin";
   SaveSprites(state, settings, ui, false);
   ASSERT_EQ(ui.Texts("message"), std::vector<std::string>{});
 
@@ -96,6 +97,12 @@ TEST_P(Pasmo, AssembledIncludeEqualsTheBinarySave) {
     expected = expected + testing::ReadBytes(dir.Path() / "bin" / (p.title + ".bin"));
     if (c.mask)
       expected = expected + testing::ReadBytes(dir.Path() / "bin" / (p.title + "-Mask.bin"));
+  }
+  // Graphics 2 and 4: the palette register values close the data, as the palette file has them.
+  if (c.graphicsMode != kGraphics16) {
+    const Bytes palette = testing::ReadBytes(dir.Path() / "bin" / "palette.bin");
+    EXPECT_EQ(palette.size(), c.graphicsMode == kGraphics2 ? 2u : 4u);
+    expected = expected + palette;
   }
 
   {

@@ -119,6 +119,9 @@ std::vector<FileSetCase> FileSetCases() {
   // "c" names a register: as a label it gets a trailing "_" (its mask label "cMask" is free).
   const std::string rowsC = Crlf({Db("c_", "162")});
   const std::string maskRowsC = Crlf({Db("cMask", "68")});
+  // Graphics 4: the palette register values of the 4-bit pictures' slots (their colour
+  // table's first four entries, the TVC colours 0..3), after the sprites.
+  const std::string palette = Crlf({Db("HeroPalette", "0,1,4,5 ;palette -I-G-R-B"), ""});
   const UiCall incDialog = {"save-dialog", "Hero.inc"};
   const UiCall incDone = Status("out.inc");
 
@@ -129,14 +132,14 @@ std::vector<FileSetCase> FileSetCases() {
                      false,
                      oneFile,
                      false,
-                     {{"out.inc", AsBytes(spriteBlockA + "\r\n")}},
+                     {{"out.inc", AsBytes(spriteBlockA + "\r\n" + palette)}},
                      {incDialog, incDone}});
     cases.push_back({"inc_mask",
                      0,
                      true,
                      oneFile,
                      false,
-                     {{"out.inc", AsBytes(spriteBlockA + "\r\n" + maskBlockA + "\r\n")}},
+                     {{"out.inc", AsBytes(spriteBlockA + "\r\n" + maskBlockA + "\r\n" + palette)}},
                      {incDialog, incDone}});
     cases.push_back({"inc_three",
                      0,
@@ -144,7 +147,7 @@ std::vector<FileSetCase> FileSetCases() {
                      oneFile,
                      true,
                      {{"out.inc", AsBytes(Crlf({";{Hero 1-3"}) + rowsA + "\r\n" + rowsC + "\r\n" +
-                                          Crlf({";}"}))}},
+                                          palette + Crlf({";}"}))}},
                      {incDialog, kRefusedB, incDone}});
     cases.push_back(
         {"inc_three_mask",
@@ -153,7 +156,7 @@ std::vector<FileSetCase> FileSetCases() {
          oneFile,
          true,
          {{"out.inc", AsBytes(Crlf({";{Hero 1-3"}) + rowsA + "\r\n" + maskRowsA + "\r\n" + rowsC +
-                              "\r\n" + maskRowsC + "\r\n" + Crlf({";}"}))}},
+                              "\r\n" + maskRowsC + "\r\n" + palette + Crlf({";}"}))}},
          {incDialog, kRefusedB, incDone}});
   }
   for (auto& c : cases) c.label += c.oneFile ? "_onefile" : "";
@@ -500,7 +503,9 @@ TEST_F(SaveDriver, AfterARefusedLastPictureTheFirstIsStillSavedUnderTheTypedName
   ui_.saveAnswer = dir_ / "second.inc";
   Save();
   EXPECT_EQ(testing::ReadText(dir_ / "second.inc"),
-            Crlf({";{Hero 1-2", Db("Hero", "83,64"), Db("", "204,12"), ""}) + Crlf({";}"}));
+            Crlf({";{Hero 1-2", Db("Hero", "83,64"), Db("", "204,12"), "",
+                  Db("HeroPalette", "0,1,4,5 ;palette -I-G-R-B"), ""}) +
+                Crlf({";}"}));
 }
 
 TEST_F(SaveDriver, FirstPictureGoneSinceOpeningStopsTheSave) {
