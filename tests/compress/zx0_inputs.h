@@ -40,12 +40,15 @@ inline std::vector<std::pair<std::string, std::vector<std::uint8_t>>> RoundTripI
   for (int i = 0; i < 200; ++i) longMatch.push_back(longMatch[static_cast<std::size_t>(i)]);
   std::vector<std::uint8_t> stripes;
   for (int i = 0; i < 600; ++i) stripes.push_back(i % 3 == 0 ? 0xF0 : static_cast<std::uint8_t>(i / 50));
+  std::vector<std::uint8_t> dither(1024);
+  for (auto& b : dither) b = (random() & 1) ? 0x55 : 0xAA;
   table = {
       {"empty", {}},
       {"one byte", {0x42}},
       {"all equal", std::vector<std::uint8_t>(3000, 0xAA)},
       {"random", noise},
       {"offset 1 runs and repeats", stripes},
+      {"two colours dithered", dither},
       {"screen", ScreenBytes()},
       {"largest offset", longMatch},
   };

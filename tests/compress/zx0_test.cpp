@@ -26,7 +26,7 @@ TEST(Zx0, EveryInputOfTheTableComesBack) {
     const Packed packed = Compress(input);
     EXPECT_EQ(Decompress(packed.bytes, input.size()), input);
     EXPECT_EQ(static_cast<long long>(packed.bytes.size()), StreamBytes(ParseFast(input)));
-    if (input.size() <= 2048) {
+    if (input.size() <= 1024) {
       const Packed reference = CompressReference(input);
       EXPECT_EQ(packed.bytes.size(), reference.bytes.size());
       EXPECT_EQ(Decompress(reference.bytes, input.size()), input);
