@@ -106,7 +106,11 @@ class Starts {
     }
     return best;
   }
-  bool Empty() const { return kept_.empty(); }
+  // Whether Offer would keep a start of this position and value (so that its node is only
+  // made when it is kept).
+  bool Wants(int position, int bits) const {
+    return kept_.empty() || bits - 8 * position < Key(kept_.front()) + 30;
+  }
 
  private:
   static int Key(const Start& s) { return s.bits - 8 * s.position; }
@@ -201,7 +205,7 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
         if (bits < copyBest) copyBest = bits, copyBestOffset = o;
       } else if (runStart[u] >= 0) {
         // The run ended at j - 1: its copy is a starting point for later literals (fact 2).
-        if (copyBits[u] < kNone) {
+        if (copyBits[u] < kNone && starts[u].Wants(j - 1, copyBits[u])) {
           starts[u].Offer(Start{j - 1, copyBits[u], copyNode(o, j - 1)}, nodes);
         }
         nodes.Drop(literalNode[u]);
