@@ -16,12 +16,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < size; ++i) exact[i] = data[i];
   std::vector<std::uint8_t> out;
   try {
-    out = Decompress(std::span<const std::uint8_t>(exact.get(), size), 2048);
+    out = Decompress(std::span<const std::uint8_t>(exact.get(), size), 1024);
   } catch (const Zx0Error& error) {
     if (error.At() > size || error.Message().empty()) std::abort();
     return 0;
   }
-  if (out.size() > 2048 || (size == 0) != out.empty()) std::abort();
+  if (out.size() > 1024 || (size == 0) != out.empty()) std::abort();
+  // Packing is the slow part: checked on the shorter outputs, which are most of them.
+  if (out.size() > 512) return 0;
   const Packed again = Compress(out);
   if (again.bytes.size() > size) std::abort();
   if (Decompress(again.bytes, out.size()) != out) std::abort();

@@ -31,6 +31,7 @@
 #include "export/asm_syntax.h"
 #include "export/save_driver.h"
 #include "export/sprite_layouts.h"
+#include "export/zx0_unpacker.h"
 #include "extras/bmp_export.h"
 #include "extras/char_defs.h"
 #include "extras/decode.h"
@@ -104,6 +105,7 @@ enum CommandBit : unsigned {
   kInfo = 1u << 6,
   kColours = 1u << 7,
   kDecode = 1u << 8,
+  kUnpacker = 1u << 9,
 };
 constexpr unsigned kPictureCommands = kSave | kExportBmp | kDrawCode | kCharDefs | kInfo;
 constexpr unsigned kAll = ~0u;
@@ -140,11 +142,21 @@ const std::vector<Option>& Options() {
        }},
       {"--trse", "", kSave, "TRSE layout (implies --format maskbin)",
        [](CliOptions& o, const std::string&) { o.trse = true; }},
-      {"--syntax", "pasmo|colon|sdas", kSave | kDrawCode | kTunnel,
+      {"--syntax", "pasmo|colon|sdas", kSave | kDrawCode | kTunnel | kUnpacker,
        "assembler dialect: pasmo (default), colon (z80asm, sjasmplus), sdas (sdasz80)",
        [](CliOptions& o, const std::string& v) {
          o.settings.asmSyntax = OneOf("--syntax", v, {"pasmo", "colon", "sdas"});
        }},
+      {"--compress", "none|zx0", kSave | kDecode,
+       "save: pack each output's bytes as ZX0 (bin, maskbin, inc, c); decode: read such a file",
+       [](CliOptions& o, const std::string& v) {
+         o.settings.compression = OneOf("--compress", v, {"none", "zx0"});
+       }},
+      {"--compress-bundle", "", kSave,
+       "with --one-file --compress zx0: pack the whole file as one stream, not each picture",
+       [](CliOptions& o, const std::string&) { o.settings.compressBundle = true; }},
+      {"--fast", "", kUnpacker, "unpacker: the fast variant (larger)",
+       [](CliOptions& o, const std::string&) { o.fastUnpacker = true; }},
       {"--mask", "", kSave | kDecode, "\"mentés maszkkal\"",
        [](CliOptions& o, const std::string&) { o.settings.withMask = true; }},
       {"--one-file", "", kSave, "\"mentés 1 fájlba\"",
@@ -364,6 +376,7 @@ void RunDecode(const CliOptions& options, Run&, CliUserInterface& ui, std::ostre
                    : options.decodeFormat == "inc"   ? SpriteFileLayout::Include
                                                      : SpriteFileLayout::Bin;
   request.colours = options.colours;
+  request.zx0 = options.settings.compression == kCompressZx0;
   const std::string& input = options.files.front();
   try {
     if (options.paletteFile) {
@@ -416,6 +429,26 @@ const std::vector<Command>& Commands() {
       {"decode", kDecode, Pictures::One, true, "FILE --width PIXELS -o OUT.png|OUT.bmp",
        "sprite data (--format bin, maskbin, trse or inc) back into a picture in TVC colours",
        RunDecode},
+      {"unpacker", kUnpacker, Pictures::None, false, "[--syntax S] [--fast] [-o OUT]",
+       "our Z80 routine that unpacks ZX0 (HL = packed data, DE = destination); "
+       "standard output without -o",
+       [](const CliOptions& options, Run& run, CliUserInterface& ui, std::ostream& out) {
+         const std::string text = Zx0UnpackerSource(run.settings.asmSyntax, options.fastUnpacker);
+         if (!options.output) {
+           out << text;
+           return;
+         }
+         TextFile file;
+         file.Open(*options.output);
+         for (std::size_t at = 0; at < text.size();) {
+           const std::size_t end = text.find('\n', at);
+           file.WriteLine(std::string_view(text).substr(at, end - at));
+           at = end + 1;
+         }
+         file.Close();
+         ui.FileWritten(*options.output);
+         ui.ShowStatus(FileNameOf(*options.output) + " mentése kész.");
+       }},
       {"colours", kColours, Pictures::None, false, "",
        "list the colour names and indices that colour options take",
        [](const CliOptions&, Run&, CliUserInterface&, std::ostream& out) { out << ColourTable(); }},
@@ -566,6 +599,15 @@ CliOptions ParseArguments(const std::vector<std::string>& args) {
     throw UsageError{"-o - takes a text output only"};
   if (options.outDir && !binarySave) throw UsageError{"--out-dir is for a binary save"};
   if (c.bit == kDecode) CheckDecodeOptions(options);
+  const bool packing = options.settings.compression == kCompressZx0;
+  if (c.bit == kSave && packing && options.trse)
+    throw UsageError{"--compress is not for --trse: TRSE reads its own sprite files"};
+  if (options.settings.compressBundle && (!packing || !options.settings.saveToOneBinFile ||
+                                          !binarySave))
+    throw UsageError{"--compress-bundle needs --compress zx0, --one-file and a binary save"};
+  if (c.bit == kDecode && packing && options.decodeFormat != "bin" &&
+      options.decodeFormat != "maskbin")
+    throw UsageError{"decode --compress zx0 reads --format bin or maskbin"};
   return options;
 }
 

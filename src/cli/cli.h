@@ -33,6 +33,7 @@ struct CliOptions {
   std::string decodeFormat = "bin";  // decode: the layout read
   std::vector<int> colours;          // decode: the colours of the pixel values
   int width = 0;                     // decode: the picture's width in pixels
+  bool fastUnpacker = false;         // unpacker: the fast variant
   bool help = false;
   bool version = false;
 };

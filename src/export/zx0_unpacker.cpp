@@ -197,4 +197,17 @@ std::string Zx0UnpackerSource(int syntax, bool fast, const std::string& name) {
   return out;
 }
 
+std::string Zx0UnpackerForC() {
+  std::string out = "; ZX0 unpacker for C: " + std::string(kZx0UnpackerPrototype) + "\n";
+  out += "; src arrives in HL, dst in DE; IX is kept for the caller.\n";
+  out += "        .module zx0_unpack\n";
+  out += "        .area _CODE\n";
+  out += "_zx0_unpack::           push ix\n";
+  out += "                        call zx0_unpack_small\n";
+  out += "                        pop ix\n";
+  out += "                        ret\n";
+  out += Zx0UnpackerSource(kAsmSdas, false, "zx0_unpack_small");
+  return out;
+}
+
 }  // namespace korvanta

@@ -11,6 +11,13 @@ std::string Zx0UnpackerSource(int syntax, bool fast, const std::string& name = "
 
 // Sizes in bytes and speeds in T-states per unpacked byte on a full Graphics 16 screen, as
 // measured on the emulated Z80 (tests check the routines against them).
+// For a C build (SDCC): the small routine in the sdas dialect, with an entry for C that keeps
+// IX (SDCC's frame pointer); its prototype takes src in HL and dst in DE (__sdcccall(1)).
+inline constexpr const char* kZx0UnpackerSourceName = "zx0_unpack.s";
+inline constexpr const char* kZx0UnpackerPrototype =
+    "void zx0_unpack(const unsigned char* src, unsigned char* dst) __sdcccall(1);";
+std::string Zx0UnpackerForC();
+
 struct Zx0UnpackerFigures {
   int bytes;
   int tStatesPerByte;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "compress/zx0.h"
 #include "convert/packing.h"
 #include "convert/tvc_colors.h"
 #include "core/file_output.h"
@@ -307,7 +308,8 @@ Bitmap DecodeSpriteFile(const std::string& input, const std::string& output,
   if (extension != ".png" && extension != ".bmp")
     throw EDecodeError("the picture must be a .png or .bmp file: " + output);
   const std::string text = ReadWholeFile(input);
-  const std::vector<std::uint8_t> data(text.begin(), text.end());
+  std::vector<std::uint8_t> data(text.begin(), text.end());
+  if (request.zx0) data = zx0::Decompress(data);
   const bool png = extension == ".png";
   Bitmap picture = DecodeSpriteBytes(ReadSpriteBytes(data, request), request, png);
   if (png)

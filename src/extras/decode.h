@@ -32,6 +32,9 @@ struct DecodeRequest {
   // The TVC colour of each pixel value: two in Graphics 2, four (the palette slots) in
   // Graphics 4; Graphics 16 pixels carry their colour and ignore these.
   std::vector<int> colours;
+  // The file holds one ZX0 stream of those bytes (a packed save); a bad stream raises
+  // zx0::Zx0Error.
+  bool zx0 = false;
 };
 
 // Graphics 4 without colours given: black, white, red, cyan.
