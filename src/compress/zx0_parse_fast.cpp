@@ -19,8 +19,8 @@
 //     gamma of a length below 65536 lies between 1 and 31 bits, a start 30 or more bits above
 //     the oldest one kept never wins either. So the starting points kept per offset (and for
 //     the literals that end at every position) are at most 30, usually one or two.
-// The blocks of the chosen path live in reference-counted nodes, freed when no kept state
-// leads through them, so memory follows the live states instead of all pairs.
+// The blocks of the paths live in nodes; those no kept state leads through are cleared out
+// now and then, so memory follows the live states instead of all pairs.
 #include <algorithm>
 #include <bit>
 #include <limits>
@@ -39,37 +39,48 @@ struct Node {
   int start;
   int end;
   int offset;  // 0: a literal
-  int refs;
 };
 
+// Nodes are appended and never freed one by one: a parent is always older than its children,
+// so when the store grows large the nodes reachable from the kept states are marked and moved
+// down in order, each parent before its children, and the kept references renumbered.
 class Nodes {
  public:
+  Nodes() { nodes_.reserve(limit_); }
   int Make(int parent, int start, int end, int offset) {
-    if (parent >= 0) ++nodes_[static_cast<std::size_t>(parent)].refs;
-    Node node{parent, start, end, offset, 1};
-    if (!free_.empty()) {
-      const int id = free_.back();
-      free_.pop_back();
-      nodes_[static_cast<std::size_t>(id)] = node;
-      return id;
-    }
-    nodes_.push_back(node);
+    nodes_.push_back(Node{parent, start, end, offset});
     return static_cast<int>(nodes_.size() - 1);
   }
-  void Keep(int id) {
-    if (id >= 0) ++nodes_[static_cast<std::size_t>(id)].refs;
-  }
-  void Drop(int id) {
-    while (id >= 0 && --nodes_[static_cast<std::size_t>(id)].refs == 0) {
-      free_.push_back(id);
-      id = nodes_[static_cast<std::size_t>(id)].parent;
-    }
-  }
   const Node& operator[](int id) const { return nodes_[static_cast<std::size_t>(id)]; }
+  bool Crowded() const { return nodes_.size() >= limit_; }
+  // forEachRoot(f) calls f(int&) on every kept reference.
+  template <typename Roots>
+  void Collect(Roots forEachRoot) {
+    std::vector<int> renumbered(nodes_.size(), -1);
+    forEachRoot([&](int& id) {
+      for (int at = id; at >= 0 && renumbered[static_cast<std::size_t>(at)] == -1;
+           at = nodes_[static_cast<std::size_t>(at)].parent)
+        renumbered[static_cast<std::size_t>(at)] = 0;
+    });
+    std::size_t kept = 0;
+    for (std::size_t id = 0; id < nodes_.size(); ++id) {
+      if (renumbered[id] == -1) continue;
+      Node node = nodes_[id];
+      if (node.parent >= 0) node.parent = renumbered[static_cast<std::size_t>(node.parent)];
+      renumbered[id] = static_cast<int>(kept);
+      nodes_[kept++] = node;
+    }
+    nodes_.resize(kept);
+    forEachRoot([&](int& id) {
+      if (id >= 0) id = renumbered[static_cast<std::size_t>(id)];
+    });
+    limit_ = std::max<std::size_t>(limit_, 2 * kept);
+    nodes_.reserve(limit_);
+  }
 
  private:
   std::vector<Node> nodes_;
-  std::vector<int> free_;
+  std::size_t limit_ = std::size_t{1} << 20;
 };
 
 // A place a literal may start from: its position, the value there, and the node reaching it.
@@ -82,18 +93,15 @@ struct Start {
 // The starting points worth keeping (fact 3), oldest first.
 class Starts {
  public:
-  // Takes over the caller's reference to `node`.
-  void Offer(Start start, Nodes& nodes) {
+  void Offer(Start start) {
     const int key = start.bits - 8 * start.position;
-    while (!kept_.empty() && Key(kept_.back()) >= key) {
-      nodes.Drop(kept_.back().node);
-      kept_.pop_back();
-    }
-    if (!kept_.empty() && key >= Key(kept_.front()) + 30) {
-      nodes.Drop(start.node);
-      return;
-    }
+    while (!kept_.empty() && Key(kept_.back()) >= key) kept_.pop_back();
+    if (!kept_.empty() && key >= Key(kept_.front()) + 30) return;
     kept_.push_back(start);
+  }
+  template <typename F>
+  void ForEachNode(F&& f) {
+    for (Start& s : kept_) f(s.node);
   }
   // The cheapest literal ending at `end`, or nullptr.
   const Start* Cheapest(int end, int& bits) const {
@@ -137,9 +145,9 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
   std::vector<int> literalNode(runStart.size(), -1);
   std::vector<Starts> starts(runStart.size());
   // The very first literal starts at 0 with last offset 1 and no kind bit (value -1).
-  starts[1].Offer(Start{0, -1, -1}, nodes);
+  starts[1].Offer(Start{0, -1, -1});
   Starts anyStarts;
-  anyStarts.Offer(Start{0, -1, -1}, nodes);
+  anyStarts.Offer(Start{0, -1, -1});
 
   std::vector<int> best(static_cast<std::size_t>(n) + 1, kNone);
   std::vector<int> bestNode(best.size(), -1);
@@ -206,27 +214,36 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
       } else if (runStart[u] >= 0) {
         // The run ended at j - 1: its copy is a starting point for later literals (fact 2).
         if (copyBits[u] < kNone && starts[u].Wants(j - 1, copyBits[u])) {
-          starts[u].Offer(Start{j - 1, copyBits[u], copyNode(o, j - 1)}, nodes);
+          starts[u].Offer(Start{j - 1, copyBits[u], copyNode(o, j - 1)});
         }
-        nodes.Drop(literalNode[u]);
         literalNode[u] = -1;
         runStart[u] = -1;
       }
     }
     const auto uj = static_cast<std::size_t>(j);
-    int copyAt = -1;
-    if (copyBest < kNone) copyAt = copyNode(copyBestOffset, j);
     int literalCost = kNone;
     const Start* from = anyStarts.Cheapest(j, literalCost);
-    if (copyBest <= literalCost) {
+    // The best copy's node is made only where something keeps it.
+    const bool copyWins = copyBest < kNone && copyBest <= literalCost;
+    const bool copyStarts = copyBest < kNone && anyStarts.Wants(j, copyBest);
+    const int copyAt = copyWins || copyStarts ? copyNode(copyBestOffset, j) : -1;
+    if (copyWins) {
       best[uj] = copyBest;
       bestNode[uj] = copyAt;
-      nodes.Keep(copyAt);
     } else {
       best[uj] = literalCost;
       bestNode[uj] = nodes.Make(from->node, from->position, j, 0);
     }
-    if (copyAt >= 0) anyStarts.Offer(Start{j, copyBest, copyAt}, nodes);
+    if (copyStarts) anyStarts.Offer(Start{j, copyBest, copyAt});
+    if (nodes.Crowded()) {
+      nodes.Collect([&](auto&& visit) {
+        for (int& id : bestNode) visit(id);
+        for (int& id : literalNode) visit(id);
+        for (Start& from : literalFrom) visit(from.node);
+        for (Starts& kept : starts) kept.ForEachNode(visit);
+        anyStarts.ForEachNode(visit);
+      });
+    }
   }
 
   std::vector<Block> blocks;
