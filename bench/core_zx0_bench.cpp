@@ -70,6 +70,12 @@ void Register() {
   }();
   benchmark::RegisterBenchmark("Zx0Fast/dither_screen_15360", [ditherScreen](benchmark::State& s) { Run(s, ditherScreen, true); })
       ->Unit(benchmark::kMillisecond);
+  for (const auto& [name, input] : test::RoundTripInputs(KORVANTA_TEST_DATA_DIR)) {
+    if (!name.starts_with("screen ")) continue;
+    const Bytes bytes = input;
+    benchmark::RegisterBenchmark(("Zx0Fast/" + name).c_str(), [bytes](benchmark::State& s) { Run(s, bytes, true); })
+        ->Unit(benchmark::kMillisecond);
+  }
   const Bytes blank(15360, 0);
   benchmark::RegisterBenchmark("Zx0Fast/blank_screen_15360", [blank](benchmark::State& s) { Run(s, blank, true); })
       ->Unit(benchmark::kMillisecond);

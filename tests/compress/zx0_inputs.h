@@ -52,6 +52,12 @@ inline std::vector<std::pair<std::string, std::vector<std::uint8_t>>> RoundTripI
       {"screen", ScreenBytes()},
       {"largest offset", longMatch},
   };
+  // Converted screens, dithered (see screens/README.md).
+  for (const char* name : {"plasma_floyd_steinberg", "scene_bayer4", "scene_floyd_steinberg"}) {
+    std::ifstream in(testData + "/compress/screens/" + name + ".bin", std::ios::binary);
+    table.emplace_back(std::string("screen ") + name,
+                       std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}));
+  }
   // Real sprite bytes: every binary output of the golden cases.
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(testData + "/golden"))
