@@ -33,6 +33,7 @@
 #include "export/asm_syntax.h"
 #include "export/save_driver.h"
 #include "export/sprite_layouts.h"
+#include "export/zx0_unpacker.h"
 #include "extras/bmp_export.h"
 #include "extras/char_defs.h"
 #include "extras/decode.h"
@@ -111,6 +112,7 @@ enum CommandBit : unsigned {
   kInfo = 1u << 6,
   kColours = 1u << 7,
   kDecode = 1u << 8,
+  kUnpacker = 1u << 9,
 };
 constexpr unsigned kPictureCommands = kSave | kExportBmp | kDrawCode | kCharDefs | kInfo;
 constexpr unsigned kAll = ~0u;
@@ -148,11 +150,21 @@ const std::vector<Option>& Options() {
        }},
       {"--trse", "", kSave, "a TRSE játékmotor elrendezése (a --format maskbin-nel jár)",
        [](CliOptions& o, const std::string&) { o.trse = true; }},
-      {"--syntax", "pasmo|colon|sdas", kSave | kDrawCode | kTunnel,
+      {"--syntax", "pasmo|colon|sdas", kSave | kDrawCode | kTunnel | kUnpacker,
        "assembler nyelvjárás: pasmo (alapértelmezés), colon (z80asm, sjasmplus), sdas (sdasz80)",
        [](CliOptions& o, const std::string& v) {
          o.settings.asmSyntax = OneOf("--syntax", v, {"pasmo", "colon", "sdas"});
        }},
+      {"--compress", "none|zx0", kSave | kDecode,
+       "save: a kimenetek bájtjai ZX0-val tömörítve (bin, maskbin, inc, c); decode: ilyen fájl olvasása",
+       [](CliOptions& o, const std::string& v) {
+         o.settings.compression = OneOf("--compress", v, {"none", "zx0"});
+       }},
+      {"--compress-bundle", "", kSave,
+       "--one-file --compress zx0 mellett: az egész fájl egy tömörített folyamként, nem képenként",
+       [](CliOptions& o, const std::string&) { o.settings.compressBundle = true; }},
+      {"--fast", "", kUnpacker, "unpacker: a gyors (nagyobb) változat",
+       [](CliOptions& o, const std::string&) { o.fastUnpacker = true; }},
       {"--mask", "", kSave | kDecode, "mentés maszkkal",
        [](CliOptions& o, const std::string&) { o.settings.withMask = true; }},
       {"--one-file", "", kSave, "mentés 1 fájlba",
@@ -417,6 +429,7 @@ void RunDecode(const CliOptions& options, Run&, CliUserInterface& ui, std::ostre
                    : format == "c"     ? SpriteFileLayout::CHeader
                                        : SpriteFileLayout::Bin;
   request.colours = options.colours;
+  request.zx0 = options.settings.compression == kCompressZx0;
   const std::string& input = options.files.front();
   try {
     if (options.paletteFile) {
@@ -473,6 +486,26 @@ const std::vector<Command>& Commands() {
        "sprite-adat vissza képpé, TVC színekben; több sprite egymás mellett, vagy -o DIR "
        "esetén mindegyik külön képbe",
        RunDecode},
+      {"unpacker", kUnpacker, Pictures::None, false, "[--syntax S] [--fast] [-o OUT]",
+       "a ZX0-t kicsomagoló Z80 rutinunk (HL = tömörített adat, DE = cél); -o nélkül a "
+       "standard kimenetre",
+       [](const CliOptions& options, Run& run, CliUserInterface& ui, std::ostream& out) {
+         const std::string text = Zx0UnpackerSource(run.settings.asmSyntax, options.fastUnpacker);
+         if (!options.output) {
+           out << text;
+           return;
+         }
+         TextFile file;
+         file.Open(*options.output);
+         for (std::size_t at = 0; at < text.size();) {
+           const std::size_t end = text.find('\n', at);
+           file.WriteLine(std::string_view(text).substr(at, end - at));
+           at = end + 1;
+         }
+         file.Close();
+         ui.FileWritten(*options.output);
+         ui.ShowStatus(FileNameOf(*options.output) + " mentése kész.");
+       }},
       {"colours", kColours, Pictures::None, false, "",
        "a színopciók által elfogadott színnevek és számok",
        [](const CliOptions&, Run&, CliUserInterface&, std::ostream& out) { out << ColourTable(); }},
@@ -665,6 +698,15 @@ CliOptions ParseArguments(const std::vector<std::string>& args) {
       options.settings.graphicsMode == kGraphics16)
     throw UsageError{kPaletteOutNotInGraphics16};
   if (c.bit == kDecode) CheckDecodeOptions(options);
+  const bool packing = options.settings.compression == kCompressZx0;
+  if (c.bit == kSave && packing && options.trse)
+    throw UsageError{"--compress: a --trse mellett nem (a TRSE a saját sprite-fájljait olvassa)"};
+  if (options.settings.compressBundle && (!packing || !options.settings.saveToOneBinFile ||
+                                          !binarySave))
+    throw UsageError{"--compress-bundle: --compress zx0, --one-file és bináris mentés kell hozzá"};
+  if (c.bit == kDecode && packing && DecodeFormat(options) != "bin" &&
+      DecodeFormat(options) != "maskbin")
+    throw UsageError{"decode --compress zx0: csak --format bin vagy maskbin"};
   return options;
 }
 

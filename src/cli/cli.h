@@ -34,6 +34,7 @@ struct CliOptions {
   std::string decodeFormat;  // decode: the layout read; empty: by the file's extension
   std::vector<int> colours;          // decode: the colours of the pixel values
   int width = 0;                     // decode: the picture's width in pixels
+  bool fastUnpacker = false;         // unpacker: the fast variant
   bool help = false;
   bool version = false;
 };

@@ -16,6 +16,9 @@ enum DitherKind : int {
   kDitherBayer8 = 4
 };
 
+// How sprite data is packed when it is saved.
+enum Compression : int { kCompressNone = 0, kCompressZx0 = 1 };
+
 struct Settings {
   int graphicsMode = kGraphics4;      // rgbGraphicsMode item index
   int exportMode = kExportAsm;        // rgbExportMode item index
@@ -58,6 +61,11 @@ struct Settings {
   std::array<int, 4> graphics4Colors{-1, -1, -1, -1};
   // The assembler dialect of every assembler file written (export/asm_syntax.h): 0 is pasmo's.
   int asmSyntax = 0;
+  // kCompressNone or kCompressZx0: each output's bytes (exactly what would be saved unpacked)
+  // are saved packed. The one-file binary save packs each picture on its own behind a table of
+  // their offsets, or with compressBundle the whole file as one stream.
+  int compression = kCompressNone;
+  bool compressBundle = false;
 };
 
 inline constexpr int kSpriteNameMaxLength = 20;

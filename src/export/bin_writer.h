@@ -1,5 +1,8 @@
 #pragma once
 // Raw TVC video bytes, row after row, with nothing in between: no header, no size, no padding.
+#include <cstdint>
+#include <vector>
+
 #include "convert/packing.h"
 #include "core/file_output.h"
 #include "image/bitmap.h"
@@ -13,5 +16,10 @@ void WriteBinSprite(BinFile& out, const Bitmap& source, const PackingContext& co
 
 // The mask bytes of source alone.
 void WriteBinMask(BinFile& out, const Bitmap& source, const PackingContext& context);
+
+// The same bytes in memory, for a save that packs them.
+std::vector<std::uint8_t> BinSpriteBytes(const Bitmap& source, const PackingContext& context,
+                                         bool maskFirst);
+std::vector<std::uint8_t> BinMaskBytes(const Bitmap& source, const PackingContext& context);
 
 }  // namespace korvanta

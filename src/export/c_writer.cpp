@@ -1,5 +1,6 @@
 #include "export/c_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdint>
@@ -11,8 +12,12 @@
 #include "convert/load_picture.h"
 #include "convert/packing.h"
 #include "core/file_output.h"
+#include "core/output_paths.h"
+#include "export/bin_writer.h"
 #include "export/labels.h"
 #include "export/save_parts.h"
+#include "export/packed_output.h"
+#include "export/zx0_unpacker.h"
 #include "export/save_driver.h"
 #include "export/sprite_names.h"
 
@@ -53,6 +58,10 @@ class ArrayText {
     size_ += bytes.size();
   }
   std::size_t Size() const { return size_; }
+  void Append(const ArrayText& other) {
+    lines_.insert(lines_.end(), other.lines_.begin(), other.lines_.end());
+    size_ += other.size_;
+  }
   void Write(TextFile& out, const std::string& name) const {
     out.WriteLine("static const unsigned char " + name + "[] = {");
     for (const std::string& line : lines_) out.WriteLine(line);
@@ -150,6 +159,52 @@ void SaveCHeaderFile(ConverterState& state, Settings& settings, UserInterface& u
                     GetFileTitle(state.selection[*earlier]) + ", nem lett újra mentve.");
       continue;
     }
+    if (settings.compression == kCompressZx0) {
+      // Each array (or each part of the one array) is the packed form of the bytes it would
+      // hold unpacked; NAME_SIZE is that unpacked size, NAME_DELTA the in-place margin.
+      const auto packed = [&](const std::string& what, const std::vector<std::uint8_t>& bytes,
+                              const std::string& label) {
+        const zx0::Packed stream = PackForSave(bytes, label, ui);
+        out.WriteLine("#define " + what + "_SIZE " + std::to_string(bytes.size()));
+        out.WriteLine("#define " + what + "_DELTA " + std::to_string(stream.delta));
+        ArrayText array;
+        for (std::size_t at = 0; at < stream.bytes.size(); at += 16) {
+          array.Row(std::vector<std::uint8_t>(
+              stream.bytes.begin() + static_cast<std::ptrdiff_t>(at),
+              stream.bytes.begin() +
+                  static_cast<std::ptrdiff_t>(std::min(at + 16, stream.bytes.size()))));
+        }
+        return array;
+      };
+      const std::string maskName = settings.withMask ? names.Take(name + "_mask") : std::string();
+      const std::vector<std::uint8_t> spriteBytes = BinSpriteBytes(state.source, context, false);
+      if (oneArray) {
+        offsetOf[i] = std::to_string(all.Size());
+        out.WriteLine("#define " + define + "_OFFSET " + offsetOf[i]);
+      }
+      const ArrayText sprite = packed(define, spriteBytes, name);
+      if (oneArray) {
+        all.Append(sprite);
+      } else {
+        sprite.Write(out, name);
+        arrayOf[i] = name;
+      }
+      if (settings.withMask) {
+        if (oneArray) {
+          maskOffsetOf[i] = std::to_string(all.Size());
+          out.WriteLine("#define " + define + "_MASK_OFFSET " + maskOffsetOf[i]);
+        }
+        const ArrayText mask =
+            packed(define + "_MASK", BinMaskBytes(state.source, context), maskName);
+        if (oneArray) {
+          all.Append(mask);
+        } else {
+          mask.Write(out, maskName);
+          maskArrayOf[i] = maskName;
+        }
+      }
+      continue;
+    }
     if (oneArray) {
       offsetOf[i] = std::to_string(all.Size());
       out.WriteLine("#define " + define + "_OFFSET " + offsetOf[i]);
@@ -202,11 +257,35 @@ void SaveCHeaderFile(ConverterState& state, Settings& settings, UserInterface& u
     for (const std::string& entry : entries) out.WriteLine("    " + entry + ",");
     out.WriteLine("};");
   }
+  if (settings.compression == kCompressZx0) {
+    out.WriteLine("");
+    out.WriteLine("/* Unpacks a ZX0 stream from src to dst (our routine, in " +
+                  std::string(kZx0UnpackerSourceName) + " for sdasz80). */");
+    out.WriteLine(std::string(kZx0UnpackerPrototype));
+  }
   out.WriteLine("");
   out.WriteLine("#endif");
   out.Close();
   ui.ShowStatus(FileNameOf(*chosen) + " mentése kész.");
   if (palette) WritePaletteFile(settings, ui, *palette);
+  if (settings.compression == kCompressZx0) {
+    const std::string routine = FolderOf(*chosen) + std::string(kZx0UnpackerSourceName);
+    if (OutputOverPicture({routine}, state.selection)) {
+      ui.ShowError(kOutputIsPictureWarning + routine);
+      return;
+    }
+    TextFile source;
+    source.Open(routine);
+    ui.FileWritten(routine);
+    const std::string text = Zx0UnpackerForC();
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = text.find('\n', at);
+      source.WriteLine(std::string_view(text).substr(at, end - at));
+      at = end + 1;
+    }
+    source.Close();
+    ui.ShowStatus(FileNameOf(routine) + " mentése kész.");
+  }
 }
 
 }  // namespace korvanta

@@ -17,6 +17,7 @@
 #include "export/bin_writer.h"
 #include "export/labels.h"
 #include "export/save_parts.h"
+#include "export/packed_output.h"
 #include "export/sprite_layouts.h"
 #include "export/sprite_names.h"
 #include "export/trse_writer.h"
@@ -105,11 +106,45 @@ void SaveAssemblerFile(ConverterState& state, Settings& settings, UserInterface&
         if (settings.withMask) {
           out.WriteLine(AsmEquate(names.maskLabel, namesOf[*earlier].maskLabel, syntax));
         }
+        if (settings.compression == kCompressZx0) {
+          // The sizes of a packed block go with its second name too.
+          for (const char* suffix : {"_SIZE", "_DELTA"}) {
+            out.WriteLine(AsmEquate(names.label + suffix, namesOf[*earlier].label + suffix,
+                                    settings.asmSyntax));
+            if (settings.withMask) {
+              out.WriteLine(AsmEquate(names.maskLabel + suffix,
+                                      namesOf[*earlier].maskLabel + suffix, settings.asmSyntax));
+            }
+          }
+        }
         out.WriteLine("");
         dataLabel[i] = dataLabel[*earlier];
         ReportRepeat(state, ui, i, *earlier);
         continue;
       }
+    }
+    if (settings.compression == kCompressZx0) {
+      // The bytes the unpacked block would hold under each label, packed.
+      std::vector<std::uint8_t> bytes;
+      if (settings.saveWidthAndHeight) {
+        bytes.push_back(
+            static_cast<std::uint8_t>(BytesPerRow(state.source.Width(), context.graphicsMode)));
+        bytes.push_back(static_cast<std::uint8_t>(state.source.Height()));
+      }
+      const std::vector<std::uint8_t> rows = BinSpriteBytes(state.source, context, false);
+      bytes.insert(bytes.end(), rows.begin(), rows.end());
+      out.WriteLine("; " + names.comment + " " + std::to_string(state.source.Width()) + "x" +
+                    std::to_string(state.source.Height()) + " pixel, ZX0");
+      WritePackedAsm(out, names.label, PackForSave(bytes, names.label, ui), bytes.size(),
+                     settings.asmSyntax);
+      if (settings.withMask) {
+        const std::vector<std::uint8_t> mask = BinMaskBytes(state.source, context);
+        WritePackedAsm(out, names.maskLabel, PackForSave(mask, names.maskLabel, ui), mask.size(),
+                       settings.asmSyntax);
+      }
+      out.WriteLine("");
+      ReportColoursOffThePalette(state, context, ui, i);
+      continue;
     }
     WriteAsmSprite(out, state.source, context, names, settings.saveWidthAndHeight, singleSprite,
                    syntax);
@@ -233,6 +268,11 @@ std::optional<BinaryPlan> PlanBinaryFiles(const ConverterState& state, const Set
 }  // namespace
 
 void SaveBinaryFiles(ConverterState& state, Settings& settings, UserInterface& ui) {
+  if (settings.compression != kCompressNone && state.trseOutput) {
+    // TRSE reads its own sprite files; packed ones it could not use.
+    ui.ShowError(kTrsePackedWarning);
+    return;
+  }
   const std::size_t count = state.selection.size();
   const std::optional<BinaryPlan> plan = PlanBinaryFiles(state, settings, ui);
   if (!plan) return;
@@ -255,6 +295,9 @@ void SaveBinaryFiles(ConverterState& state, Settings& settings, UserInterface& u
   }
   WrittenPictures written;
   std::optional<std::vector<std::uint8_t>> palette;
+  const bool packing = settings.compression == kCompressZx0;
+  std::vector<std::vector<std::uint8_t>> oneFileStreams;  // packed pictures of the one file
+  std::vector<std::uint8_t> bundle;                       // the one file before packing it whole
   for (std::size_t i = 0; i < count; ++i) {
     if (!TakePicture(state, settings, ui, i)) continue;
     const std::string title = GetFileTitle(state.selection[i]);
@@ -265,6 +308,34 @@ void SaveBinaryFiles(ConverterState& state, Settings& settings, UserInterface& u
         ReportRepeat(state, ui, i, *earlier);
         continue;
       }
+    }
+    if (packing) {
+      // Each file holds the packed form of exactly the bytes it would hold unpacked.
+      std::vector<std::uint8_t> bytes = BinSpriteBytes(state.source, context, maskFirst);
+      if (oneFile) {
+        if (maskFiles) {
+          const std::vector<std::uint8_t> mask = BinMaskBytes(state.source, context);
+          bytes.insert(bytes.end(), mask.begin(), mask.end());
+        }
+        if (settings.compressBundle) {
+          bundle.insert(bundle.end(), bytes.begin(), bytes.end());
+        } else {
+          oneFileStreams.push_back(PackForSave(bytes, title, ui).bytes);
+        }
+        ui.ShowStatus(title + kDoneSuffix);
+      } else {
+        const auto writePacked = [&](const std::string& file, const std::vector<std::uint8_t>& data) {
+          out.Open(file);
+          ui.FileWritten(file);
+          out.WriteBytes(PackForSave(data, GetFileTitle(file), ui).bytes);
+          out.Close();
+          ui.ShowStatus(FileNameOf(file) + kDoneSuffix);
+        };
+        writePacked(plan->pictures[i].sprite, bytes);
+        if (maskFiles) writePacked(plan->pictures[i].mask, BinMaskBytes(state.source, context));
+      }
+      ReportColoursOffThePalette(state, context, ui, i);
+      continue;
     }
     if (!oneFile) {
       out.Open(plan->pictures[i].sprite);
@@ -285,6 +356,11 @@ void SaveBinaryFiles(ConverterState& state, Settings& settings, UserInterface& u
       ui.ShowStatus(FileNameOf(maskFile) + kDoneSuffix);
     }
     ReportColoursOffThePalette(state, context, ui, i);
+  }
+  if (packing && oneFile) {
+    out.WriteBytes(settings.compressBundle
+                       ? PackForSave(bundle, GetFileTitle(plan->oneFile), ui).bytes
+                       : OffsetTableFile(oneFileStreams));
   }
   if (oneFile) out.Close();
   if (palette) WritePaletteFile(settings, ui, *palette);

@@ -48,6 +48,8 @@ inline constexpr const char* kSeveralPicturesOneNamedFileWarning =
     "Több kép bináris mentése egy megnevezett fájlba csak a \"mentés 1 fájlba\" beállítással "
     "lehetséges, ezért a mentés elmarad. Fájl: ";
 // Followed by the path of the first selected file.
+inline constexpr const char* kTrsePackedWarning =
+    "A TRSE fájlok nem menthetők tömörítve: a TRSE csak a saját formátumát olvassa.";
 inline constexpr const char* kReloadFailedWarning =
     "Az első kép nem tölthető be újra, ezért a mentés elmarad. Fájl: ";
 

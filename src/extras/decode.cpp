@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "compress/zx0.h"
 #include "convert/packing.h"
 #include "convert/tvc_colors.h"
 #include "core/picture_entry.h"
@@ -27,8 +28,9 @@ std::string ModeName(int graphicsMode) {
 }
 
 std::string RowWords(int bytesPerRow, int width, int graphicsMode) {
-  return std::to_string(bytesPerRow) + (bytesPerRow == 1 ? " byte" : " bytes") + " a row (" +
-         std::to_string(width) + " pixels in " + ModeName(graphicsMode) + ")";
+  const char* in = graphicsMode == kGraphics16 ? "-ban" : "-ben";
+  return std::to_string(bytesPerRow) + " bájt soronként (" + std::to_string(width) +
+         " képpont, " + ModeName(graphicsMode) + in + ")";
 }
 
 // The values PixelBits takes for the pixel values of a mode, in value order: Graphics 2 has
@@ -73,9 +75,9 @@ std::vector<PositionDecoder> MakeDecoders(int graphicsMode) {
 // A picture decode would make: refused beyond the pixel limit before any memory is taken.
 void CheckDecodedSize(int width, int height) {
   if (static_cast<std::uint64_t>(height) * static_cast<std::uint64_t>(width) > kMaxDecodedPixels) {
-    throw EDecodeError("the picture would be " + std::to_string(width) + " x " +
-                       std::to_string(height) + " pixels; at most " +
-                       std::to_string(kMaxDecodedPixels) + " pixels are decoded");
+    throw EDecodeError("túl nagy kép lenne: " + std::to_string(width) + " x " +
+                       std::to_string(height) + " képpont (legfeljebb " +
+                       std::to_string(kMaxDecodedPixels) + " képpont alakítható vissza)");
   }
 }
 
@@ -161,8 +163,8 @@ std::optional<DbLine> ParseDbLine(const std::string& raw, int lineNumber) {
       parsed.size.push_back(value);
     } else if (!number || value < 0 || value > 255) {
       if (parsed.sizeLine) return parsed;
-      throw EDecodeError("line " + std::to_string(lineNumber) + ": '" + VisibleName(item) +
-                         "' is not a byte value 0..255");
+      throw EDecodeError("a(z) " + std::to_string(lineNumber) + ". sor: '" + VisibleName(item) +
+                         "' nem 0..255 közötti bájtérték");
     } else {
       parsed.bytes.push_back(static_cast<std::uint8_t>(value));
     }
@@ -246,9 +248,10 @@ constexpr int kMaxRows = 65535;
 
 void CheckStatedSize(const std::string& what, int rowBytes, int rows) {
   if (rowBytes < 1 || rowBytes > kMaxRowBytes || rows < 0 || rows > kMaxRows) {
-    throw EDecodeError(what + " states " + std::to_string(rowBytes) + " bytes a row and " +
-                       std::to_string(rows) + " rows; 1.." + std::to_string(kMaxRowBytes) +
-                       " bytes and at most " + std::to_string(kMaxRows) + " rows can be read");
+    throw EDecodeError(what + " mérete: " + std::to_string(rowBytes) + " bájt soronként, " +
+                       std::to_string(rows) + " sor; 1.." + std::to_string(kMaxRowBytes) +
+                       " bájt soronként és legfeljebb " + std::to_string(kMaxRows) +
+                       " sor olvasható");
   }
 }
 
@@ -274,8 +277,8 @@ void AppendRows(const std::vector<std::vector<std::uint8_t>>& rows, const char* 
                 int bytesPerRow, int width, int graphicsMode, std::vector<std::uint8_t>& into) {
   for (std::size_t r = 0; r < rows.size(); ++r) {
     if (static_cast<int>(rows[r].size()) != bytesPerRow) {
-      throw EDecodeError(std::string(what) + " row " + std::to_string(r + 1) + " holds " +
-                         std::to_string(rows[r].size()) + " bytes; the width needs " +
+      throw EDecodeError(std::string(what) + ", " + std::to_string(r + 1) + ". sor: " +
+                         std::to_string(rows[r].size()) + " bájt, a szélesség ehhez: " +
                          RowWords(bytesPerRow, width, graphicsMode));
     }
     into.insert(into.end(), rows[r].begin(), rows[r].end());
@@ -326,7 +329,7 @@ SpriteFile IncludeSprites(const std::vector<std::uint8_t>& data, const DecodeReq
     if (block.rows.empty()) continue;
     found.push_back({&block, nullptr, label, -1});
   }
-  if (found.empty()) throw EDecodeError("the include file holds no DB lines of sprite rows");
+  if (found.empty()) throw EDecodeError("az include fájlban nincsenek sprite-sorok (DB sorok)");
   for (const Found& f : found) {
     if (f.copyOf >= 0) {
       DecodedSprite copy = file.sprites[static_cast<std::size_t>(f.copyOf)];
@@ -335,7 +338,7 @@ SpriteFile IncludeSprites(const std::vector<std::uint8_t>& data, const DecodeReq
       continue;
     }
     if (request.mask && f.mask == nullptr)
-      throw EDecodeError("the include file holds no mask block after the sprite");
+      throw EDecodeError("az include fájlban nincs maszk a sprite után");
     const Block& block = *f.sprite;
     const int perByte = PixelsPerByte(mode);
     int bytesPerRow = 0;
@@ -346,7 +349,7 @@ SpriteFile IncludeSprites(const std::vector<std::uint8_t>& data, const DecodeReq
     } else {
       bytesPerRow = static_cast<int>(block.rows.front().size());
     }
-    CheckStatedSize("the sprite " + f.name, bytesPerRow, 0);  // its rows are in the file
+    CheckStatedSize("sprite " + f.name, bytesPerRow, 0);  // its rows are in the file
     DecodedSprite sprite;
     sprite.name = f.name;
     sprite.width = request.width > 0 ? request.width : bytesPerRow * perByte;
@@ -355,10 +358,10 @@ SpriteFile IncludeSprites(const std::vector<std::uint8_t>& data, const DecodeReq
     AppendRows(block.rows, "sprite", bytesPerRow, sprite.width, mode, sprite.bytes.sprite);
     if (f.mask != nullptr) {
       if (f.mask->rows.size() != block.rows.size()) {
-        throw EDecodeError("the mask has " + std::to_string(f.mask->rows.size()) +
-                           " rows, the sprite " + std::to_string(block.rows.size()));
+        throw EDecodeError("a maszk " + std::to_string(f.mask->rows.size()) +
+                           " soros, a sprite " + std::to_string(block.rows.size()) + " soros");
       }
-      AppendRows(f.mask->rows, "mask", bytesPerRow, sprite.width, mode, sprite.bytes.mask);
+      AppendRows(f.mask->rows, "maszk", bytesPerRow, sprite.width, mode, sprite.bytes.mask);
     }
     file.sprites.push_back(std::move(sprite));
   }
@@ -438,7 +441,7 @@ CHeaderParts ParseCHeader(const std::vector<std::uint8_t>& data) {
     const std::size_t bracket = text.find('[', n);
     if (open == std::string::npos || bracket == std::string::npos || bracket > open) continue;
     const std::size_t close = text.find('}', open);
-    if (close == std::string::npos) throw EDecodeError("the array " + name + " has no end");
+    if (close == std::string::npos) throw EDecodeError("befejezetlen tömb: " + name);
     std::vector<std::uint8_t> values;
     std::string token;
     for (std::size_t k = open + 1; k <= close; ++k) {
@@ -447,8 +450,8 @@ CHeaderParts ParseCHeader(const std::vector<std::uint8_t>& data) {
         if (!token.empty()) {
           const auto value = CNumber(token);
           if (!value || *value < 0 || *value > 255) {
-            throw EDecodeError("the array " + name + ": '" + token +
-                               "' is not a byte value 0..255");
+            throw EDecodeError("tömb " + name + ": '" + VisibleName(token) +
+                               "' nem 0..255 közötti bájtérték");
           }
           values.push_back(static_cast<std::uint8_t>(*value));
           token.clear();
@@ -515,9 +518,9 @@ SpriteFile CHeaderSprites(const std::vector<std::uint8_t>& data, const DecodeReq
   auto take = [&](const std::vector<std::uint8_t>& from, int offset, std::size_t count,
                   const std::string& what) {
     if (offset < 0 || static_cast<std::size_t>(offset) + count > from.size()) {
-      throw EDecodeError("the " + what + " needs " + std::to_string(count) + " bytes from " +
-                         std::to_string(offset) + "; the array holds " +
-                         std::to_string(from.size()));
+      throw EDecodeError(what + ": " + std::to_string(count) + " bájt kell a(z) " +
+                         std::to_string(offset) + ". bájttól, a tömbben " +
+                         std::to_string(from.size()) + " bájt van");
     }
     return std::vector<std::uint8_t>(from.begin() + offset,
                                      from.begin() + offset + static_cast<std::ptrdiff_t>(count));
@@ -525,7 +528,7 @@ SpriteFile CHeaderSprites(const std::vector<std::uint8_t>& data, const DecodeReq
   for (const std::string& prefix : prefixes) {
     const std::optional<int> rowBytes = number(prefix + widthSuffix);
     const std::optional<int> height = number(prefix + "_HEIGHT");
-    if (!rowBytes || !height) throw EDecodeError("the sizes of " + prefix + " are not numbers");
+    if (!rowBytes || !height) throw EDecodeError("nem számok a méretei: " + prefix);
     CheckStatedSize(prefix, *rowBytes, *height);
     DecodedSprite sprite;
     sprite.name = lowerCase(prefix);
@@ -533,28 +536,28 @@ SpriteFile CHeaderSprites(const std::vector<std::uint8_t>& data, const DecodeReq
     sprite.bytes.height = *height;
     sprite.width = request.width > 0 ? request.width : *rowBytes * PixelsPerByte(mode);
     if (BytesPerRow(sprite.width, mode) != *rowBytes) {
-      throw EDecodeError(prefix + widthSuffix + " is " + std::to_string(*rowBytes) +
-                         "; the width needs " + RowWords(BytesPerRow(sprite.width, mode),
-                                                         sprite.width, mode));
+      throw EDecodeError(prefix + widthSuffix + ": " + std::to_string(*rowBytes) +
+                         ", a szélesség ehhez: " + RowWords(BytesPerRow(sprite.width, mode),
+                                                            sprite.width, mode));
     }
     const std::size_t size = static_cast<std::size_t>(*rowBytes) * static_cast<std::size_t>(*height);
     if (const std::optional<int> offset = number(prefix + "_OFFSET")) {
-      if (shared == nullptr) throw EDecodeError("the header holds no array for " + prefix);
+      if (shared == nullptr) throw EDecodeError("a fejlécben nincs tömb ehhez: " + prefix);
       sprite.bytes.sprite = take(*shared, *offset, size, "sprite " + sprite.name);
       if (const std::optional<int> maskOffset = number(prefix + "_MASK_OFFSET"))
-        sprite.bytes.mask = take(*shared, *maskOffset, size, "mask of " + sprite.name);
+        sprite.bytes.mask = take(*shared, *maskOffset, size, "maszk " + sprite.name);
     } else {
       const std::vector<std::uint8_t>* bytes = array(sprite.name);
-      if (bytes == nullptr) throw EDecodeError("the header holds no array " + sprite.name);
+      if (bytes == nullptr) throw EDecodeError("a fejlécben nincs ilyen tömb: " + sprite.name);
       sprite.bytes.sprite = take(*bytes, 0, size, "sprite " + sprite.name);
       if (const std::vector<std::uint8_t>* mask = array(sprite.name + "_mask"))
-        sprite.bytes.mask = take(*mask, 0, size, "mask of " + sprite.name);
+        sprite.bytes.mask = take(*mask, 0, size, "maszk " + sprite.name);
     }
     if (request.mask && sprite.bytes.mask.empty())
-      throw EDecodeError("the header holds no mask for " + sprite.name);
+      throw EDecodeError("a fejlécben nincs maszk ehhez: " + sprite.name);
     file.sprites.push_back(std::move(sprite));
   }
-  if (file.sprites.empty()) throw EDecodeError("the header holds no sprite (no _WIDTH_BYTES define)");
+  if (file.sprites.empty()) throw EDecodeError("a fejlécben nincs sprite (nincs _WIDTH_BYTES define)");
   return file;
 }
 
@@ -565,22 +568,22 @@ SpriteBytes BinaryBytes(const std::vector<std::uint8_t>& data, std::size_t offse
                         int bytesPerRow, std::optional<int> rows, const DecodeRequest& request) {
   const std::size_t rowSize = static_cast<std::size_t>(bytesPerRow) * (mask ? 2 : 1);
   const std::size_t size = data.size() - offset;
-  const std::string layout = mask ? " of mask + sprite" : "";
+  const std::string layout = mask ? " (maszk + sprite)" : "";
   const int width = request.width > 0 ? request.width : bytesPerRow * PixelsPerByte(request.graphicsMode);
   if (!rows) {
-    if (size == 0) throw EDecodeError("the file holds no sprite bytes");
+    if (size == 0) throw EDecodeError("a fájlban nincsenek sprite-bájtok");
     if (size % rowSize != 0) {
-      throw EDecodeError("the file's " + std::to_string(size) + " bytes" + layout +
-                         " do not make whole rows: " +
+      throw EDecodeError("a fájl " + std::to_string(size) + " bájtja" + layout +
+                         " nem ad ki egész sorokat: " +
                          RowWords(bytesPerRow, width, request.graphicsMode) +
-                         (mask ? ", each with its mask byte" : ""));
+                         (mask ? ", mindegyik a maszkbájtjával" : ""));
     }
     rows = static_cast<int>(size / rowSize);
   } else if (size < rowSize * static_cast<std::size_t>(*rows)) {
-    throw EDecodeError("the file is too short: " + std::to_string(*rows) + " rows of " +
-                       std::to_string(rowSize) + " bytes need " +
-                       std::to_string(rowSize * static_cast<std::size_t>(*rows)) + ", it holds " +
-                       std::to_string(size));
+    throw EDecodeError("túl rövid a fájl: " + std::to_string(*rows) + " sor, soronként " +
+                       std::to_string(rowSize) + " bájt: " +
+                       std::to_string(rowSize * static_cast<std::size_t>(*rows)) +
+                       " bájt kell, " + std::to_string(size) + " bájt áll benne");
   }
   SpriteBytes bytes;
   bytes.bytesPerRow = bytesPerRow;
@@ -605,8 +608,8 @@ SpriteBytes BinWithMask(const std::vector<std::uint8_t>& data, int bytesPerRow,
   if (maskFile) {
     SpriteBytes bytes = BinaryBytes(data, 0, false, bytesPerRow, std::nullopt, request);
     if (maskFile->size() != data.size()) {
-      throw EDecodeError("the mask file holds " + std::to_string(maskFile->size()) +
-                         " bytes, the sprite file " + std::to_string(data.size()));
+      throw EDecodeError("a maszkfájl " + std::to_string(maskFile->size()) +
+                         " bájtos, a sprite-fájl " + std::to_string(data.size()) + " bájtos");
     }
     bytes.mask = *maskFile;
     return bytes;
@@ -615,8 +618,8 @@ SpriteBytes BinWithMask(const std::vector<std::uint8_t>& data, int bytesPerRow,
   if (data.size() % 2 != 0 || block % static_cast<std::size_t>(bytesPerRow) != 0 || block == 0) {
     const int width =
         request.width > 0 ? request.width : bytesPerRow * PixelsPerByte(request.graphicsMode);
-    throw EDecodeError("the file's " + std::to_string(data.size()) +
-                       " bytes do not make a sprite block and a mask block of whole rows: " +
+    throw EDecodeError("a fájl " + std::to_string(data.size()) +
+                       " bájtja nem ad ki egész sorokból álló sprite- és maszkblokkot: " +
                        RowWords(bytesPerRow, width, request.graphicsMode));
   }
   SpriteBytes bytes;
@@ -629,18 +632,18 @@ SpriteBytes BinWithMask(const std::vector<std::uint8_t>& data, int bytesPerRow,
 
 SpriteBytes TrseBytes(const std::vector<std::uint8_t>& data, const DecodeRequest& request,
                       int& width) {
-  if (data.size() < 3) throw EDecodeError("the file is too short for a TRSE header");
+  if (data.size() < 3) throw EDecodeError("túl rövid a fájl egy TRSE fejléchez");
   if (data[0] != 1 && data[0] != 2) {
-    throw EDecodeError("the TRSE sprite type is " + std::to_string(data[0]) +
-                       "; 1 (sprite) or 2 (masked sprite) expected");
+    throw EDecodeError("a TRSE sprite típusa " + std::to_string(data[0]) +
+                       ", pedig 1 (sprite) vagy 2 (maszkos sprite) lehet");
   }
   const int mode = request.graphicsMode;
-  if (request.width == 0 && data[1] == 0) throw EDecodeError("the TRSE header says 0 bytes a row");
+  if (request.width == 0 && data[1] == 0) throw EDecodeError("a TRSE fejléc szerint 0 bájt egy sor");
   width = request.width > 0 ? request.width : data[1] * PixelsPerByte(mode);
   const int bytesPerRow = BytesPerRow(width, mode);
   if (data[1] != bytesPerRow) {
-    throw EDecodeError("the TRSE header says " + std::to_string(data[1]) +
-                       " bytes a row; the width needs " + RowWords(bytesPerRow, width, mode));
+    throw EDecodeError("a TRSE fejléc szerint " + std::to_string(data[1]) +
+                       " bájt egy sor, a szélesség ehhez: " + RowWords(bytesPerRow, width, mode));
   }
   // A height byte of 255 stands for 255 rows or more: the data tells how many. Below it the
   // header's rows are read; a one-file save's further sprites may follow them.
@@ -649,8 +652,8 @@ SpriteBytes TrseBytes(const std::vector<std::uint8_t>& data, const DecodeRequest
   if (data[2] < 255) rows = data[2];
   SpriteBytes bytes = BinaryBytes(data, 3, mask, bytesPerRow, rows, request);
   if (bytes.height < 255 && !rows) {
-    throw EDecodeError("the TRSE header's height 255 needs 255 rows or more; the file holds " +
-                       std::to_string(bytes.height));
+    throw EDecodeError("a TRSE fejléc 255-ös magasságához legalább 255 sor kell, a fájlban csak " +
+                       std::to_string(bytes.height) + " sor áll");
   }
   return bytes;
 }
@@ -665,10 +668,10 @@ std::vector<int> DefaultDecodeColours(int graphicsMode) {
 
 SpriteFile ReadSprites(const std::vector<std::uint8_t>& data, const DecodeRequest& request,
                        const std::optional<std::vector<std::uint8_t>>& maskFile) {
-  if (request.width < 0) throw EDecodeError("the width must be at least one pixel");
+  if (request.width < 0) throw EDecodeError("a szélesség legalább egy képpont");
   const bool needsWidth =
       request.layout == SpriteFileLayout::Bin || request.layout == SpriteFileLayout::MaskBin;
-  if (needsWidth && request.width < 1) throw EDecodeError("the width must be at least one pixel");
+  if (needsWidth && request.width < 1) throw EDecodeError("a szélesség legalább egy képpont");
   switch (request.layout) {
     case SpriteFileLayout::Include:
       return IncludeSprites(data, request);
@@ -701,7 +704,7 @@ Bitmap DecodeSpriteBytes(const SpriteBytes& bytes, int width, int mode,
   };
   const std::vector<PositionDecoder> decoders = MakeDecoders(mode);
   const int perByte = PixelsPerByte(mode);
-  if (bytes.height <= 0) throw EDecodeError("the data holds no rows of sprite bytes");
+  if (bytes.height <= 0) throw EDecodeError("az adatban nincsenek sprite-sorok");
   CheckDecodedSize(width, bytes.height);
   Bitmap picture(width, bytes.height, PixelFormat::TrueColor24);
   for (int y = 0; y < bytes.height; ++y) {
@@ -730,10 +733,11 @@ std::vector<DecodedPicture> DecodeSpriteFile(const std::string& input, const std
                                              const DecodeRequest& request, bool intoFolder) {
   const std::string extension = Lower(std::filesystem::path(output).extension().string());
   if (!intoFolder && extension != ".png" && extension != ".bmp")
-    throw EDecodeError("the picture must be a .png or .bmp file: " + output);
+    throw EDecodeError("a kép .png vagy .bmp fájl lehet: " + output);
   OutputBatch batch({input});
   const std::string text = ReadWholeFile(input, kMaxSpriteFileBytes);
-  const std::vector<std::uint8_t> data(text.begin(), text.end());
+  std::vector<std::uint8_t> data(text.begin(), text.end());
+  if (request.zx0) data = zx0::Decompress(data);
   std::optional<std::vector<std::uint8_t>> maskFile;
   if (request.layout == SpriteFileLayout::Bin && request.mask) {
     const std::string maskPath = MaskFileOf(input);
@@ -742,6 +746,7 @@ std::vector<DecodedPicture> DecodeSpriteFile(const std::string& input, const std
       batch.AddInput(maskPath);
       const std::string maskText = ReadWholeFile(maskPath, kMaxSpriteFileBytes);
       maskFile.emplace(maskText.begin(), maskText.end());
+      if (request.zx0) maskFile = zx0::Decompress(*maskFile);
     }
   }
   const SpriteFile file = ReadSprites(data, request, maskFile);

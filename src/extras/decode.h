@@ -45,6 +45,9 @@ struct DecodeRequest {
   // Graphics 4; Graphics 16 pixels carry their colour and ignore these. Empty: the palette
   // the file holds (include file, C header), else the defaults.
   std::vector<int> colours;
+  // The file holds one ZX0 stream of those bytes (a packed save); a bad stream raises
+  // zx0::Zx0Error.
+  bool zx0 = false;
 };
 
 // Graphics 4 without colours given: black, white, red, cyan.

@@ -97,16 +97,19 @@ TEST(Cli, HelpAndVersionGoToStandardOutput) {
 }
 
 TEST(Cli, OptionsReachTheSettings) {
-  const CliOptions options = ParseArguments({"save", "--trse", "--mode", "4", "--transparent",
+  const CliOptions options = ParseArguments({"save", "--trse", "--mode", "16", "--transparent",
                                              "Fehér", "--tolerance", "dark-red=12", "--tolerance",
-                                             "dark-red=13", "--palette", "1,0,2,3", "a.bmp"});
+                                             "dark-red=13", "a.bmp"});
   EXPECT_EQ(options.settings.exportMode, 2);  // --trse implies the mask + sprite file type
-  EXPECT_EQ(options.settings.graphicsMode, 1);
+  EXPECT_EQ(options.settings.graphicsMode, 2);
   EXPECT_EQ(options.settings.transparentColor, 15);
   ASSERT_EQ(options.tolerances.size(), 2u);
   EXPECT_EQ(options.tolerances.back(), std::make_pair(2, 13));
-  EXPECT_EQ(*options.palette, (std::array<int, 4>{1, 0, 2, 3}));
   EXPECT_EQ(options.files, std::vector<std::string>{"a.bmp"});
+  // The palette lists belong to Graphics 4.
+  const CliOptions g4 = ParseArguments({"save", "--mode", "4", "--palette", "1,0,2,3", "a.bmp"});
+  EXPECT_EQ(g4.settings.graphicsMode, 1);
+  EXPECT_EQ(*g4.palette, (std::array<int, 4>{1, 0, 2, 3}));
 }
 
 }  // namespace

@@ -330,85 +330,87 @@ TEST(CliDecode, DataThatCannotBeThePictureIsRefusedAndNothingIsWritten) {
        "s.bin",
        {1, 2, 3, 4, 5, 6, 7},
        {"--mode", "4", "--width", "16"},
-       "Nem alakítható vissza képpé: s.bin: the file's 7 bytes do not make whole rows: 4 bytes a row (16 pixels "
-       "in Graphics 4)\n"},
+       "Nem alakítható vissza képpé: s.bin: a fájl 7 bájtja nem ad ki egész sorokat: 4 bájt "
+       "soronként (16 képpont, Graphics 4-ben)\n"},
       {"maskbin_odd",
        "s.bin",
        {1, 2, 3},
        {"--mode", "2", "--width", "8", "--format", "maskbin"},
-       "Nem alakítható vissza képpé: s.bin: the file's 3 bytes of mask + sprite do not make whole rows: 1 byte a "
-       "row (8 pixels in Graphics 2), each with its mask byte\n"},
+       "Nem alakítható vissza képpé: s.bin: a fájl 3 bájtja (maszk + sprite) nem ad ki egész "
+       "sorokat: 1 bájt soronként (8 képpont, Graphics 2-ben), mindegyik a maszkbájtjával\n"},
       {"bin_empty",
        "s.bin",
        {},
        {"--mode", "16", "--width", "2"},
-       "Nem alakítható vissza képpé: s.bin: the file holds no sprite bytes\n"},
+       "Nem alakítható vissza képpé: s.bin: a fájlban nincsenek sprite-bájtok\n"},
       {"trse_short",
        "s.bin",
        {2, 1, 3, 0, 1, 0, 1},
        {"--width", "4", "--format", "trse"},
-       "Nem alakítható vissza képpé: s.bin: the file is too short: 3 rows of 2 bytes need 6, it holds 4\n"},
+       "Nem alakítható vissza képpé: s.bin: túl rövid a fájl: 3 sor, soronként 2 bájt: 6 bájt kell, "
+       "4 bájt áll benne\n"},
       {"trse_type",
        "s.bin",
        {3, 1, 1, 0},
        {"--width", "4", "--format", "trse"},
-       "Nem alakítható vissza képpé: s.bin: the TRSE sprite type is 3; 1 (sprite) or 2 (masked sprite) "
-       "expected\n"},
+       "Nem alakítható vissza képpé: s.bin: a TRSE sprite típusa 3, pedig 1 (sprite) vagy 2 "
+       "(maszkos sprite) lehet\n"},
       {"trse_row_bytes",
        "s.bin",
        {1, 2, 1, 0, 0},
        {"--width", "4", "--format", "trse"},
-       "Nem alakítható vissza képpé: s.bin: the TRSE header says 2 bytes a row; the width needs 1 byte a row (4 "
-       "pixels in Graphics 4)\n"},
+       "Nem alakítható vissza képpé: s.bin: a TRSE fejléc szerint 2 bájt egy sor, a szélesség "
+       "ehhez: 1 bájt soronként (4 képpont, Graphics 4-ben)\n"},
       {"trse_header",
        "s.bin",
        {1, 1},
        {"--width", "4", "--format", "trse"},
-       "Nem alakítható vissza képpé: s.bin: the file is too short for a TRSE header\n"},
+       "Nem alakítható vissza képpé: s.bin: túl rövid a fájl egy TRSE fejléchez\n"},
       {"trse_255_too_few",
        "s.bin",
        {1, 1, 255, 0, 0},
        {"--width", "4", "--format", "trse"},
-       "Nem alakítható vissza képpé: s.bin: the TRSE header's height 255 needs 255 rows or more; the file holds "
-       "2\n"},
+       "Nem alakítható vissza képpé: s.bin: a TRSE fejléc 255-ös magasságához legalább 255 sor "
+       "kell, a fájlban csak 2 sor áll\n"},
       {"inc_row_width",
        "s.inc",
        Text("S                    DB 1,2\r\n                     DB 3\r\n"),
        {"--mode", "16", "--width", "4", "--format", "inc"},
-       "Nem alakítható vissza képpé: s.inc: sprite row 2 holds 1 bytes; the width needs 2 bytes a row (4 pixels "
-       "in Graphics 16)\n"},
+       "Nem alakítható vissza képpé: s.inc: sprite, 2. sor: 1 bájt, a szélesség ehhez: 2 bájt "
+       "soronként (4 képpont, Graphics 16-ban)\n"},
       {"inc_no_mask",
        "s.inc",
        Text("S                    DB 1,2\r\n"),
        {"--mode", "16", "--width", "4", "--format", "inc", "--mask"},
-       "Nem alakítható vissza képpé: s.inc: the include file holds no mask block after the sprite\n"},
+       "Nem alakítható vissza képpé: s.inc: az include fájlban nincs maszk a sprite után\n"},
       {"inc_not_a_byte",
        "s.inc",
        Text("S DB 1,256\n"),
        {"--mode", "16", "--width", "4", "--format", "inc"},
-       "Nem alakítható vissza képpé: s.inc: line 1: '256' is not a byte value 0..255\n"},
+       "Nem alakítható vissza képpé: s.inc: a(z) 1. sor: '256' nem 0..255 közötti bájtérték\n"},
       {"inc_no_rows",
        "s.inc",
        Text(";{S 4x1 pixel\n;}\n"),
        {"--mode", "16", "--width", "4", "--format", "inc"},
-       "Nem alakítható vissza képpé: s.inc: the include file holds no DB lines of sprite rows\n"},
+       "Nem alakítható vissza képpé: s.inc: az include fájlban nincsenek sprite-sorok (DB sorok)\n"},
       {"bin_mask_halves",
        "s.bin",
        {1, 2, 3},
        {"--mode", "2", "--width", "8", "--mask"},
-       "Nem alakítható vissza képpé: s.bin: the file's 3 bytes do not make a sprite block and a mask block of "
-       "whole rows: 1 byte a row (8 pixels in Graphics 2)\n"},
+       "Nem alakítható vissza képpé: s.bin: a fájl 3 bájtja nem ad ki egész sorokból álló sprite- "
+       "és maszkblokkot: 1 bájt soronként (8 képpont, Graphics 2-ben)\n"},
       {"c_no_sizes",
        "s.h",
        Text("static const unsigned char s[] = {1, 2};\n"),
        {"--mode", "16"},
-       "Nem alakítható vissza képpé: s.h: the header holds no sprite (no _WIDTH_BYTES define)\n"},
+       "Nem alakítható vissza képpé: s.h: a fejlécben nincs sprite (nincs _WIDTH_BYTES define)\n"},
       {"c_array_short",
        "s.h",
        Text("#define S_WIDTH_BYTES 2\n#define S_HEIGHT 2\nstatic const unsigned char s[] = {1, 2, "
             "3};\n"),
        {"--mode", "16"},
-       "Nem alakítható vissza képpé: s.h: the sprite s needs 4 bytes from 0; the array holds 3\n"},
+       "Nem alakítható vissza képpé: s.h: sprite s: 4 bájt kell a(z) 0. bájttól, a tömbben 3 bájt "
+       "van\n"},
       {"palette_file", "s.bin", {0}, {"--width", "4", "--palette-file", "missing.txt"}, ""},
   };
   for (const Refusal& c : cases) {
@@ -489,7 +491,7 @@ TEST(CliDecode, EverySpriteOfAFileComesBackAsASheetOrOnePictureEach) {
 
     const ToolRun sheetRun = RunTool(scratch, {"decode", "--mode", "16", saved, "-o", "sheet.png"});
     ASSERT_EQ(sheetRun.status, 0) << sheetRun.err;
-    EXPECT_EQ(sheetRun.out, "sheet.png: 16x3 pixels\n");
+    EXPECT_EQ(sheetRun.out, "sheet.png: 16x3 pixel\n");
     const Bitmap sheet = ReadOnly(scratch / "sheet.png");
     ASSERT_EQ(sheet.Width(), 16);
     for (int y = 0; y < 3; ++y) {
@@ -509,7 +511,7 @@ TEST(CliDecode, EverySpriteOfAFileComesBackAsASheetOrOnePictureEach) {
 
     const ToolRun folderRun = RunTool(scratch, {"decode", "--mode", "16", saved, "-o", "each"});
     ASSERT_EQ(folderRun.status, 0) << folderRun.err;
-    EXPECT_EQ(folderRun.out, "ufo.png: 6x3 pixels\nship.png: 4x2 pixels\ntwin.png: 6x3 pixels\n");
+    EXPECT_EQ(folderRun.out, "ufo.png: 6x3 pixel\nship.png: 4x2 pixel\ntwin.png: 6x3 pixel\n");
     EXPECT_EQ(Difference(ReadOnly(scratch / "each/ufo.png"), a), "");
     EXPECT_EQ(Difference(ReadOnly(scratch / "each/ship.png"), b), "");
     EXPECT_EQ(Difference(ReadOnly(scratch / "each/twin.png"), a), "");

@@ -74,6 +74,7 @@ TEST(CliLanguage, EachLanguageIsWhole) {
       {"--help"},
       {"info", "--mode", "4", "hero.bmp"},
       {"info", "--mode", "2", "--palette-auto", "hero.bmp"},
+      {"decode", "--mode", "16", "--width", "4", "odd.bin", "-o", "o.png"},
       {"save", "--mode", "9", "hero.bmp"},
       {"tunnel", "--mask"},
       {"nosuchcommand"},

@@ -1,0 +1,257 @@
+// The optimal parse in one pass over (position, offset) pairs.
+//
+// Values are bits so far; for each position j (bytes done) and offset o the pass keeps
+//   copy(j, o): the fewest bits to do j bytes ending with a copy from offset o,
+// and per position the cheapest copy ending there, the cheapest literal ending there and the
+// cheaper of the two (best(j)). Three facts make one step per pair enough:
+//  1. A copy from offset o ending at j only exists inside a run of positions whose bytes equal
+//     the bytes o back. A new-offset copy of length L costs best(j - L) + gamma(L - 1) plus a
+//     part that depends on o only, so for each j the prefix minima over L of
+//     best(j - L) + gamma(L - 1) serve every offset: the run's length bounds L.
+//  2. A copy from the last offset follows a literal whose previous block was a copy from the
+//     same offset. That earlier copy can be taken to end where its run ends (growing a copy by
+//     d bytes costs at most 2d + 2 bits, never more than the 8d the literal saves), and the
+//     copy from the last offset can be taken to start where its own run starts (a literal
+//     byte costs more than growing the copy). So each run start asks, once, for the cheapest
+//     literal from an earlier run end of the same offset, and each run end offers its value.
+//  3. A literal from i to j costs (value at i) - 8i + 8j + gamma(j - i) + 1. Of two starting
+//     points, the earlier one with the higher or equal value - 8i never wins again; and since
+//     gamma of a length below 65536 lies between 1 and 31 bits, a start 30 or more bits above
+//     the oldest one kept never wins either. So the starting points kept per offset (and for
+//     the literals that end at every position) are at most 30, usually one or two.
+// The blocks of the paths live in nodes; those no kept state leads through are cleared out
+// now and then, so memory follows the live states instead of all pairs.
+#include <algorithm>
+#include <bit>
+#include <limits>
+
+#include "compress/zx0.h"
+
+namespace korvanta::zx0 {
+namespace {
+
+constexpr int kNone = std::numeric_limits<int>::max() / 4;
+
+inline int GammaBits(int value) { return 2 * (std::bit_width(static_cast<unsigned>(value)) - 1) + 1; }
+
+struct Node {
+  int parent;
+  int start;
+  int end;
+  int offset;  // 0: a literal
+};
+
+// Nodes are appended and never freed one by one: a parent is always older than its children,
+// so when the store grows large the nodes reachable from the kept states are marked and moved
+// down in order, each parent before its children, and the kept references renumbered.
+class Nodes {
+ public:
+  Nodes() { nodes_.reserve(limit_); }
+  int Make(int parent, int start, int end, int offset) {
+    nodes_.push_back(Node{parent, start, end, offset});
+    return static_cast<int>(nodes_.size() - 1);
+  }
+  const Node& operator[](int id) const { return nodes_[static_cast<std::size_t>(id)]; }
+  bool Crowded() const { return nodes_.size() >= limit_; }
+  // forEachRoot(f) calls f(int&) on every kept reference.
+  template <typename Roots>
+  void Collect(Roots forEachRoot) {
+    std::vector<int> renumbered(nodes_.size(), -1);
+    forEachRoot([&](int& id) {
+      for (int at = id; at >= 0 && renumbered[static_cast<std::size_t>(at)] == -1;
+           at = nodes_[static_cast<std::size_t>(at)].parent)
+        renumbered[static_cast<std::size_t>(at)] = 0;
+    });
+    std::size_t kept = 0;
+    for (std::size_t id = 0; id < nodes_.size(); ++id) {
+      if (renumbered[id] == -1) continue;
+      Node node = nodes_[id];
+      if (node.parent >= 0) node.parent = renumbered[static_cast<std::size_t>(node.parent)];
+      renumbered[id] = static_cast<int>(kept);
+      nodes_[kept++] = node;
+    }
+    nodes_.resize(kept);
+    forEachRoot([&](int& id) {
+      if (id >= 0) id = renumbered[static_cast<std::size_t>(id)];
+    });
+    limit_ = std::max<std::size_t>(limit_, 2 * kept);
+    nodes_.reserve(limit_);
+  }
+
+ private:
+  std::vector<Node> nodes_;
+  std::size_t limit_ = std::size_t{1} << 20;
+};
+
+// A place a literal may start from: its position, the value there, and the node reaching it.
+struct Start {
+  int position;
+  int bits;
+  int node;
+};
+
+// The starting points worth keeping (fact 3), oldest first.
+class Starts {
+ public:
+  void Offer(Start start) {
+    const int key = start.bits - 8 * start.position;
+    while (!kept_.empty() && Key(kept_.back()) >= key) kept_.pop_back();
+    if (!kept_.empty() && key >= Key(kept_.front()) + 30) return;
+    kept_.push_back(start);
+  }
+  template <typename F>
+  void ForEachNode(F&& f) {
+    for (Start& s : kept_) f(s.node);
+  }
+  // The cheapest literal ending at `end`, or nullptr.
+  const Start* Cheapest(int end, int& bits) const {
+    const Start* best = nullptr;
+    bits = kNone;
+    for (const Start& s : kept_) {
+      const int length = end - s.position;
+      const int value = s.bits + 1 + GammaBits(length) + 8 * length;
+      if (value < bits) bits = value, best = &s;
+    }
+    return best;
+  }
+  // Whether Offer would keep a start of this position and value (so that its node is only
+  // made when it is kept).
+  bool Wants(int position, int bits) const {
+    return kept_.empty() || bits - 8 * position < Key(kept_.front()) + 30;
+  }
+
+ private:
+  static int Key(const Start& s) { return s.bits - 8 * s.position; }
+  std::vector<Start> kept_;
+};
+
+}  // namespace
+
+std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
+  if (data.size() > kMaxInput) throw ERangeError();
+  const int n = static_cast<int>(data.size());
+  if (n == 0) return {};
+  const int width = std::min(n - 1, kMaxOffset);
+  Nodes nodes;
+
+  // Per offset: the run of equal bytes going on (its first position, or -1), the value of the
+  // copy ending at the current position and where it came from (a new offset's start
+  // position, or -1 for a copy from the last offset), the literal that reached the run start.
+  std::vector<int> runStart(static_cast<std::size_t>(std::max(width, 1)) + 1, -1);
+  std::vector<int> copyBits(runStart.size(), kNone);
+  std::vector<int> copyFrom(runStart.size(), 0);
+  std::vector<int> literalBits(runStart.size(), kNone);
+  std::vector<Start> literalFrom(runStart.size());
+  std::vector<int> literalNode(runStart.size(), -1);
+  std::vector<Starts> starts(runStart.size());
+  // The very first literal starts at 0 with last offset 1 and no kind bit (value -1).
+  starts[1].Offer(Start{0, -1, -1});
+  Starts anyStarts;
+  anyStarts.Offer(Start{0, -1, -1});
+
+  std::vector<int> best(static_cast<std::size_t>(n) + 1, kNone);
+  std::vector<int> bestNode(best.size(), -1);
+  // Prefix minima over new-copy lengths at the current position (fact 1).
+  std::vector<int> lengthBits(best.size(), kNone);
+  std::vector<int> lengthArg(best.size(), 0);
+  std::vector<int> msbBits(static_cast<std::size_t>(width) + 1, 0);
+  for (int o = 1; o <= width; ++o) msbBits[static_cast<std::size_t>(o)] = 1 + GammaBits((o - 1) / 128 + 1) + 8 - 1;
+
+  // The node of the copy from offset o that ends at `end` (its value is copyBits[o]).
+  auto copyNode = [&](int o, int end) {
+    const auto u = static_cast<std::size_t>(o);
+    if (copyFrom[u] < 0) {
+      if (literalNode[u] < 0) {
+        const Start& s = literalFrom[u];
+        literalNode[u] = nodes.Make(s.node, s.position, runStart[u], 0);
+      }
+      return nodes.Make(literalNode[u], runStart[u], end, o);
+    }
+    return nodes.Make(bestNode[static_cast<std::size_t>(copyFrom[u])], copyFrom[u], end, o);
+  };
+
+  for (int j = 1; j <= n; ++j) {
+    const std::uint8_t byte = data[static_cast<std::size_t>(j - 1)];
+    const std::uint8_t* back = data.data() + (j - 1);
+    int lengthsDone = 1;
+    int copyBest = kNone;
+    int copyBestOffset = 0;
+    const int offsets = std::min(j - 1, width);
+    for (int o = 1; o <= offsets; ++o) {
+      const auto u = static_cast<std::size_t>(o);
+      if (back[-o] == byte) {
+        if (runStart[u] < 0) {
+          runStart[u] = j - 1;
+          int bits = kNone;
+          const Start* from = starts[u].Cheapest(j - 1, bits);
+          literalBits[u] = bits;
+          if (from != nullptr) literalFrom[u] = *from;
+        }
+        const int run = j - runStart[u];
+        int bits = kNone;
+        int from = -1;
+        if (literalBits[u] < kNone) bits = literalBits[u] + 1 + GammaBits(run);
+        if (run >= 2) {
+          for (; lengthsDone < run; ++lengthsDone) {
+            const int length = lengthsDone + 1;
+            const int value = best[static_cast<std::size_t>(j - length)] + GammaBits(length - 1);
+            const auto l = static_cast<std::size_t>(length);
+            if (length == 2 || value < lengthBits[l - 1]) {
+              lengthBits[l] = value;
+              lengthArg[l] = length;
+            } else {
+              lengthBits[l] = lengthBits[l - 1];
+              lengthArg[l] = lengthArg[l - 1];
+            }
+          }
+          const auto r = static_cast<std::size_t>(run);
+          const int fresh = lengthBits[r] + msbBits[u];
+          if (fresh < bits) bits = fresh, from = j - lengthArg[r];
+        }
+        copyBits[u] = bits;
+        copyFrom[u] = from;
+        if (bits < copyBest) copyBest = bits, copyBestOffset = o;
+      } else if (runStart[u] >= 0) {
+        // The run ended at j - 1: its copy is a starting point for later literals (fact 2).
+        if (copyBits[u] < kNone && starts[u].Wants(j - 1, copyBits[u])) {
+          starts[u].Offer(Start{j - 1, copyBits[u], copyNode(o, j - 1)});
+        }
+        literalNode[u] = -1;
+        runStart[u] = -1;
+      }
+    }
+    const auto uj = static_cast<std::size_t>(j);
+    int literalCost = kNone;
+    const Start* from = anyStarts.Cheapest(j, literalCost);
+    // The best copy's node is made only where something keeps it.
+    const bool copyWins = copyBest < kNone && copyBest <= literalCost;
+    const bool copyStarts = copyBest < kNone && anyStarts.Wants(j, copyBest);
+    const int copyAt = copyWins || copyStarts ? copyNode(copyBestOffset, j) : -1;
+    if (copyWins) {
+      best[uj] = copyBest;
+      bestNode[uj] = copyAt;
+    } else {
+      best[uj] = literalCost;
+      bestNode[uj] = nodes.Make(from->node, from->position, j, 0);
+    }
+    if (copyStarts) anyStarts.Offer(Start{j, copyBest, copyAt});
+    if (nodes.Crowded()) {
+      nodes.Collect([&](auto&& visit) {
+        for (int& id : bestNode) visit(id);
+        for (int& id : literalNode) visit(id);
+        for (Start& from : literalFrom) visit(from.node);
+        for (Starts& kept : starts) kept.ForEachNode(visit);
+        anyStarts.ForEachNode(visit);
+      });
+    }
+  }
+
+  std::vector<Block> blocks;
+  for (int id = bestNode[static_cast<std::size_t>(n)]; id >= 0; id = nodes[id].parent)
+    blocks.push_back(Block{nodes[id].end - nodes[id].start, nodes[id].offset});
+  return {blocks.rbegin(), blocks.rend()};
+}
+
+Packed Compress(std::span<const std::uint8_t> data) { return Encode(data, ParseFast(data)); }
+
+}  // namespace korvanta::zx0

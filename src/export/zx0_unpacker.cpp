@@ -1,0 +1,213 @@
+#include "export/zx0_unpacker.h"
+
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "export/asm_syntax.h"
+
+namespace korvanta {
+namespace {
+
+// One line of a routine: an inner label ("" for none; "@" is the entry label), the instruction
+// with '#' in front of each immediate number, the comment.
+struct Line {
+  std::string_view label;
+  std::string_view code;
+  std::string_view comment;
+};
+
+// Two facts of the stream keep the routines short. Bits are taken from the top of A, which
+// holds a stop bit below the unread ones: when a shift leaves A zero, the bit that fell out was
+// the stop bit and a new byte is loaded (RLA puts the stop bit back at the bottom). And every
+// block leaves an odd number of bits used: the first literal's gamma is odd, every later block
+// uses an even number (kind bit + odd gamma; kind bit + odd MSB gamma + length gamma without
+// its first flag, which rides in the LSB byte). Counting from the start (A = 128, an empty
+// byte), flags fall on even counts and value bits and kind bits on odd ones, so only a flag
+// can be the first bit of a byte: value and kind bits are read with a bare ADD A,A.
+//
+// The last offset is kept negated in IX: a copy is then HL = IX + DE and LDIR, with the packed
+// pointer parked on the stack. The offset MSB
+// is read starting from 254 (the complement of 1), so that its inverted value bits build the
+// complement of the MSB code: one INC gives 256 - code, zero for the end mark.
+
+// Small: every gamma through one subroutine.
+constexpr Line kSmall[] = {
+    {"@", "ld ix,#65535", "the last offset starts as 1 (kept negated)"},
+    {"", "ld a,#128", "no bits in hand, only the stop bit"},
+    {"_literal", "call @_gamma", "length of a literal"},
+    {"", "ldir", ""},
+    {"", "add a,a", "block kind: 1 = new offset"},
+    {"", "jr c,@_fresh", ""},
+    {"", "call @_gamma", "length of a copy from the last offset"},
+    {"_copy", "push ix", ""},
+    {"", "ex (sp),hl", "the packed pointer waits on the stack"},
+    {"", "add hl,de", "HL = the bytes to copy"},
+    {"", "ldir", ""},
+    {"", "pop hl", ""},
+    {"", "add a,a", "block kind: 0 = literal"},
+    {"", "jr nc,@_literal", ""},
+    {"_fresh", "ld c,#254", "offset MSB code, value bits inverted"},
+    {"", "call @_flag", ""},
+    {"", "inc c", ""},
+    {"", "ret z", "code 256: the end"},
+    {"", "ld b,c", ""},
+    {"", "ld c,(hl)", "LSB byte: 7 offset bits, the length's first flag"},
+    {"", "inc hl", ""},
+    {"", "rr b", ""},
+    {"", "rr c", "BC = -offset, carry = the flag"},
+    {"", "push bc", ""},
+    {"", "pop ix", ""},
+    {"", "ld bc,#1", ""},
+    {"", "call @_have", "length - 1"},
+    {"", "inc bc", ""},
+    {"", "jr @_copy", ""},
+    {"_gamma", "ld bc,#1", "interlaced Elias gamma into BC"},
+    {"_flag", "add a,a", ""},
+    {"", "jr nz,@_have", ""},
+    {"", "ld a,(hl)", "the next byte of bits"},
+    {"", "inc hl", ""},
+    {"", "rla", ""},
+    {"_have", "ret c", "flag 1: done"},
+    {"", "add a,a", "a value bit"},
+    {"", "rl c", ""},
+    {"", "rl b", ""},
+    {"", "jr @_flag", ""},
+};
+
+// Fast: the first flag of every gamma read in line (most lengths are 1 and need no call), the
+// rest of a gamma in a loop that reads a value bit and a flag per turn.
+constexpr Line kFast[] = {
+    {"@", "ld ix,#65535", "the last offset starts as 1 (kept negated)"},
+    {"", "ld a,#128", "no bits in hand, only the stop bit"},
+    {"", "ld bc,#0", ""},
+    {"_literal", "inc c", "BC = 1 (an LDIR left it 0)"},
+    {"", "add a,a", "first flag of the literal's length"},
+    {"", "jr nz,@_l1", ""},
+    {"", "ld a,(hl)", ""},
+    {"", "inc hl", ""},
+    {"", "rla", ""},
+    {"_l1", "call nc,@_more", ""},
+    {"", "ldir", ""},
+    {"", "add a,a", "block kind: 1 = new offset"},
+    {"", "jr c,@_fresh", ""},
+    {"", "inc c", "length of a copy from the last offset"},
+    {"", "add a,a", ""},
+    {"", "jr nz,@_r1", ""},
+    {"", "ld a,(hl)", ""},
+    {"", "inc hl", ""},
+    {"", "rla", ""},
+    {"_r1", "call nc,@_more", ""},
+    {"_copy", "push ix", ""},
+    {"", "ex (sp),hl", "the packed pointer waits on the stack"},
+    {"", "add hl,de", "HL = the bytes to copy"},
+    {"", "ldir", ""},
+    {"", "pop hl", ""},
+    {"", "add a,a", "block kind: 0 = literal"},
+    {"", "jr nc,@_literal", ""},
+    {"_fresh", "ld c,#254", "offset MSB code, value bits inverted"},
+    {"", "add a,a", ""},
+    {"", "jr nz,@_f1", ""},
+    {"", "ld a,(hl)", ""},
+    {"", "inc hl", ""},
+    {"", "rla", ""},
+    {"_f1", "call nc,@_more", ""},
+    {"", "inc c", ""},
+    {"", "ret z", "code 256: the end"},
+    {"", "ld b,c", ""},
+    {"", "ld c,(hl)", "LSB byte: 7 offset bits, the length's first flag"},
+    {"", "inc hl", ""},
+    {"", "rr b", ""},
+    {"", "rr c", "BC = -offset, carry = the flag"},
+    {"", "push bc", ""},
+    {"", "pop ix", ""},
+    {"", "ld bc,#1", ""},
+    {"", "call nc,@_more", "length - 1"},
+    {"", "inc bc", ""},
+    {"", "jr @_copy", ""},
+    {"_more", "add a,a", "after a 0 flag: a value bit"},
+    {"", "rl c", ""},
+    {"", "rl b", ""},
+    {"", "add a,a", "and the next flag"},
+    {"", "jr nz,@_m1", ""},
+    {"", "ld a,(hl)", ""},
+    {"", "inc hl", ""},
+    {"", "rla", ""},
+    {"_m1", "jr nc,@_more", ""},
+    {"", "ret", ""},
+};
+
+std::string Expand(std::string_view text, const std::string& name, std::string_view immediate) {
+  std::string out;
+  for (char c : text) {
+    if (c == '@') {
+      out += name;
+    } else if (c == '#') {
+      out += immediate;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+Zx0UnpackerFigures Zx0UnpackerFiguresOf(bool fast) {
+  return fast ? Zx0UnpackerFigures{90, 30} : Zx0UnpackerFigures{70, 31};
+}
+
+std::string Zx0UnpackerSource(int syntax, bool fast, const std::string& name) {
+  const AsmDialect& dialect = DialectOf(syntax);
+  const Zx0UnpackerFigures figures = Zx0UnpackerFiguresOf(fast);
+  std::string out;
+  out += "; " + name + ": unpacks ZX0 data (version 2, forward), " +
+         (fast ? "fast variant" : "small variant") + ".\n";
+  out += "; In:   HL = the packed data, DE = where the unpacked bytes go.\n";
+  out += "; Out:  HL = just after the packed data, DE = just after the unpacked bytes.\n";
+  out += "; Uses: AF, BC, DE, HL, IX; 4 bytes of stack besides the CALL.\n";
+  out += "; Size: " + std::to_string(figures.bytes) + " bytes. Speed: about " +
+         std::to_string(figures.tStatesPerByte) +
+         " T-states per unpacked byte on a full Graphics 16 screen.\n";
+  out += "; Unpacking in place works when the packed data ends at least its margin (the _DELTA\n";
+  out += "; value beside it) bytes after the end of the unpacked data.\n";
+  const std::span<const Line> lines = fast ? std::span<const Line>(kFast) : std::span<const Line>(kSmall);
+  // The entry label is global in sdasz80 ("::"); inner ones are local to the file there.
+  const std::string_view inner = syntax == kAsmPasmo ? "" : ":";
+  for (const Line& line : lines) {
+    std::string label;
+    if (line.label == "@") {
+      label = name + std::string(dialect.labelSuffix);
+    } else if (!line.label.empty()) {
+      label = name + std::string(line.label) + std::string(inner);
+    }
+    std::string text = label;
+    if (text.size() < 24) text.resize(24, ' ');
+    else text += ' ';
+    text += Expand(line.code, name, dialect.immediate);
+    if (!line.comment.empty()) {
+      if (text.size() < 44) text.resize(44, ' ');
+      else text += ' ';
+      text += "; ";
+      text += line.comment;
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    out += text + "\n";
+  }
+  return out;
+}
+
+std::string Zx0UnpackerForC() {
+  std::string out = "; ZX0 unpacker for C: " + std::string(kZx0UnpackerPrototype) + "\n";
+  out += "; src arrives in HL, dst in DE; IX is kept for the caller.\n";
+  out += "        .module zx0_unpack\n";
+  out += "        .area _CODE\n";
+  out += "_zx0_unpack::           push ix\n";
+  out += "                        call zx0_unpack_small\n";
+  out += "                        pop ix\n";
+  out += "                        ret\n";
+  out += Zx0UnpackerSource(kAsmSdas, false, "zx0_unpack_small");
+  return out;
+}
+
+}  // namespace korvanta
