@@ -28,12 +28,12 @@ constexpr const char* kDoneSuffix = " mentése kész.";
 // What FindPaletteSlot answers for a colour that fits no slot.
 constexpr int kNoPaletteSlot = 255;
 
-// Reads the first selected file into the source picture again without converting it: a save
+// Takes the first selected picture into the source picture again without converting it: a save
 // of several pictures leaves the last one loaded, and the palette and sprite name the user
 // set up belong to the first.
 bool ReloadFirstPicture(ConverterState& state, const Settings& settings, UserInterface& ui) {
   const std::string& entry = state.selection.front();
-  PictureReadResult result = ReadSelectionEntry(entry, settings);
+  PictureReadResult result = ReadSelectionEntry(entry, settings, state.decoded);
   if (result.status != PictureStatus::Ok || result.frames.empty()) {
     ui.ShowError(kReloadFailedWarning + EntryPath(entry));
     return false;
