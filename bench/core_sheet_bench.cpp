@@ -1,6 +1,7 @@
 // Saving a sprite sheet: a 512 x 480 PNG saved whole as one sprite, against the same sheet cut
-// into 3,840 frames of 8 x 8 (goal: at most twice the one sprite's time), as an include file
-// and as one binary file. Each run is the whole command after start-up: the open (the file
+// into 3,840 frames of 8 x 8 (goal: at most twice the one sprite's time), as an include file,
+// as one binary file and as a binary file per frame (3,840 files, each checked against the
+// others and against the picture before any is written). Each run is the whole command after start-up: the open (the file
 // decoded once, the frames counted and checked) and the save. The sheet is sprite-like art
 // (a few colours a cell, no cell empty) in Graphics 16. The 1 x 1 case shows the refusal of a
 // selection beyond the picture limit, which decodes the file and counts, nothing more.
@@ -61,11 +62,16 @@ const std::string& SheetFile() {
   return path;
 }
 
-// range(0): frame size (0: the whole sheet as one sprite); range(1): 0 include file, 1 binary.
+// range(0): frame size (0: the whole sheet as one sprite); range(1): 0 include file, 1 one
+// binary file, 2 a binary file per picture (in a folder of their own).
 void BM_SaveSheet(benchmark::State& run) {
   const int frame = static_cast<int>(run.range(0));
-  const bool binary = run.range(1) == 1;
+  const bool binary = run.range(1) >= 1;
+  const bool perPicture = run.range(1) == 2;
   const std::string output = SheetFile() + (binary ? ".bin" : ".inc");
+  const std::string folder = SheetFile() + ".frames";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
   std::filesystem::remove(output);
   std::size_t pictures = 0;
   for (auto _ : run) {
@@ -75,8 +81,9 @@ void BM_SaveSheet(benchmark::State& run) {
     settings.frameWidth = frame;
     settings.frameHeight = frame;
     settings.exportMode = binary ? kExportBin : kExportAsm;
-    settings.saveToOneBinFile = binary;
-    settings.binaryOutputFile = binary ? output : std::string();
+    settings.saveToOneBinFile = binary && !perPicture;
+    settings.binaryOutputFile = binary && !perPicture ? output : std::string();
+    settings.binaryOutputFolder = perPicture ? folder : std::string();
     SheetUi ui(output);
     if (OpenSelection(state, settings, ui, {SheetFile()})) {
       SaveSprites(state, settings, ui, false);
@@ -95,6 +102,8 @@ BENCHMARK(BM_SaveSheet)
     ->Args({8, 0})
     ->Args({0, 1})
     ->Args({8, 1})
+    ->Args({0, 2})
+    ->Args({8, 2})
     ->Args({1, 1})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
