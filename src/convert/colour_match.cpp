@@ -241,12 +241,20 @@ double MeanOklabError(const Bitmap& source, const Bitmap& converted) {
   // A pixel like the one before it (runs of one colour) repeats its distance.
   std::uint32_t lastPair[2] = {kEmpty, kEmpty};
   double lastDistance = 0;
+  // 24-bit rows are read in place; other pictures through the pixel readers.
+  const bool direct = source.Format() == PixelFormat::TrueColor24 &&
+                      converted.Format() == PixelFormat::TrueColor24;
   for (int y = 0; y < source.Height(); ++y) {
     const std::uint8_t* alpha = source.AlphaRow(y);
+    const std::uint8_t* fromRow = direct ? source.Row(y) : nullptr;
+    const std::uint8_t* shownRow = direct ? converted.Row(y) : nullptr;
     for (int x = 0; x < source.Width(); ++x) {
       if (alpha != nullptr && alpha[x] < 128) continue;
-      const RgbPixel from = ReadSourcePixel(source, palette, x, y);
-      const RgbPixel shown = converted.DisplayColor(x, y);
+      const RgbPixel from = direct ? RgbPixel{fromRow[3 * x], fromRow[3 * x + 1], fromRow[3 * x + 2]}
+                                   : ReadSourcePixel(source, palette, x, y);
+      const RgbPixel shown = direct
+                                 ? RgbPixel{shownRow[3 * x], shownRow[3 * x + 1], shownRow[3 * x + 2]}
+                                 : converted.DisplayColor(x, y);
       if (KeyOf(from) != lastPair[0] || KeyOf(shown) != lastPair[1]) {
         lastPair[0] = KeyOf(from);
         lastPair[1] = KeyOf(shown);
