@@ -84,8 +84,9 @@ bool WellEndedAfterImageData(PngDecoding* d) {
 }
 void OnPngWarning(png_structp, png_const_charp) {}
 
-// The whole libpng session: header, transformations, every row (all interlace passes), the
-// chunks after the image data. Returns false for anything libpng or the sink refuses.
+// The whole libpng session: header, transformations, every row (all interlace passes), then
+// the look at what follows the image data. Returns false for anything libpng or the sink
+// refuses.
 // A plain file is decoded row by row into one row buffer; an interlaced one needs the whole
 // picture at once, its passes filling the rows in turn.
 bool DecodeWithLibpng(PngDecoding* d) {
