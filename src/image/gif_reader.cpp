@@ -152,6 +152,11 @@ PictureReadResult ReadGif(const std::uint8_t* data, std::size_t size) {
       }
     } else if (record == IMAGE_DESC_RECORD_TYPE) {
       if (DGifGetImageDesc(gif.get()) == GIF_ERROR) return result;
+      // giflib keeps a record of every image read, its array grown by one each time (a copy
+      // of the whole array per frame where realloc cannot grow it in place); nothing here uses
+      // the records, so each goes at once and an animation's frames cost no more than one.
+      GifFreeSavedImages(gif.get());
+      gif->ImageCount = 0;  // the next record then starts a fresh array of one
       if (frames.size() >= kMaxPictures) {
         // Past the limit the frames are only counted, their data skipped undecoded, so that
         // the refusal can say how many there are.
