@@ -1,7 +1,9 @@
 #include "convert/colour_match.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <vector>
 
 #include "convert/classify.h"
 #include "convert/oklab.h"
@@ -32,6 +34,44 @@ double SquaredDistance(const Oklab& x, const Oklab& y) {
   const double db = x.b - y.b;
   return dL * dL + da * da + db * db;
 }
+
+// Oklab through FastCubeRoot instead of std::cbrt: within about 1e-13 of ToOklab, far below
+// the digits the mean error is shown with.
+Oklab QuickOklab(RgbPixel p) {
+  const std::array<double, 256>& linear = SrgbToLinearTable();
+  const double r = linear[p.red];
+  const double g = linear[p.green];
+  const double b = linear[p.blue];
+  const double l = FastCubeRoot(0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b);
+  const double m = FastCubeRoot(0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b);
+  const double s = FastCubeRoot(0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b);
+  return Oklab{0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s,
+               1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s,
+               0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s};
+}
+
+// Oklab by colour, each colour worked out once while it stays in its slot of a small table:
+// a sprite's few colours (and the converted picture's sixteen) cost one conversion each.
+class OklabMemo {
+ public:
+  const Oklab& Of(RgbPixel p) {
+    const std::uint32_t key = KeyOf(p);
+    Entry& entry = entries_[(key * 2654435761u) >> (32 - kBits)];
+    if (entry.key != key) {
+      entry.key = key;
+      entry.lab = QuickOklab(p);
+    }
+    return entry.lab;
+  }
+
+ private:
+  static constexpr int kBits = 12;
+  struct Entry {
+    std::uint32_t key = kEmpty;
+    Oklab lab;
+  };
+  std::vector<Entry> entries_ = std::vector<Entry>(std::size_t{1} << kBits);
+};
 
 }  // namespace
 
@@ -194,13 +234,33 @@ double MeanOklabError(const Bitmap& source, const Bitmap& converted) {
     throw ERangeError();
   }
   const SourcePalette palette = TakeSourcePalette(source);
+  OklabMemo sourceLab;
+  OklabMemo shownLab;
   double total = 0;
   std::size_t count = 0;
+  // A pixel like the one before it (runs of one colour) repeats its distance.
+  std::uint32_t lastPair[2] = {kEmpty, kEmpty};
+  double lastDistance = 0;
+  // 24-bit rows are read in place; other pictures through the pixel readers.
+  const bool direct = source.Format() == PixelFormat::TrueColor24 &&
+                      converted.Format() == PixelFormat::TrueColor24;
   for (int y = 0; y < source.Height(); ++y) {
+    const std::uint8_t* alpha = source.AlphaRow(y);
+    const std::uint8_t* fromRow = direct ? source.Row(y) : nullptr;
+    const std::uint8_t* shownRow = direct ? converted.Row(y) : nullptr;
     for (int x = 0; x < source.Width(); ++x) {
-      if (source.IsTransparent(x, y)) continue;
-      total += OklabDistance(ToOklab(ReadSourcePixel(source, palette, x, y)),
-                             ToOklab(converted.DisplayColor(x, y)));
+      if (alpha != nullptr && alpha[x] < 128) continue;
+      const RgbPixel from = direct ? RgbPixel{fromRow[3 * x], fromRow[3 * x + 1], fromRow[3 * x + 2]}
+                                   : ReadSourcePixel(source, palette, x, y);
+      const RgbPixel shown = direct
+                                 ? RgbPixel{shownRow[3 * x], shownRow[3 * x + 1], shownRow[3 * x + 2]}
+                                 : converted.DisplayColor(x, y);
+      if (KeyOf(from) != lastPair[0] || KeyOf(shown) != lastPair[1]) {
+        lastPair[0] = KeyOf(from);
+        lastPair[1] = KeyOf(shown);
+        lastDistance = OklabDistance(sourceLab.Of(from), shownLab.Of(shown));
+      }
+      total += lastDistance;
       ++count;
     }
   }

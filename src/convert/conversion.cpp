@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "convert/classify.h"
 #include "convert/classify_block.h"
@@ -287,9 +288,9 @@ void ConvertThroughValueMap(ConverterState& state, const Settings& settings) {
 }  // namespace
 
 void ClearPreview(ConverterState& state) {
-  // Copy assignment keeps the preview's buffers when their size fits, so a pass over a picture
-  // of the same size allocates nothing.
-  state.preview = state.source;
+  // The source's shape without its pixels, which are painted over: the preview keeps its
+  // buffers when their size fits, so a pass over a picture of the same size allocates nothing.
+  state.preview.TakeShapeOf(state.source);
   Bitmap& preview = state.preview;
   if (preview.Empty()) return;
   const int width = preview.Width();
@@ -303,8 +304,10 @@ void ClearPreview(ConverterState& state) {
   for (int y = 0; y < preview.Height(); ++y) {
     std::uint8_t* row = preview.Row(y);
     std::memset(row, white * 0x11, static_cast<std::size_t>(width / 2));
+    // The nibble after an odd last pixel is no pixel: it stays as the source has it.
     if (width % 2 != 0) {
-      row[width / 2] = static_cast<std::uint8_t>((row[width / 2] & 0x0F) | (white << 4));
+      row[width / 2] = static_cast<std::uint8_t>((std::as_const(state.source).Row(y)[width / 2] & 0x0F) |
+                                                 (white << 4));
     }
   }
 }

@@ -34,7 +34,8 @@ std::size_t NameStart(const std::string& path) {
 
 bool OpenSelection(ConverterState& state, Settings& settings, UserInterface& ui,
                    const std::vector<std::string>& paths) {
-  state.selection = ExpandSelection(paths, settings, ui);
+  state.decoded.clear();
+  state.selection = ExpandSelection(paths, settings, ui, state.decoded);
   if (state.selection.empty()) {
     // Every frame of every sheet was skipped: there is nothing to open.
     ui.CommandButtonsEnabled(false);
@@ -113,7 +114,7 @@ bool LoadBmpFile(ConverterState& state, Settings& settings, UserInterface& ui,
     bool readable = true;
     try {
       // The preview shows a sprite sheet whole; later pictures are its frames.
-      read = ReadSelectionEntry(fileName, settings, fileIndex == 0);
+      read = ReadSelectionEntry(fileName, settings, state.decoded, fileIndex == 0);
     } catch (...) {
       readable = false;
     }
@@ -125,6 +126,8 @@ bool LoadBmpFile(ConverterState& state, Settings& settings, UserInterface& ui,
     } else if (read.status == PictureStatus::OtherFormat ||
                (read.status == PictureStatus::Ok && !ok24or4)) {
       ui.ShowError(kFormatWarning + FileNameOf(fileName));
+    } else if (read.status == PictureStatus::TooManyFrames) {
+      ui.ShowError(TooManyPicturesText(read.frameCount));
     } else if (read.status == PictureStatus::TooLarge ||
                read.frames.front().Width() > kMaxPictureWidth ||
                read.frames.front().Height() > kMaxPictureHeight) {

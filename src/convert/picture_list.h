@@ -6,24 +6,37 @@
 #include <string>
 #include <vector>
 
+#include "convert/converter_state.h"
 #include "core/settings.h"
 #include "core/user_interface.h"
 #include "image/picture_file.h"
 
 namespace korvanta {
 
-// The entries for the files chosen in the open dialog, in their order. A sheet frame whose
-// pixels are all transparent is skipped (unless settings.keepEmpty), and so is one that the sheet's size cuts short on the
-// right or at the bottom; each sheet gets the memo line "{title}: {n} képkocka, {k} üres
-// kihagyva, {m} csonka kihagyva". A file that cannot be read stays one entry, so that loading
-// it reports it.
+// The entries for the files chosen in the open dialog, in their order. Each file is decoded
+// once and kept in decoded (which the caller has emptied), for the loads that follow. A sheet
+// frame whose pixels are all transparent is skipped (unless settings.keepEmpty), and so is one that the sheet's size cuts
+// short on the right or at the bottom; each sheet gets the memo line "{title}: {n} képkocka,
+// {k} üres kihagyva, {m} csonka kihagyva". A file that cannot be read stays one entry, so
+// that loading it reports it. More than kMaxPictures pictures in all (frames times sheet
+// cells, skipped ones included) refuse the whole selection: no entries, after an error that
+// names the count and the limit.
 std::vector<std::string> ExpandSelection(const std::vector<std::string>& paths,
-                                         const Settings& settings, UserInterface& ui);
+                                         const Settings& settings, UserInterface& ui,
+                                         DecodedFiles& decoded);
 
-// Reads the picture of one entry: the file, cut down to the frame the entry names.
+// Reads the picture of one entry: its file's first frame, or the frame or sheet cell the
+// entry names. The file comes from decoded, or is decoded now and kept there.
 // wholeSheet keeps a sheet frame's whole picture (the preview shows the sheet).
 PictureReadResult ReadSelectionEntry(const std::string& entry, const Settings& settings,
-                                     bool wholeSheet = false);
+                                     DecodedFiles& decoded, bool wholeSheet = false);
+
+// The refusal of a selection of count pictures, beyond kMaxPictures.
+std::string TooManyPicturesText(std::size_t count);
+
+inline constexpr const char* kTooManyPicturesStart = "Túl sok kép! A kijelölés ";
+inline constexpr const char* kTooManyPicturesMiddle = " képből állna, egyszerre legfeljebb ";
+inline constexpr const char* kTooManyPicturesEnd = " kép dolgozható fel.";
 
 // Part of a picture, with its colour table and alpha.
 Bitmap CutFrame(const Bitmap& picture, int left, int top, int width, int height);

@@ -33,6 +33,9 @@ constexpr Phrase kPhrases[] = {
     {" képkocka, ", " frames, "},
     {" üres kihagyva, ", " empty skipped, "},
     {" csonka kihagyva", " cut short skipped"},
+    {"Túl sok kép! A kijelölés ", "Too many pictures! The selection would hold "},
+    {" képből állna, egyszerre legfeljebb ", " pictures; at most "},
+    {" kép dolgozható fel.", " pictures can be handled at once."},
     // The palette.
     {"A Palette színek között nem lehet 2 egyforma! Konvertálás előtt állítsd át eltérő "
      "színekre!",

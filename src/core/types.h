@@ -1,6 +1,7 @@
 #pragma once
 // Small value types shared by every layer of the converter.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace korvanta {
@@ -24,6 +25,10 @@ enum ExportMode : int { kExportAsm = 0, kExportBin = 1, kExportMaskBin = 2 };
 
 inline constexpr int kMaxPictureWidth = 512;
 inline constexpr int kMaxPictureHeight = 480;
+// The most pictures (animation frames times sheet cells) one command takes on: a 512 x 480
+// sheet cut into 2 x 2 cells still fits, so every real sheet does, while the work and memory
+// of a command stay bounded whatever its files hold.
+inline constexpr std::size_t kMaxPictures = 65536;
 
 // The fourteen colour-correction values, black first, then colours 1..6 and 9..15.
 using ColorTolerances = std::array<int, 14>;

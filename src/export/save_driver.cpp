@@ -1,8 +1,14 @@
 #include "export/save_driver.h"
 
+#include <sys/stat.h>
+
 #include <exception>
+#include <filesystem>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "convert/conversion.h"
@@ -30,12 +36,12 @@ constexpr const char* kDoneSuffix = " mentése kész.";
 // What FindPaletteSlot answers for a colour that fits no slot.
 constexpr int kNoPaletteSlot = 255;
 
-// Reads the first selected file into the source picture again without converting it: a save
+// Takes the first selected picture into the source picture again without converting it: a save
 // of several pictures leaves the last one loaded, and the palette and sprite name the user
 // set up belong to the first.
 bool ReloadFirstPicture(ConverterState& state, const Settings& settings, UserInterface& ui) {
   const std::string& entry = state.selection.front();
-  PictureReadResult result = ReadSelectionEntry(entry, settings);
+  PictureReadResult result = ReadSelectionEntry(entry, settings, state.decoded);
   if (result.status != PictureStatus::Ok || result.frames.empty()) {
     ui.ShowError(kReloadFailedWarning + EntryPath(entry));
     return false;
@@ -185,6 +191,61 @@ struct BinaryPlan {
   std::vector<Picture> pictures;
 };
 
+// The files of the selection, each once: the frames of a sheet or animation share their file,
+// and the outputs are checked against files, not against every frame.
+std::vector<std::string> SelectionFiles(const ConverterState& state) {
+  std::vector<std::string> files;
+  std::set<std::string> seen;
+  for (const std::string& entry : state.selection) {
+    std::string path = EntryPath(entry);
+    if (seen.insert(path).second) files.push_back(std::move(path));
+  }
+  return files;
+}
+
+// The earlier outputs of a binary save, found by what makes two paths one file (SameFile: the
+// same device and inode, or the same normalised absolute path), so that each new output is
+// compared with the few that could be its file and not with all before it.
+class OutputOwners {
+ public:
+  // The picture that already owns a file that is path, or nothing; then path is taken by
+  // picture.
+  std::optional<std::size_t> Take(const std::string& path, std::size_t picture) {
+    const std::vector<std::string> keys = KeysOf(path);
+    for (const std::string& key : keys) {
+      const auto [first, last] = byKey_.equal_range(key);
+      for (auto it = first; it != last; ++it) {
+        const Owner& owner = owners_[it->second];
+        if (owner.path == path || SameFile(owner.path, path)) return owner.picture;
+      }
+    }
+    for (const std::string& key : keys) byKey_.emplace(key, owners_.size());
+    owners_.push_back({path, picture});
+    return std::nullopt;
+  }
+
+ private:
+  struct Owner {
+    std::string path;
+    std::size_t picture;
+  };
+  static std::vector<std::string> KeysOf(const std::string& path) {
+    std::vector<std::string> keys;
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0) {
+      keys.push_back("inode " + std::to_string(status.st_dev) + ":" +
+                     std::to_string(status.st_ino));
+    }
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error) absolute = path;
+    keys.push_back("path " + absolute.lexically_normal().string());
+    return keys;
+  }
+  std::vector<Owner> owners_;
+  std::multimap<std::string, std::size_t> byKey_;
+};
+
 // A file named by the user for a save that writes one picture: its mask file beside it.
 std::string MaskFileBeside(const std::string& file) {
   const std::string name = FileNameOf(file);
@@ -209,11 +270,7 @@ std::optional<BinaryPlan> PlanBinaryFiles(const ConverterState& state, const Set
   const bool maskFiles = settings.withMask && settings.exportMode != kExportMaskBin;
   BinaryPlan plan;
   std::vector<std::string> outputs;
-  struct Owner {
-    std::string path;
-    std::size_t picture;
-  };
-  std::vector<Owner> owners;
+  OutputOwners owners;
   const SpriteLayout& layout = LayoutFor(settings.exportMode, state.trseOutput);
   const std::string& named = settings.binaryOutputFile;
   if (settings.saveToOneBinFile && !named.empty()) {
@@ -245,19 +302,17 @@ std::optional<BinaryPlan> PlanBinaryFiles(const ConverterState& state, const Set
                                 names.size() > 1 ? folder + names[1] : std::string()};
       for (const std::string* path : {&files.sprite, &files.mask}) {
         if (path->empty()) continue;
-        for (const Owner& owner : owners) {
-          if (owner.path != *path && !SameFile(owner.path, *path)) continue;
+        if (const auto owner = owners.Take(*path, i)) {
           ui.ShowError(kTwoPicturesOneFileWarning + FileNameOf(*path) + " (" +
-                       PictureNames(state.selection[owner.picture], state.selection[i]) + ")");
+                       PictureNames(state.selection[*owner], state.selection[i]) + ")");
           return std::nullopt;
         }
-        owners.push_back({*path, i});
         outputs.push_back(*path);
       }
       plan.pictures.push_back(files);
     }
   }
-  if (const auto clash = OutputOverPicture(outputs, state.selection)) {
+  if (const auto clash = OutputOverPicture(outputs, SelectionFiles(state))) {
     ui.ShowError(kOutputIsPictureWarning + *clash);
     return std::nullopt;
   }
@@ -397,7 +452,7 @@ std::optional<std::string> AskOutputFile(const ConverterState& state, UserInterf
   }
   std::optional<std::string> chosen = ui.AskSaveFileName(kind, baseName + extension);
   if (!chosen) return std::nullopt;
-  if (OutputOverPicture({*chosen}, state.selection)) {
+  if (OutputOverPicture({*chosen}, SelectionFiles(state))) {
     ui.ShowError(kOutputIsPictureWarning + *chosen);
     return std::nullopt;
   }

@@ -11,10 +11,10 @@
 namespace korvanta {
 
 // Writes every picture of state.selection in the file type of settings.exportMode (forTrse:
-// the TRSE layout; the caller has already set exportMode to 2). The first selected file is
-// read again into the source picture before anything else, so that a save after a save of
+// the TRSE layout; the caller has already set exportMode to 2). The first selected picture is
+// taken again into the source picture before anything else, so that a save after a save of
 // several pictures writes the first one again and not the last; files 2..N are loaded with
-// LoadBmpFile(i). None of them is converted again: all share the first one's palette. All
+// LoadBmpFile(i). Both take the pictures decoded when the selection was opened. None of them is converted again: all share the first one's palette. All
 // outcomes are files, status lines and boxes.
 void SaveSprites(ConverterState& state, Settings& settings, UserInterface& ui, bool forTrse);
 

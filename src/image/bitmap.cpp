@@ -2,10 +2,21 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/errors.h"
 
 namespace korvanta {
+
+namespace {
+
+std::size_t StrideOf(int width, PixelFormat format) {
+  const std::size_t bits =
+      static_cast<std::size_t>(width) * (format == PixelFormat::TrueColor24 ? 24 : 4);
+  return ((bits + 31) / 32) * 4;
+}
+
+}  // namespace
 
 Bitmap::Bitmap(int width, int height, PixelFormat format, std::vector<RgbPixel> colorTable)
     : width_(width), height_(height), format_(format), colorTable_(std::move(colorTable)) {
@@ -13,21 +24,72 @@ Bitmap::Bitmap(int width, int height, PixelFormat format, std::vector<RgbPixel> 
       (format != PixelFormat::TrueColor24 && format != PixelFormat::Indexed4)) {
     throw ERangeError();
   }
-  const std::size_t bits =
-      static_cast<std::size_t>(width) * (format == PixelFormat::TrueColor24 ? 24 : 4);
-  stride_ = ((bits + 31) / 32) * 4;
-  data_.assign(stride_ * static_cast<std::size_t>(height), 0);
+  stride_ = StrideOf(width, format);
+  data_ = std::make_shared<std::uint8_t[]>(PixelBytes());
   if (format == PixelFormat::TrueColor24) colorTable_.clear();
+}
+
+Bitmap Bitmap::ForOverwrite(int width, int height, PixelFormat format,
+                            std::vector<RgbPixel> colorTable) {
+  if (width < 0 || height < 0 ||
+      (format != PixelFormat::TrueColor24 && format != PixelFormat::Indexed4)) {
+    throw ERangeError();
+  }
+  Bitmap bitmap;
+  bitmap.width_ = width;
+  bitmap.height_ = height;
+  bitmap.format_ = format;
+  bitmap.stride_ = StrideOf(width, format);
+  if (format == PixelFormat::Indexed4) bitmap.colorTable_ = std::move(colorTable);
+  bitmap.data_ = std::make_shared_for_overwrite<std::uint8_t[]>(bitmap.PixelBytes());
+  bitmap.ZeroPadding();
+  return bitmap;
+}
+
+void Bitmap::ZeroPadding() {
+  // Padding is part of what the BMP writer writes, so it is never left undefined.
+  const std::size_t used =
+      (static_cast<std::size_t>(width_) * (format_ == PixelFormat::TrueColor24 ? 24 : 4) + 7) / 8;
+  if (used == stride_) return;
+  for (int y = 0; y < height_; ++y) {
+    std::memset(data_.get() + stride_ * static_cast<std::size_t>(y) + used, 0, stride_ - used);
+  }
+}
+
+void Bitmap::TakeShapeOf(const Bitmap& other) {
+  if (this == &other) return;
+  const bool reuse = data_ != nullptr && data_.use_count() == 1 && PixelBytes() == other.PixelBytes();
+  width_ = other.width_;
+  height_ = other.height_;
+  format_ = other.format_;
+  stride_ = other.stride_;
+  colorTable_ = other.colorTable_;
+  alpha_ = other.alpha_;
+  if (format_ == PixelFormat::None) {
+    data_.reset();
+    return;
+  }
+  if (!reuse) data_ = std::make_shared_for_overwrite<std::uint8_t[]>(PixelBytes());
+  ZeroPadding();
+}
+
+std::uint8_t* Bitmap::Writable() {
+  if (data_ != nullptr && data_.use_count() > 1) {
+    auto own = std::make_shared_for_overwrite<std::uint8_t[]>(PixelBytes());
+    std::memcpy(own.get(), data_.get(), PixelBytes());
+    data_ = std::move(own);
+  }
+  return data_.get();
 }
 
 const std::uint8_t* Bitmap::Row(int y) const {
   if (y < 0 || y >= height_) throw ERangeError();
-  return data_.data() + stride_ * static_cast<std::size_t>(y);
+  return data_.get() + stride_ * static_cast<std::size_t>(y);
 }
 
 std::uint8_t* Bitmap::Row(int y) {
   if (y < 0 || y >= height_) throw ERangeError();
-  return data_.data() + stride_ * static_cast<std::size_t>(y);
+  return Writable() + stride_ * static_cast<std::size_t>(y);
 }
 
 void Bitmap::Clear() {

@@ -4,6 +4,7 @@
 // padded to a multiple of 4 bytes; a 4-bit picture carries its colour table.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/types.h"
@@ -16,11 +17,22 @@ inline int NibbleAt(const std::uint8_t* row, int x) {
   return (x % 2 == 0) ? (byte >> 4) : (byte & 0x0F);
 }
 
+// Copies of a picture share its pixel bytes until one of them changes a pixel (any non-const
+// access to the rows), so that handing a decoded picture on costs no copy of it.
 class Bitmap {
  public:
   Bitmap() = default;
   // Allocates width x height pixels set to zero bytes. Only TrueColor24 and Indexed4.
   Bitmap(int width, int height, PixelFormat format, std::vector<RgbPixel> colorTable = {});
+  // The same, for a writer that sets every pixel: the pixel bytes are left as the memory comes
+  // (not written twice), only the padding at the end of each row is zero. (For a 4-bit
+  // picture of odd width the last byte's low nibble is the writer's to set.)
+  static Bitmap ForOverwrite(int width, int height, PixelFormat format,
+                             std::vector<RgbPixel> colorTable = {});
+  // Takes other's size, format, colour table and alpha plane, but not its pixels: the pixel
+  // bytes are left undefined for the caller to set (row padding is zero). The own pixel memory
+  // is reused when it has the size and nothing shares it.
+  void TakeShapeOf(const Bitmap& other);
 
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -28,7 +40,8 @@ class Bitmap {
   bool Empty() const { return format_ == PixelFormat::None; }
   std::size_t Stride() const { return stride_; }
 
-  // Row y, 0 being the top row; ERangeError outside 0..Height()-1.
+  // Row y, 0 being the top row; ERangeError outside 0..Height()-1. The writable one first
+  // gives this picture pixel bytes of its own if a copy shares them.
   const std::uint8_t* Row(int y) const;
   std::uint8_t* Row(int y);
 
@@ -71,7 +84,10 @@ class Bitmap {
   int height_ = 0;
   PixelFormat format_ = PixelFormat::None;
   std::size_t stride_ = 0;
-  std::vector<std::uint8_t> data_;
+  std::uint8_t* Writable();
+  void ZeroPadding();
+  std::size_t PixelBytes() const { return stride_ * static_cast<std::size_t>(height_); }
+  std::shared_ptr<std::uint8_t[]> data_;
   std::vector<RgbPixel> colorTable_;
   std::vector<std::uint8_t> alpha_;  // width x height, row 0 at the top; empty when opaque
 };

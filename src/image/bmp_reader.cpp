@@ -1,12 +1,16 @@
 #include "image/bmp_reader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <climits>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -52,9 +56,30 @@ class ByteSource {
   }
   std::uint64_t BytesRead() const { return bytesRead_; }
 
+  // Consecutive ranges from offset on, each into its own place (rows straight into the
+  // picture); false when they do not lie wholly inside the source.
+  struct Piece {
+    std::uint8_t* dst;
+    std::size_t count;
+  };
+  bool ReadPieces(std::uint64_t offset, const std::vector<Piece>& pieces) {
+    std::uint64_t total = 0;
+    for (const Piece& piece : pieces) total += piece.count;
+    if (offset > Size() || total > Size() - offset) return false;
+    bytesRead_ += total;
+    return FetchPieces(offset, pieces);
+  }
+
  protected:
   // A range already known to lie inside the source, of at least one byte.
   virtual bool Fetch(std::uint64_t offset, std::uint8_t* dst, std::size_t count) = 0;
+  virtual bool FetchPieces(std::uint64_t offset, const std::vector<Piece>& pieces) {
+    for (const Piece& piece : pieces) {
+      if (piece.count > 0 && !Fetch(offset, piece.dst, piece.count)) return false;
+      offset += piece.count;
+    }
+    return true;
+  }
 
  private:
   std::uint64_t bytesRead_ = 0;
@@ -76,21 +101,51 @@ class MemorySource : public ByteSource {
   std::uint64_t size_;
 };
 
+// A file read where the picture lies, with no buffer of its own between the file and the
+// picture: rows go from the kernel straight into the bitmap, all of them in one call.
 class FileSource : public ByteSource {
  public:
-  FileSource(std::ifstream& file, std::uint64_t size) : file_(file), size_(size) {}
+  FileSource(int descriptor, std::uint64_t size) : descriptor_(descriptor), size_(size) {}
   std::uint64_t Size() const override { return size_; }
 
  protected:
   bool Fetch(std::uint64_t offset, std::uint8_t* dst, std::size_t count) override {
-    file_.clear();
-    file_.seekg(static_cast<std::streamoff>(offset));
-    file_.read(reinterpret_cast<char*>(dst), static_cast<std::streamsize>(count));
-    return static_cast<std::size_t>(file_.gcount()) == count;
+    while (count > 0) {
+      const ssize_t got = ::pread(descriptor_, dst, count, static_cast<off_t>(offset));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return false;
+      dst += got;
+      offset += static_cast<std::uint64_t>(got);
+      count -= static_cast<std::size_t>(got);
+    }
+    return true;
+  }
+
+  bool FetchPieces(std::uint64_t offset, const std::vector<Piece>& pieces) override {
+    constexpr std::size_t kBatch = 1024;  // IOV_MAX on Linux
+    std::array<iovec, kBatch> vectors;
+    for (std::size_t first = 0; first < pieces.size(); first += kBatch) {
+      const std::size_t count = std::min(kBatch, pieces.size() - first);
+      std::uint64_t total = 0;
+      for (std::size_t i = 0; i < count; ++i) {
+        vectors[i] = {pieces[first + i].dst, pieces[first + i].count};
+        total += pieces[first + i].count;
+      }
+      const ssize_t got = ::preadv(descriptor_, vectors.data(), static_cast<int>(count),
+                                   static_cast<off_t>(offset));
+      if (got < 0 || static_cast<std::uint64_t>(got) != total) {
+        // Interrupted or short: the same pieces one at a time, which resumes where needed.
+        const std::vector<Piece> batch(pieces.begin() + static_cast<std::ptrdiff_t>(first),
+                                       pieces.begin() + static_cast<std::ptrdiff_t>(first + count));
+        if (!ByteSource::FetchPieces(offset, batch)) return false;
+      }
+      offset += total;
+    }
+    return true;
   }
 
  private:
-  std::ifstream& file_;
+  int descriptor_;
   std::uint64_t size_;
 };
 
@@ -398,21 +453,35 @@ bool ReadPlainRows(ByteSource& source, const Header& h, const RowConverter& conv
   if (static_cast<std::uint64_t>(h.dataOffset) + needed > source.Size()) return false;
 
   const bool direct = h.bitCount == 4 || h.bitCount == 24;
-  std::array<std::uint8_t, kMaxRowBytes> buffer;
   const bool topDown = h.height < 0;
+  if (direct) {
+    // The file's rows have the bitmap's layout and stride: all of them in one read, each with
+    // its padding (the last one without: it may be missing), which is then cleared.
+    std::vector<ByteSource::Piece> pieces(static_cast<std::size_t>(height));
+    for (int fileRow = 0; fileRow < height; ++fileRow) {
+      const int y = topDown ? fileRow : height - 1 - fileRow;
+      pieces[static_cast<std::size_t>(fileRow)] = {
+          bitmap.Row(y), fileRow + 1 < height ? static_cast<std::size_t>(stride) : rowBytes};
+    }
+    if (!source.ReadPieces(h.dataOffset, pieces)) return false;
+    const std::size_t padding = static_cast<std::size_t>(stride) - rowBytes;
+    for (int y = 0; y < height; ++y) {
+      std::uint8_t* row = bitmap.Row(y);
+      if (padding > 0) std::memset(row + rowBytes, 0, padding);
+      // The low nibble after an odd last pixel is not a pixel; keep it zero like padding.
+      if (h.bitCount == 4 && width % 2 == 1) row[rowBytes - 1] &= 0xF0;
+    }
+    return true;
+  }
+  std::array<std::uint8_t, kMaxRowBytes> buffer;
   for (int fileRow = 0; fileRow < height; ++fileRow) {
     const int y = topDown ? fileRow : height - 1 - fileRow;
-    std::uint8_t* row = direct ? bitmap.Row(y) : buffer.data();
+    std::uint8_t* row = buffer.data();
     if (!source.ReadAt(h.dataOffset + stride * static_cast<std::uint64_t>(fileRow), row,
                        rowBytes)) {
       return false;
     }
-    if (!direct) {
-      converter.Convert(row, bitmap, y);
-    } else if (h.bitCount == 4 && width % 2 == 1) {
-      // The low nibble after an odd last pixel is not a pixel; keep it zero like padding.
-      row[rowBytes - 1] &= 0xF0;
-    }
+    converter.Convert(row, bitmap, y);
   }
   return true;
 }
@@ -559,9 +628,13 @@ BmpReadResult Decide(ByteSource& source) {
 
   // Only now, with format, size and layout checked, does the picture get its memory.
   const bool indexed4 = h.bitCount == 4;
-  Bitmap bitmap(result.width, result.height,
-                indexed4 ? PixelFormat::Indexed4 : PixelFormat::TrueColor24,
-                indexed4 ? std::move(table) : std::vector<RgbPixel>{});
+  // Plain rows set every byte; run-length data may skip pixels, which stay zero.
+  const bool plain = h.compression != kBiRle4 && h.compression != kBiRle8;
+  const PixelFormat format = indexed4 ? PixelFormat::Indexed4 : PixelFormat::TrueColor24;
+  std::vector<RgbPixel> bitmapTable = indexed4 ? std::move(table) : std::vector<RgbPixel>{};
+  Bitmap bitmap = plain ? Bitmap::ForOverwrite(result.width, result.height, format,
+                                               std::move(bitmapTable))
+                        : Bitmap(result.width, result.height, format, std::move(bitmapTable));
   bool complete = false;
   if (h.compression == kBiRle4) {
     complete = DecodeRle4(source, h, bitmap);
@@ -590,12 +663,15 @@ BmpReadResult ReadBmp(const std::uint8_t* data, std::size_t size) {
 }
 
 BmpReadResult ReadBmpFile(const std::string& path) {
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error) return {};
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return {};
-  FileSource source(file, size);
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return {};
+  struct Closer {
+    int descriptor;
+    ~Closer() { ::close(descriptor); }
+  } closer{descriptor};
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) return {};
+  FileSource source(descriptor, static_cast<std::uint64_t>(status.st_size));
   return Read(source);
 }
 

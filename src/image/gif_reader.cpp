@@ -55,7 +55,7 @@ class Canvas {
   std::uint8_t* Pixel(int x, int y) { return &rgba_[Index(x, y)]; }
 
   Bitmap ToBitmap() const {
-    Bitmap bitmap(width_, height_, PixelFormat::TrueColor24);
+    Bitmap bitmap = Bitmap::ForOverwrite(width_, height_, PixelFormat::TrueColor24);
     std::vector<std::uint8_t> alpha(static_cast<std::size_t>(width_));
     for (int y = 0; y < height_; ++y) {
       std::uint8_t* out = bitmap.Row(y);
@@ -135,6 +135,7 @@ PictureReadResult ReadGif(const std::uint8_t* data, std::size_t size) {
   Canvas underPrevious(0, 0);
   const std::size_t screenPixels = std::size_t(screenWidth) * std::size_t(screenHeight);
 
+  std::size_t framesBeyond = 0;
   GifRecordType record = UNDEFINED_RECORD_TYPE;
   do {
     if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR) return result;
@@ -151,6 +152,23 @@ PictureReadResult ReadGif(const std::uint8_t* data, std::size_t size) {
       }
     } else if (record == IMAGE_DESC_RECORD_TYPE) {
       if (DGifGetImageDesc(gif.get()) == GIF_ERROR) return result;
+      // giflib keeps a record of every image read, its array grown by one each time (a copy
+      // of the whole array per frame where realloc cannot grow it in place); nothing here uses
+      // the records, so each goes at once and an animation's frames cost no more than one.
+      GifFreeSavedImages(gif.get());
+      gif->ImageCount = 0;  // the next record then starts a fresh array of one
+      if (frames.size() >= kMaxPictures) {
+        // Past the limit the frames are only counted, their data skipped undecoded, so that
+        // the refusal can say how many there are.
+        int codeSize = 0;
+        GifByteType* block = nullptr;
+        if (DGifGetCode(gif.get(), &codeSize, &block) == GIF_ERROR) return result;
+        while (block != nullptr) {
+          if (DGifGetCodeNext(gif.get(), &block) == GIF_ERROR) return result;
+        }
+        ++framesBeyond;
+        continue;
+      }
       const GifImageDesc& desc = gif->Image;
       const Rect rect{desc.Left, desc.Top, desc.Width, desc.Height};
       if (rect.width <= 0 || rect.height <= 0 || rect.left < 0 || rect.top < 0 ||
@@ -190,6 +208,11 @@ PictureReadResult ReadGif(const std::uint8_t* data, std::size_t size) {
   } while (record != TERMINATE_RECORD_TYPE);
 
   if (frames.empty()) return result;
+  if (framesBeyond > 0) {
+    result.status = PictureStatus::TooManyFrames;
+    result.frameCount = frames.size() + framesBeyond;
+    return result;
+  }
   result.status = PictureStatus::Ok;
   result.frames = std::move(frames);
   return result;

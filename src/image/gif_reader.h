@@ -18,7 +18,8 @@ namespace korvanta {
 // Reads a whole GIF held in memory. The size limit is decided from the logical screen before
 // any pixel memory is taken. A frame reaching outside the screen, an empty frame, a file cut
 // short or without a colour table is Unreadable, and so is an animation that would need more
-// than kMaxGifFramePixels pixels in all its frames together.
+// than kMaxGifFramePixels pixels in all its frames together. An animation of more than
+// kMaxPictures frames is TooManyFrames, with its number of frames.
 PictureReadResult ReadGif(const std::uint8_t* data, std::size_t size);
 
 // About 256 frames of the largest picture (64 Mi pixels, some 256 MiB as bitmaps).

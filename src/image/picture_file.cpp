@@ -15,7 +15,7 @@
 namespace korvanta {
 namespace {
 
-// No picture we accept comes near this; a larger file is not read into memory.
+// No picture we accept comes near this; a larger file is refused unread.
 constexpr long kMaxPictureFileSize = 64L << 20;
 
 enum class Container { Bmp, Png, Gif, Unknown };
@@ -99,12 +99,15 @@ PictureReadResult ReadPictureFile(const std::string& path) {
   std::uint8_t start[8] = {};
   const std::size_t startSize = std::fread(start, 1, sizeof start, file.get());
   // A BMP is read by its own file reader, which takes only the bytes the picture needs.
-  if (Identify(start, startSize) == Container::Bmp) return FromBmp(ReadBmpFile(path));
+  const Container container = Identify(start, startSize);
+  if (container == Container::Bmp) return FromBmp(ReadBmpFile(path));
   if (std::fseek(file.get(), 0, SEEK_END) != 0) return PictureReadResult{};
   const long size = std::ftell(file.get());
   if (size < 0 || size > kMaxPictureFileSize || std::fseek(file.get(), 0, SEEK_SET) != 0) {
     return PictureReadResult{};
   }
+  // A PNG is streamed: only the rows being decoded are in memory.
+  if (container == Container::Png) return ReadPngFile(file.get());
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
   if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
     return PictureReadResult{};

@@ -15,6 +15,7 @@ enum class PictureStatus {
   Unreadable,   // not a picture we know, cut short, damaged
   OtherFormat,  // a valid file of a kind we do not decode (JPEG or PNG inside a BMP)
   TooLarge,     // wider than 512 or taller than 480 (decided before any pixel memory)
+  TooManyFrames,  // an animation of more than kMaxPictures frames; frameCount says how many
 };
 
 struct PictureReadResult {
@@ -28,6 +29,8 @@ struct PictureReadResult {
   // Indexed4 for a 4-bit BMP (its pixels are colour-table indices); TrueColor24, with an
   // alpha plane where the file has transparency, for everything else.
   std::vector<Bitmap> frames;
+  // TooManyFrames: the frames the file holds (counted without decoding those beyond the limit).
+  std::size_t frameCount = 0;
 };
 
 PictureReadResult ReadPicture(const std::uint8_t* data, std::size_t size);

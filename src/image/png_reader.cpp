@@ -2,8 +2,10 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <bit>
 #include <csetjmp>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -22,9 +24,12 @@ constexpr png_alloc_size_t kMaxChunkMemory = 8u << 20;
 // sink reports its own failures by returning false instead of throwing through libpng. The
 // buffers are malloc'd and freed by the caller, whichever way the decoding ended.
 struct PngDecoding {
+  // The file comes from memory (data, size, position) or from an open file read as libpng
+  // asks for it, so that nothing but the rows in hand is held.
   const std::uint8_t* data;
   std::size_t size;
   std::size_t position;
+  std::FILE* file;
   bool headerRead;
   png_uint_32 width;
   png_uint_32 height;
@@ -39,11 +44,39 @@ struct PngDecoding {
   void* sink;
 };
 
-void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
-  auto* decoding = static_cast<PngDecoding*>(png_get_io_ptr(png));
-  if (length > decoding->size - decoding->position) png_error(png, "unexpected end of data");
-  std::memcpy(out, decoding->data + decoding->position, length);
-  decoding->position += length;
+// The next length bytes of the file; false when it ends before them.
+bool TakeBytes(PngDecoding* d, std::uint8_t* out, std::size_t length) {
+  if (d->file != nullptr) return std::fread(out, 1, length, d->file) == length;
+  if (length > d->size - d->position) return false;
+  std::memcpy(out, d->data + d->position, length);
+  d->position += length;
+  return true;
+}
+
+void ReadInput(png_structp png, png_bytep out, png_size_t length) {
+  if (!TakeBytes(static_cast<PngDecoding*>(png_get_io_ptr(png)), out, length)) {
+    png_error(png, "unexpected end of data");
+  }
+}
+
+bool IsChunkLetter(std::uint8_t c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// What follows the image data, read once libpng has delivered every row and checked the last
+// image data chunk: the file must go on with a chunk, and if that is the end chunk, the end
+// chunk must be whole. Nothing after it is read: ancillary chunks there (text, however
+// large) and trailing junk cost nothing, while a file cut after its image data stays refused.
+bool WellEndedAfterImageData(PngDecoding* d) {
+  std::uint8_t header[8];
+  if (!TakeBytes(d, header, sizeof header)) return false;
+  if (!std::all_of(header + 4, header + 8, IsChunkLetter)) return false;
+  if (std::memcmp(header + 4, "IEND", 4) != 0) return true;
+  static const std::uint8_t kEndChunk[8] = {0, 0, 0, 0, 'I', 'E', 'N', 'D'};
+  static const std::uint8_t kEndCrc[4] = {0xAE, 0x42, 0x60, 0x82};
+  std::uint8_t crc[4];
+  return std::memcmp(header, kEndChunk, 8) == 0 && TakeBytes(d, crc, sizeof crc) &&
+         std::memcmp(crc, kEndCrc, 4) == 0;
 }
 
 [[noreturn]] void OnPngError(png_structp png, png_const_charp) {
@@ -51,8 +84,9 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
 }
 void OnPngWarning(png_structp, png_const_charp) {}
 
-// The whole libpng session: header, transformations, every row (all interlace passes), the
-// chunks after the image data. Returns false for anything libpng or the sink refuses.
+// The whole libpng session: header, transformations, every row (all interlace passes), then
+// the look at what follows the image data. Returns false for anything libpng or the sink
+// refuses.
 // A plain file is decoded row by row into one row buffer; an interlaced one needs the whole
 // picture at once, its passes filling the rows in turn.
 bool DecodeWithLibpng(PngDecoding* d) {
@@ -68,7 +102,7 @@ bool DecodeWithLibpng(PngDecoding* d) {
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
   }
-  png_set_read_fn(png, d, ReadFromMemory);
+  png_set_read_fn(png, d, ReadInput);
   // The caller has already refused larger pictures; this keeps libpng itself within them.
   png_set_user_limits(png, kMaxPictureWidth, kMaxPictureHeight);
   png_set_chunk_malloc_max(png, kMaxChunkMemory);
@@ -76,12 +110,12 @@ bool DecodeWithLibpng(PngDecoding* d) {
   // broken deflate data; only zlib's Adler-32 over the inflated bytes is skipped, a sum that
   // the CRC over the same bytes compressed makes redundant against damage in the file.
   png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
-  // Stored values are the pixel values: these chunks are skipped unread, so nothing in them
-  // can change a sample (libpng would only apply them on request anyway) or refuse a file.
-  static const png_byte kIgnoredChunks[] = {'g',  'A',  'M', 'A', '\0', 'c',  'H', 'R', 'M',
-                                            '\0', 'i',  'C', 'C', 'P',  '\0', 's', 'R', 'G',
-                                            'B',  '\0', 's', 'B', 'I',  'T',  '\0'};
-  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kIgnoredChunks, 5);
+  // Stored values are the pixel values, and nothing but the pixels is used: every ancillary
+  // chunk except tRNS (gamma, profiles, text of any size, unknown ones) is skipped unread,
+  // never inflated or kept, so nothing in it can change a sample, refuse a file or take
+  // memory. The cache limit keeps none even if a chunk slipped through.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  png_set_chunk_cache_max(png, 1);
 
   png_read_info(png, info);
   int interlace = 0;
@@ -125,9 +159,10 @@ bool DecodeWithLibpng(PngDecoding* d) {
       if (!d->row(d->sink, y, d->pixels + y * d->rowBytes)) png_error(png, "out of memory");
     }
   }
-  png_read_end(png, nullptr);
+  // The last row has finished the image data (its checksum checked); what follows is not
+  // handed to libpng, which would read every chunk up to the end chunk.
   png_destroy_read_struct(&png, &info, nullptr);
-  return true;
+  return WellEndedAfterImageData(d);
 }
 
 std::uint32_t BigEndian32(const std::uint8_t* bytes) {
@@ -206,8 +241,9 @@ struct PngSink {
   static bool Start(void* self, const PngDecoding& d) noexcept {
     auto& sink = *static_cast<PngSink*>(self);
     try {
-      sink.bitmap =
-          Bitmap(static_cast<int>(d.width), static_cast<int>(d.height), PixelFormat::TrueColor24);
+      // Every row is written, so the pixel memory is not cleared first.
+      sink.bitmap = Bitmap::ForOverwrite(static_cast<int>(d.width), static_cast<int>(d.height),
+                                         PixelFormat::TrueColor24);
       sink.sixteen = d.bitDepth == 16;
       sink.hasAlpha = d.hasAlpha;
       if (sink.hasAlpha) sink.alpha.resize(d.width);
@@ -247,30 +283,33 @@ struct PngSink {
 
 }  // namespace
 
-PictureReadResult ReadPng(const std::uint8_t* data, std::size_t size) {
+namespace {
+
+// IHDR must come first, at a fixed place: the size is judged from it before libpng starts,
+// so a picture too large for us is never decoded (and libpng, capped at our limits, could
+// not take memory for it anyway). start holds the file's first bytes.
+bool DeclaresTooLarge(const std::uint8_t* start, std::size_t size, PictureReadResult& result) {
+  static const std::uint8_t kIhdrStart[8] = {0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  if (size < kSignatureSize + 8 + 13 ||
+      std::memcmp(start + kSignatureSize, kIhdrStart, sizeof kIhdrStart) != 0) {
+    return false;
+  }
+  const std::uint32_t width = BigEndian32(start + 16);
+  const std::uint32_t height = BigEndian32(start + 20);
+  if (width > 0 && height > 0 && width <= PNG_UINT_31_MAX && height <= PNG_UINT_31_MAX &&
+      (width > kMaxPictureWidth || height > kMaxPictureHeight)) {
+    result.status = PictureStatus::TooLarge;
+    result.width = static_cast<int>(width);
+    result.height = static_cast<int>(height);
+    return true;
+  }
+  return false;
+}
+
+PictureReadResult Decode(PngDecoding& decoding) {
   PictureReadResult result;
   result.container = "PNG";
-  // IHDR must come first, at a fixed place: the size is judged from it before libpng starts,
-  // so a picture too large for us is never decoded (and libpng, capped at our limits, could
-  // not take memory for it anyway).
-  static const std::uint8_t kIhdrStart[8] = {0, 0, 0, 13, 'I', 'H', 'D', 'R'};
-  if (size >= kSignatureSize + 8 + 13 &&
-      std::memcmp(data + kSignatureSize, kIhdrStart, sizeof kIhdrStart) == 0) {
-    const std::uint32_t width = BigEndian32(data + 16);
-    const std::uint32_t height = BigEndian32(data + 20);
-    if (width > 0 && height > 0 && width <= PNG_UINT_31_MAX && height <= PNG_UINT_31_MAX &&
-        (width > kMaxPictureWidth || height > kMaxPictureHeight)) {
-      result.status = PictureStatus::TooLarge;
-      result.width = static_cast<int>(width);
-      result.height = static_cast<int>(height);
-      return result;
-    }
-  }
-
   PngSink sink;
-  PngDecoding decoding{};
-  decoding.data = data;
-  decoding.size = size;
   decoding.start = PngSink::Start;
   decoding.row = PngSink::Row;
   decoding.sink = &sink;
@@ -285,6 +324,30 @@ PictureReadResult ReadPng(const std::uint8_t* data, std::size_t size) {
   result.status = PictureStatus::Ok;
   result.frames.push_back(std::move(sink.bitmap));
   return result;
+}
+
+}  // namespace
+
+PictureReadResult ReadPng(const std::uint8_t* data, std::size_t size) {
+  PictureReadResult result;
+  result.container = "PNG";
+  if (DeclaresTooLarge(data, size, result)) return result;
+  PngDecoding decoding{};
+  decoding.data = data;
+  decoding.size = size;
+  return Decode(decoding);
+}
+
+PictureReadResult ReadPngFile(std::FILE* file) {
+  PictureReadResult result;
+  result.container = "PNG";
+  std::uint8_t start[kSignatureSize + 8 + 13];
+  const std::size_t startSize = std::fread(start, 1, sizeof start, file);
+  if (DeclaresTooLarge(start, startSize, result)) return result;
+  if (std::fseek(file, 0, SEEK_SET) != 0) return result;
+  PngDecoding decoding{};
+  decoding.file = file;
+  return Decode(decoding);
 }
 
 }  // namespace korvanta

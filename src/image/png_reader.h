@@ -9,6 +9,7 @@
 // "1 bit grey", "8 bit RGBA", "16 bit RGB", "4 bit indexed". A tRNS chunk does not change it.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #include "image/picture_file.h"
 
@@ -16,6 +17,11 @@ namespace korvanta {
 
 // Reads a whole PNG held in memory (signature included). The size limit is decided from the
 // IHDR chunk before any pixel memory is taken; a damaged or cut file is Unreadable.
+// Only the image rows are decoded: ancillary chunks other than tRNS are skipped unread, and
+// after the image data nothing is read but the next chunk's header (the end chunk whole), so
+// the work is bounded by the picture, not by the file.
 PictureReadResult ReadPng(const std::uint8_t* data, std::size_t size);
+// The same, streamed from an open file (at its start): only a row is held at a time.
+PictureReadResult ReadPngFile(std::FILE* file);
 
 }  // namespace korvanta

@@ -508,12 +508,20 @@ TEST_F(SaveDriver, AfterARefusedLastPictureTheFirstIsStillSavedUnderTheTypedName
                 Crlf({";}"}));
 }
 
-TEST_F(SaveDriver, FirstPictureGoneSinceOpeningStopsTheSave) {
+// A save writes the pictures as they were opened (each file is decoded once, at the open),
+// even when the first file has gone since: what the user saw is what is saved.
+TEST_F(SaveDriver, FirstPictureGoneSinceOpeningIsSavedAsOpened) {
   settings_.exportMode = kExportBin;
   Open({a_, c_});
+  const std::vector<UiCall> calls = Save();
+  const Bytes first = File("a.bin");
+  const Bytes third = File("c.bin");
+  std::filesystem::remove(dir_ / "a.bin");
+  std::filesystem::remove(dir_ / "c.bin");
   std::filesystem::remove(a_);
-  EXPECT_EQ(Save(), (std::vector<UiCall>{{"error", shown::kReloadFailed + a_}}));
-  EXPECT_EQ(dir_.Files(), (std::vector<std::string>{"b.bmp", "c.bmp"}));
+  EXPECT_EQ(Save(), calls);
+  EXPECT_EQ(File("a.bin"), first);
+  EXPECT_EQ(File("c.bin"), third);
 }
 
 TEST_F(SaveDriver, ReadingAgainKeepsThePaletteAsTheUserArrangedIt) {

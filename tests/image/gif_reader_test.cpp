@@ -179,6 +179,28 @@ TEST(GifReader, RefusesFramesOutsideTheScreenAndOversizedScreens) {
   }
 }
 
+// An animation of more frames than a command takes is refused with their number: the frames
+// beyond the limit are counted, never decoded, so memory stays that of the limit's frames.
+TEST(GifReader, AnimationBeyondThePictureLimitIsCountedNotDecoded) {
+  const Frame dot{0, 0, 1, 1, {1}};
+  for (const std::size_t count : {kMaxPictures, kMaxPictures + 3, 2 * kMaxPictures}) {
+    SCOPED_TRACE(count);
+    const std::vector<std::uint8_t> bytes = EncodeGif(1, 1, std::vector<Frame>(count, dot));
+    testing::ResetAllocationPeak();
+    const PictureReadResult r = Read(bytes);
+    if (count == kMaxPictures) {
+      EXPECT_EQ(r.status, PictureStatus::Ok);
+      EXPECT_EQ(r.frames.size(), count);
+      continue;
+    }
+    EXPECT_EQ(r.status, PictureStatus::TooManyFrames);
+    EXPECT_EQ(r.frameCount, count);
+    EXPECT_TRUE(r.frames.empty());
+    // The limit's frames (a small bitmap each), nothing for the ones beyond it.
+    EXPECT_LT(testing::AllocationPeakSinceReset(), kMaxPictures * 400);
+  }
+}
+
 TEST(GifReader, EveryCutOfAnAnimationIsRefused) {
   const std::vector<std::uint8_t> bytes = EncodeGif(4, 2, Animation());
   for (std::size_t size = 0; size < bytes.size(); ++size) {

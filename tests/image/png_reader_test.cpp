@@ -4,6 +4,7 @@
 #include "image/png_reader.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <array>
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include "image/picture_file.h"
 #include "image/picture_test_support.h"
 #include "image/png_writer.h"
+#include "support/process_measure.h"
 #include "support/temp_folder.h"
 
 namespace korvanta {
@@ -243,6 +245,103 @@ TEST(PngReader, EveryCutOfAFileIsRefused) {
     const PictureReadResult r = ReadPicture(bytes.data(), size);
     EXPECT_EQ(r.status, PictureStatus::Unreadable) << "cut at " << size;
     EXPECT_TRUE(r.frames.empty());
+  }
+}
+
+// A chunk as the file holds it: length, type, data, checksum over type and data.
+std::vector<std::uint8_t> Chunk(const char* type, const std::vector<std::uint8_t>& data) {
+  std::vector<std::uint8_t> chunk(8);
+  PutBigEndian(chunk, 0, static_cast<std::uint32_t>(data.size()));
+  std::memcpy(&chunk[4], type, 4);
+  chunk.insert(chunk.end(), data.begin(), data.end());
+  chunk.resize(chunk.size() + 4);
+  PutBigEndian(chunk, chunk.size() - 4, Crc32(&chunk[4], data.size() + 4));
+  return chunk;
+}
+
+// Text chunks whose text inflates to textBytes each: a small file that asks for much memory.
+// iTXt: the international kind, compressed, with empty language and translated keyword.
+std::vector<std::uint8_t> TextBombs(bool international, int count, std::size_t textBytes) {
+  const std::vector<std::uint8_t> text(textBytes, 'A');
+  uLongf packedSize = compressBound(text.size());
+  std::vector<std::uint8_t> packed(packedSize);
+  EXPECT_EQ(compress2(packed.data(), &packedSize, text.data(), text.size(), 9), Z_OK);
+  packed.resize(packedSize);
+  std::vector<std::uint8_t> data = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0};
+  if (international) data.insert(data.end(), {1, 0, 0, 0});  // compressed, method, "", ""
+  else data.push_back(0);                                     // method
+  data.insert(data.end(), packed.begin(), packed.end());
+  const std::vector<std::uint8_t> chunk = Chunk(international ? "iTXt" : "zTXt", data);
+  std::vector<std::uint8_t> chunks;
+  for (int i = 0; i < count; ++i) chunks.insert(chunks.end(), chunk.begin(), chunk.end());
+  return chunks;
+}
+
+// Hostile and careless files around an 8 x 8 picture: what the reader does is bounded by the
+// picture, not by the file. The kernel counts the bytes read and the memory held; large runs
+// of zeros stay holes in the file, so the files cost the test nothing to write.
+TEST(PngReader, WorkAndMemoryAreBoundedByThePictureNotTheFile) {
+  testing_support::TempFolder folder;
+  Bitmap picture(8, 8, PixelFormat::TrueColor24);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) picture.SetPixel(x, y, {std::uint8_t(x * 30), std::uint8_t(y), 5});
+  }
+  const std::vector<std::uint8_t> png = EncodePng(picture);
+  const std::vector<std::uint8_t> head(png.begin(), png.begin() + 33);  // signature, IHDR
+  const std::vector<std::uint8_t> image(png.begin() + 33, png.end() - 12);
+  const std::vector<std::uint8_t> end = Chunk("IEND", {});
+  constexpr std::uint64_t kJunk = 48u << 20;
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> beforeImage;
+    std::vector<std::uint8_t> afterImage;  // written, then kJunk zero bytes where junk is set
+    bool junk;
+    std::vector<std::uint8_t> tail;  // after the junk
+    PictureStatus expected;
+  };
+  std::vector<std::uint8_t> bigChunkHeader(8);
+  PutBigEndian(bigChunkHeader, 0, static_cast<std::uint32_t>(kJunk));
+  std::memcpy(&bigChunkHeader[4], "juNk", 4);
+  std::vector<std::uint8_t> bigChunkTail(4);  // its checksum (never read), then the end chunk
+  bigChunkTail.insert(bigChunkTail.end(), end.begin(), end.end());
+  const Case cases[] = {
+      {"40 zTXt chunks of 7 MB text each", TextBombs(false, 40, 7u << 20), {}, false, end,
+       PictureStatus::Ok},
+      {"40 iTXt chunks of 7 MB text each", TextBombs(true, 40, 7u << 20), {}, false, end,
+       PictureStatus::Ok},
+      {"a 48 MB chunk after the image data", {}, bigChunkHeader, true, bigChunkTail,
+       PictureStatus::Ok},
+      {"48 MB of zeros after the image data", {}, {}, true, {}, PictureStatus::Unreadable},
+      {"text chunks after the image data", {}, TextBombs(false, 40, 7u << 20), false, end,
+       PictureStatus::Ok},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = folder / "picture.png";
+    std::vector<std::uint8_t> bytes = head;
+    bytes.insert(bytes.end(), c.beforeImage.begin(), c.beforeImage.end());
+    bytes.insert(bytes.end(), image.begin(), image.end());
+    bytes.insert(bytes.end(), c.afterImage.begin(), c.afterImage.end());
+    // What the reader may read: the file up to the image data's end, and a chunk header.
+    const std::uint64_t bound = head.size() + c.beforeImage.size() + image.size() + 64 * 1024;
+    folder.Write("picture.png", bytes);
+    if (c.junk) fs::resize_file(path, bytes.size() + kJunk);
+    std::ofstream(path, std::ios::binary | std::ios::app)
+        .write(reinterpret_cast<const char*>(c.tail.data()),
+               static_cast<std::streamsize>(c.tail.size()));
+    const testing_support::PeakMemory memory;
+    const std::uint64_t readBefore = testing_support::BytesReadSoFar();
+    const PictureReadResult r = ReadPictureFile(path);
+    const std::uint64_t read = testing_support::BytesReadSoFar() - readBefore;
+    EXPECT_EQ(r.status, c.expected);
+    if (c.expected == PictureStatus::Ok) {
+      ASSERT_EQ(r.frames.size(), 1u);
+      EXPECT_EQ(RgbaBytes(r.frames[0]), RgbaBytes(picture));
+    }
+    EXPECT_LE(read, bound);
+    if (memory.Measurable()) {
+      EXPECT_LT(memory.GrowthBytes(), 16u << 20);
+    }
   }
 }
 
