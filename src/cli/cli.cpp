@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "cli/colour_names.h"
+#include "cli/machine_commands.h"
 #include "convert/best_palette.h"
 #include "convert/colour_match.h"
 #include "convert/conversion.h"
@@ -104,8 +105,10 @@ enum CommandBit : unsigned {
   kInfo = 1u << 6,
   kColours = 1u << 7,
   kDecode = 1u << 8,
+  kBlitter = 1u << 9,
+  kShow = 1u << 10,
 };
-constexpr unsigned kPictureCommands = kSave | kExportBmp | kDrawCode | kCharDefs | kInfo;
+constexpr unsigned kPictureCommands = kSave | kExportBmp | kDrawCode | kCharDefs | kInfo | kShow;
 constexpr unsigned kAll = ~0u;
 
 struct Option {
@@ -118,11 +121,13 @@ struct Option {
 
 const std::vector<Option>& Options() {
   static const std::vector<Option> options = {
-      {"--mode", "2|4|16", kPictureCommands | kDecode, "graphics mode (default 4)",
+      {"--mode", "2|4|16", kPictureCommands | kDecode | kBlitter,
+       "graphics mode (default 4; draw-code: 16)",
        [](CliOptions& o, const std::string& v) {
          o.settings.graphicsMode = OneOf("--mode", v, {"2", "4", "16"});
+         o.modeGiven = true;
        }},
-      {"--format", "inc|bin|maskbin|c", kSave | kDecode,
+      {"--format", "inc|bin|maskbin|c", kSave | kDecode | kBlitter,
        "file type (default inc; decode: bin, maskbin, trse, inc)",
        [](CliOptions& o, const std::string& v) {
          std::vector<std::string> names;
@@ -140,12 +145,13 @@ const std::vector<Option>& Options() {
        }},
       {"--trse", "", kSave, "TRSE layout (implies --format maskbin)",
        [](CliOptions& o, const std::string&) { o.trse = true; }},
-      {"--syntax", "pasmo|colon|sdas", kSave | kDrawCode | kTunnel,
+      {"--syntax", "pasmo|colon|sdas", kSave | kDrawCode | kTunnel | kBlitter,
        "assembler dialect: pasmo (default), colon (z80asm, sjasmplus), sdas (sdasz80)",
        [](CliOptions& o, const std::string& v) {
          o.settings.asmSyntax = OneOf("--syntax", v, {"pasmo", "colon", "sdas"});
        }},
-      {"--mask", "", kSave | kDecode, "\"mentés maszkkal\"",
+      {"--mask", "", kSave | kDecode | kDrawCode | kBlitter | kShow,
+       "\"mentés maszkkal\" (draw-code, show: Graphics 4 and 2 draw around the masked pixels)",
        [](CliOptions& o, const std::string&) { o.settings.withMask = true; }},
       {"--one-file", "", kSave, "\"mentés 1 fájlba\"",
        [](CliOptions& o, const std::string&) { o.settings.saveToOneBinFile = true; }},
@@ -261,6 +267,29 @@ const std::vector<Option>& Options() {
       {"--deps", "FILE", kSave | kExportBmp | kDrawCode | kCharDefs | kDecode,
        "write a Makefile dependency line (written files: pictures) to FILE",
        [](CliOptions& o, const std::string& v) { o.deps = v; }},
+      {"--shifts", "", kDrawCode,
+       "a pre-shifted copy for each pixel position in a byte (2, 4 or 8), and their table",
+       [](CliOptions& o, const std::string&) { o.settings.preShifted = true; }},
+      {"--flip", "h|v|hv", kDrawCode, "a mirrored copy as well: horizontal, vertical or both",
+       [](CliOptions& o, const std::string& v) {
+         o.settings.flip = std::vector<std::string>{"h", "v", "hv"}[static_cast<std::size_t>(
+             OneOf("--flip", v, {"h", "v", "hv"}))];
+       }},
+      {"--at", "X,Y", kShow, "show: the first sprite's position (pixels of the mode, line)",
+       [](CliOptions& o, const std::string& v) {
+         const std::size_t comma = v.find(',');
+         if (comma == std::string::npos) throw UsageError{"--at needs X,Y, not '" + v + "'"};
+         o.at = {IntIn("--at", v.substr(0, comma), 0, 511, "X,Y on the screen"),
+                 IntIn("--at", v.substr(comma + 1), 0, 239, "X,Y on the screen")};
+       }},
+      {"--background", "PICTURE", kShow, "show: the picture under the sprites",
+       [](CliOptions& o, const std::string& v) { o.background = v; }},
+      {"--border", "C", kShow, "show: the border's colour, and an empty screen's",
+       [](CliOptions& o, const std::string& v) { o.border = ColourValue("--border", v); }},
+      {"--routine", "compiled|blitter", kShow, "show: the routine that draws (default compiled)",
+       [](CliOptions& o, const std::string& v) {
+         o.blitter = OneOf("--routine", v, {"compiled", "blitter"}) == 1;
+       }},
       {"--help", "", kAll, "this text (after a command: that command's)",
        [](CliOptions& o, const std::string&) { o.help = true; }},
       {"--version", "", kAll, "the version",
@@ -398,7 +427,8 @@ const std::vector<Command>& Commands() {
       {"export-bmp", kExportBmp, Pictures::One, true, "FILE -o OUT",
        "write the converted picture as BMP", RunOnPictures<ExportBmp>},
       {"draw-code", kDrawCode, Pictures::Many, true, "FILE... -o OUT",
-       "Z80 drawing routines (Graphics 16, --transparent)", RunOnPictures<SaveDrawCode>},
+       "Z80 drawing routines (Graphics 16, --transparent; --mode 4|2 with --mask)",
+       RunOnPictures<SaveDrawCode>},
       {"char-defs", kCharDefs, Pictures::Many, true, "FILE... -o OUT",
        "TVC BASIC character definitions", RunOnPictures<SaveCharDefs>},
       {"tunnel", kTunnel, Pictures::None, false, "[-o OUT]",
@@ -416,6 +446,48 @@ const std::vector<Command>& Commands() {
       {"decode", kDecode, Pictures::One, true, "FILE --width PIXELS -o OUT.png|OUT.bmp",
        "sprite data (--format bin, maskbin, trse or inc) back into a picture in TVC colours",
        RunDecode},
+      {"blitter", kBlitter, Pictures::None, false, "[-o OUT]",
+       "a Z80 routine that draws --format bin or maskbin data at any byte (default: standard "
+       "output)",
+       [](const CliOptions& options, Run& run, CliUserInterface& ui, std::ostream& out) {
+         const std::string text = BlitterText(options.decodeFormat, run.settings);
+         if (!options.output) {
+           out << text;
+           return;
+         }
+         TextFile file;
+         file.Open(*options.output);
+         file.WriteLine(text.substr(0, text.size() - 1));
+         file.Close();
+         ui.FileWritten(*options.output);
+         ui.ShowStatus(FileNameOf(*options.output) + " mentése kész.");
+       }},
+      {"show", kShow, Pictures::Many, true, "PICTURE... -o SCREEN.png",
+       "draw the pictures with their routines on the emulated TVC; the screen as PNG, each "
+       "routine's bytes and T-states",
+       [](const CliOptions& options, Run& run, CliUserInterface& ui, std::ostream&) {
+         ShowOptions show;
+         show.pictures = options.files;
+         show.output = *options.output;
+         show.x = options.at[0];
+         show.y = options.at[1];
+         show.blitter = options.blitter;
+         show.background = options.background;
+         show.border = options.border;
+         const OpenPicture open = [&](const std::string& file, ConverterState& state,
+                                      Settings& settings) {
+           Run one{state, settings};
+           if (!OpenSelection(one.state, one.settings, ui, {file}) ||
+               !ApplyPaletteOptions(options, one, ui)) {
+             ui.MarkFailed();
+             return false;
+           }
+           state = one.state;
+           settings = one.settings;
+           return true;
+         };
+         if (!ShowOnScreen(show, run.state, run.settings, open, ui)) ui.MarkFailed();
+       }},
       {"colours", kColours, Pictures::None, false, "",
        "list the colour names and indices that colour options take",
        [](const CliOptions&, Run&, CliUserInterface&, std::ostream& out) { out << ColourTable(); }},
@@ -562,10 +634,14 @@ CliOptions ParseArguments(const std::vector<std::string>& args) {
   const bool binarySave =
       c.bit == kSave && LayoutFor(options.settings.exportMode, options.trse).binary;
   if (options.output && *options.output == "-" &&
-      (binarySave || c.bit & (kExportBmp | kColourSample | kDecode)))
+      (binarySave || c.bit & (kExportBmp | kColourSample | kDecode | kShow)))
     throw UsageError{"-o - takes a text output only"};
   if (options.outDir && !binarySave) throw UsageError{"--out-dir is for a binary save"};
   if (c.bit == kDecode) CheckDecodeOptions(options);
+  if (c.bit == kBlitter && options.decodeFormat != "bin" && options.decodeFormat != "maskbin")
+    throw UsageError{"blitter draws --format bin or maskbin, not '" + options.decodeFormat + "'"};
+  if (options.background && options.border)
+    throw UsageError{"--background and --border exclude each other"};
   return options;
 }
 
@@ -681,8 +757,8 @@ int Execute(CliOptions options, std::ostream& out, std::ostream& err) {
       }
     }
   }
-  // The drawing routines are Graphics 16 whatever the mode.
-  if (command.bit == kDrawCode) run.settings.graphicsMode = kGraphics16;
+  // The drawing routines are Graphics 16 unless a mode is asked for.
+  if (command.bit == kDrawCode && !options.modeGiven) run.settings.graphicsMode = kGraphics16;
   CliUserInterface ui(status, err, output, options.quiet);
   // Hungarian unless asked otherwise, whatever the locale: scripts and stored logs see the
   // same texts on every machine.

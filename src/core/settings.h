@@ -52,6 +52,10 @@ struct Settings {
   std::array<int, 4> graphics4Colors{-1, -1, -1, -1};
   // The assembler dialect of every assembler file written (export/asm_syntax.h): 0 is pasmo's.
   int asmSyntax = 0;
+  // Drawing routines: one pre-shifted copy per pixel position inside a byte (2, 4 or 8), and
+  // the mirrored copy ("h", "v", "hv"; empty: none).
+  bool preShifted = false;
+  std::string flip;
 };
 
 inline constexpr int kSpriteNameMaxLength = 20;

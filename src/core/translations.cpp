@@ -77,6 +77,11 @@ constexpr Phrase kPhrases[] = {
      "fájlba\" (one file), so nothing is saved. File: "},
     {"Az első kép nem tölthető be újra, ezért a mentés elmarad. Fájl: ",
      "The first picture cannot be loaded again, so nothing is saved. File: "},
+    // The emulated screen: a sprite's routine and what it costs.
+    {" bájt kód, ", " bytes of code, "},
+    {" bájt adat, ", " bytes of data, "},
+    {" T-ciklus (a 50 Hz-es képkocka ", " T-states ("},
+    {"%-a)", "% of a 50 Hz frame)"},
     // The pixel inspector: which test of the chain decided, named after its slider.
     {"Fekete korrekció: ", "Black correction: "},
     {"Sötétkék korrekció: ", "Dark blue correction: "},
