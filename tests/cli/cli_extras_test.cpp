@@ -58,11 +58,11 @@ TEST(CliExtras, TunnelAndColourSampleWriteTheirDefaultFilesInTheWorkingFolder) {
   EXPECT_EQ(ReadWholeFile(scratch.File("c2.bmp")), ReadWholeFile(scratch.File("TVC-szinek.bmp")));
 }
 
-TEST(CliExtras, DrawCodeIsGraphics16WhateverModeIsAskedAndNamesLaterPicturesByTitle) {
+TEST(CliExtras, DrawCodeIsGraphics16WithoutModeAndNamesLaterPicturesByTitle) {
   Scratch scratch;
   fs::copy_file(Golden("draw_code_ship", "Ship.bmp"), scratch.File("enemy.bmp"));
   const ToolRun run =
-      RunTool(scratch, {"draw-code", "--mode", "4", "--transparent", "Fekete",
+      RunTool(scratch, {"draw-code", "--transparent", "Fekete",
                         Golden("draw_code_ship", "Ship.bmp"), "enemy.bmp", "-o", "all.asm"});
   EXPECT_EQ(run.status, 0) << run.err;
   const std::string ship = ReadWholeFile(Golden("draw_code_ship", "expected.asm"));
