@@ -267,8 +267,9 @@ const std::vector<Option>& Options() {
       {"--deps", "FILE", kSave | kExportBmp | kDrawCode | kCharDefs | kDecode,
        "write a Makefile dependency line (written files: pictures) to FILE",
        [](CliOptions& o, const std::string& v) { o.deps = v; }},
-      {"--shifts", "", kDrawCode,
-       "a pre-shifted copy for each pixel position in a byte (2, 4 or 8), and their table",
+      {"--shifts", "", kDrawCode | kShow,
+       "a pre-shifted copy for each pixel position in a byte (2, 4 or 8), and their table; "
+       "show: draws with them, at any x",
        [](CliOptions& o, const std::string&) { o.settings.preShifted = true; }},
       {"--flip", "h|v|hv", kDrawCode, "a mirrored copy as well: horizontal, vertical or both",
        [](CliOptions& o, const std::string& v) {
@@ -472,6 +473,7 @@ const std::vector<Command>& Commands() {
          show.x = options.at[0];
          show.y = options.at[1];
          show.blitter = options.blitter;
+         show.preShifted = options.settings.preShifted;
          show.background = options.background;
          show.border = options.border;
          const OpenPicture open = [&](const std::string& file, ConverterState& state,

@@ -48,6 +48,7 @@ bool ShowOnScreen(const ShowOptions& options, const ConverterState& state,
   request.x = options.x;
   request.y = options.y;
   request.routine = options.blitter ? RoutineKind::Blitter : RoutineKind::Compiled;
+  request.preShifted = options.preShifted;
   if (options.border) {
     request.border = *options.border;
     request.background = PlainBackground(mode, *options.border);
@@ -87,10 +88,11 @@ bool ShowOnScreen(const ShowOptions& options, const ConverterState& state,
     if (result.dataBytes > 0) line += std::to_string(result.dataBytes) + " bájt adat, ";
     line += std::to_string(result.tStates) + " T-ciklus (a 50 Hz-es képkocka " + share + "%-a)";
     ui.ShowStatus(line);
-    // The next sprite stands beside this one, after a gap of a byte.
+    // The next sprite stands beside this one, a byte after its last one.
     request.background = machine.Video();
     request.background.resize(TvcMachine::kVideoBytes);
-    request.x += (BytesPerRow(request.cells.width, mode) + 2) * PixelsPerByte(mode);
+    request.x += (BytesPerRow(request.cells.width, mode) + (options.preShifted ? 2 : 1)) *
+                 PixelsPerByte(mode);
   }
   WritePngFile(options.output, machine.RenderScreen());
   ui.FileWritten(options.output);

@@ -21,6 +21,7 @@ struct ShowOptions {
   int x = 0;
   int y = 0;
   bool blitter = false;
+  bool preShifted = false;  // draw with the pre-shifted copies, at any x
   std::optional<std::string> background;  // a picture
   std::optional<int> border;              // a colour for the border and an empty screen
 };

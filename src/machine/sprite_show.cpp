@@ -66,8 +66,13 @@ ShowResult ShowSprite(TvcMachine& machine, const ShowRequest& request) {
   ShowResult result;
   result.phase = request.x % perByte;
   const int column = request.x / perByte;
+  if (!request.preShifted && result.phase != 0) {
+    throw KorvantaError("EMachineError", "x " + std::to_string(request.x) +
+                                             " lies inside a byte: that needs the pre-shifted "
+                                             "copies (--shifts)");
+  }
   const PackedSprite sprite =
-      PackCells(result.phase == 0 ? cells : ShiftedCells(cells, result.phase));
+      PackCells(request.preShifted ? ShiftedCells(cells, result.phase) : cells);
   if (request.x < 0 || request.y < 0 || column + sprite.bytesPerRow > TvcMachine::kLineBytes ||
       request.y + sprite.height > TvcMachine::kLines) {
     throw KorvantaError("EMachineError", "the sprite does not fit on the screen at " +
@@ -86,8 +91,10 @@ ShowResult ShowSprite(TvcMachine& machine, const ShowRequest& request) {
   std::vector<std::uint8_t> code;
   TvcMachine::Registers registers;
   if (request.routine == RoutineKind::Compiled) {
-    const RoutineLayout layout = mode == kGraphics16 && result.phase == 0 ? RoutineLayout::Classic
-                                                                          : RoutineLayout::Fast;
+    // The layout draw-code chooses: classic for a Graphics 16 sprite as it is.
+    const RoutineLayout layout = mode == kGraphics16 && !request.preShifted
+                                     ? RoutineLayout::Classic
+                                     : RoutineLayout::Fast;
     code = EncodeZ80(DrawRoutine(sprite, "SHOW", layout), kRoutineAddress,
                      {{kSpriteVramPos, kVramPosAddress}});
     machine.Write(kVramPosAddress, static_cast<std::uint8_t>(screenAddress & 0xFF));

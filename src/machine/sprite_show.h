@@ -20,6 +20,9 @@ struct ShowRequest {
   int x = 0;  // in pixels of the mode: 0..127 in Graphics 16, 0..255 in 4, 0..511 in 2
   int y = 0;  // line 0..239
   RoutineKind routine = RoutineKind::Compiled;
+  // Draw with the pre-shifted copy of the position's phase (as draw-code --shifts writes them),
+  // at any x; without, the sprite as it is, at an x on a byte's first pixel.
+  bool preShifted = false;
   // The video memory before drawing (up to 15,360 bytes; missing bytes are 0).
   std::vector<std::uint8_t> background;
   // The TVC colours of the palette registers (Graphics 4: slots 0..3; Graphics 2: 0 and 1).
@@ -36,9 +39,9 @@ struct ShowResult {
 };
 
 // Draws the request on the machine (the mode, palette and border set through their ports, the
-// background loaded) with the routine for the sprite's phase: the sprite as it is at phase 0,
-// its pre-shifted copy otherwise. Raises KorvantaError when the sprite does not fit on the
-// screen at that position.
+// background loaded) with the routine draw-code writes for the sprite, or for the pre-shifted
+// copy of the position's phase. Raises KorvantaError when the sprite does not fit on the screen
+// at that position, or when x lies inside a byte and there are no pre-shifted copies.
 ShowResult ShowSprite(TvcMachine& machine, const ShowRequest& request);
 
 // The background's video bytes: the cells packed from the screen's top left corner, clipped to

@@ -58,7 +58,7 @@ TEST(MachineCli, BlitterGoesToStandardOutputOrTheNamedFile) {
 TEST(MachineCli, ShowWritesTheScreenAndEachSpritesCost) {
   Scratch scratch;
   const ToolRun run =
-      RunTool(scratch, {"show", "--mode", "16", "--transparent", "0", "--at", "33,100",
+      RunTool(scratch, {"show", "--mode", "16", "--transparent", "0", "--shifts", "--at", "33,100",
                         "--border", "Kék", Ship(), Ship(), "-o", "screen.png"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("Ship.bmp: "), std::string::npos) << run.out;
@@ -73,9 +73,14 @@ TEST(MachineCli, ShowWritesTheScreenAndEachSpritesCost) {
   ASSERT_EQ(blitted.status, 0) << blitted.err;
   EXPECT_NE(blitted.out.find(" bájt adat, "), std::string::npos) << blitted.out;
   const ToolRun offScreen =
-      RunTool(scratch, {"show", "--mode", "16", "--at", "127,0", Ship(), "-o", "x.png"});
+      RunTool(scratch, {"show", "--mode", "16", "--shifts", "--at", "125,0", Ship(), "-o", "x.png"});
   EXPECT_EQ(offScreen.status, 1);
   EXPECT_FALSE(fs::exists(scratch.File("x.png")));
+  // Inside a byte the sprite as it is cannot be drawn: that takes the pre-shifted copies.
+  const ToolRun insideAByte =
+      RunTool(scratch, {"show", "--mode", "16", "--at", "1,0", Ship(), "-o", "x.png"});
+  EXPECT_EQ(insideAByte.status, 1);
+  EXPECT_NE(insideAByte.err.find("--shifts"), std::string::npos) << insideAByte.err;
 }
 
 }  // namespace

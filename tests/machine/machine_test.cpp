@@ -4,6 +4,7 @@
 // do.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -88,14 +89,16 @@ TEST_P(ShowOnTheMachine, TheScreenIsTheDecodedSpriteOverTheBackgroundAtEveryPhas
   const std::array<int, 4> palette{1, 14, 10, 13};
   const Bitmap sprite = Decoded(cells, palette);
   TvcMachine machine;
-  for (int phase = 0; phase < perByte; ++phase) {
+  // Phase 0 twice: the sprite as it is, and its pre-shifted copy s0.
+  for (int phase = -1; phase < perByte; ++phase) {
     SCOPED_TRACE("phase " + std::to_string(phase));
     ShowRequest request;
+    request.preShifted = phase >= 0;
     request.cells = cells;
-    request.x = 61 * perByte - 4 * perByte + phase;  // near the right edge
+    request.x = 57 * perByte + std::max(phase, 0);  // near the right edge
     request.y = 233;                                 // the last rows of the screen
     request.routine = c.routine;
-    request.background = RandomVideo(99u + static_cast<unsigned>(phase));
+    request.background = RandomVideo(99u + static_cast<unsigned>(phase + 1));
     request.palette = palette;
     // The background as the machine shows it, drawn by nothing but the video chip.
     machine.Video().assign(request.background.begin(), request.background.end());
@@ -209,12 +212,18 @@ TEST(TvcMachinePorts, ModePaletteBorderAndPagingActAsTheHardwareDoes) {
   EXPECT_EQ(wide.DisplayColor(4, 1), TvcRgb(0));
 }
 
-TEST(ShowSprite, RefusesASpriteThatDoesNotFitOnTheScreen) {
+TEST(ShowSprite, RefusesASpriteOffTheScreenOrInsideAByteWithoutCopies) {
   TvcMachine machine;
   ShowRequest request;
   request.cells = Cells(kGraphics16, {{9, 10, 11}});
-  request.x = 126;  // two bytes from byte 63
+  request.x = 1;
   EXPECT_THROW(ShowSprite(machine, request), KorvantaError);
+  request.preShifted = true;
+  EXPECT_NO_THROW(ShowSprite(machine, request));
+  request.x = 124;  // three bytes from byte 62
+  EXPECT_THROW(ShowSprite(machine, request), KorvantaError);
+  request.preShifted = false;
+  EXPECT_NO_THROW(ShowSprite(machine, request));
   request.x = 124;
   request.y = 240;
   EXPECT_THROW(ShowSprite(machine, request), KorvantaError);
