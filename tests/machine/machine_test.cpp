@@ -13,6 +13,8 @@
 #include "convert/tvc_colors.h"
 #include "core/errors.h"
 #include "extras/decode.h"
+#include "extras/draw_code.h"
+#include "extras/z80_code.h"
 #include "extras/sprite_cells.h"
 #include "machine/sprite_show.h"
 #include "machine/tvc_machine.h"
@@ -180,6 +182,28 @@ TEST(CycleCount, EqualsTheInstructionTimingsAddedByHand) {
   EXPECT_TRUE(blitted.masked);
   EXPECT_EQ(blitted.tStates,
             11 + 11 + (7 + 7 + 6 + 7 + 6 + 7 + 4 + 8) + 10 + 4 + 7 + 4 + 12 + 10 + 4 + 7 + 10);
+}
+
+// A compiled routine runs straight through: its count is the sum of its instructions' timings.
+TEST(CycleCount, OfACompiledRoutineIsTheSumOfItsInstructions) {
+  for (const int mode : {kGraphics2, kGraphics4, kGraphics16}) {
+    for (const bool preShifted : {false, true}) {
+      SCOPED_TRACE("mode " + std::to_string(mode) + (preShifted ? " shifted" : ""));
+      const SpriteCells cells = RandomCells(mode, 19, 9, true, 5u);
+      const PackedSprite sprite = PackCells(preShifted ? ShiftedCells(cells, 1) : cells);
+      const Z80Routine routine = DrawRoutine(
+          sprite, "T", mode == kGraphics16 && !preShifted ? RoutineLayout::Classic
+                                                          : RoutineLayout::Fast);
+      long sum = 0;
+      for (const Z80Instruction& instruction : routine.code) sum += InstructionTStates(instruction.op);
+      TvcMachine machine;
+      ShowRequest request;
+      request.cells = cells;
+      request.x = preShifted ? 1 : 0;
+      request.preShifted = preShifted;
+      EXPECT_EQ(ShowSprite(machine, request).tStates, sum);
+    }
+  }
 }
 
 TEST(TvcMachinePorts, ModePaletteBorderAndPagingActAsTheHardwareDoes) {
