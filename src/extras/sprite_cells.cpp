@@ -29,7 +29,8 @@ SpriteCells CellsOfPicture(const Bitmap& source, const PackingContext& context, 
         if (context.graphicsMode == kGraphics4 && (value < 0 || value > 3)) value = 0;
         transparent = withMask && value == 0;
       }
-      cells.values[cells.Index(x, y)] = transparent ? 0 : value;
+      // A transparent pixel keeps its value: a background made of the picture shows it.
+      cells.values[cells.Index(x, y)] = value;
       cells.transparent[cells.Index(x, y)] = transparent ? 1 : 0;
     }
   }

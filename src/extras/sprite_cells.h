@@ -16,7 +16,8 @@ struct SpriteCells {
   int width = 0;
   int height = 0;
   // Row after row: the value PixelBits takes (a colour in Graphics 16, a palette slot in
-  // Graphics 4, dark 0 / light 15 in Graphics 2), and whether the pixel is transparent.
+  // Graphics 4, dark 0 / light 15 in Graphics 2), and whether the pixel is transparent (its
+  // value then counts only where the cells are drawn opaque, as a background).
   std::vector<int> values;
   std::vector<std::uint8_t> transparent;
 

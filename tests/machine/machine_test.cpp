@@ -236,6 +236,18 @@ TEST(TvcMachinePorts, ModePaletteBorderAndPagingActAsTheHardwareDoes) {
   EXPECT_EQ(wide.DisplayColor(4, 1), TvcRgb(0));
 }
 
+// A background picture shows every pixel, the transparent colour's too.
+TEST(ShowSprite, ABackgroundKeepsThePixelsOfTheTransparentColour) {
+  Bitmap picture(2, 1, PixelFormat::TrueColor24);
+  picture.SetPixel(0, 0, TvcRgb(5));
+  picture.SetPixel(1, 0, TvcRgb(9));
+  PackingContext context;
+  context.graphicsMode = kGraphics16;
+  context.transparentColor = 5;
+  const std::vector<std::uint8_t> video = BackgroundBytes(CellsOfPicture(picture, context, false));
+  EXPECT_EQ(video[0], PixelBits(1, 5, false, kGraphics16, -1) | PixelBits(2, 9, false, kGraphics16, -1));
+}
+
 TEST(ShowSprite, RefusesASpriteOffTheScreenOrInsideAByteWithoutCopies) {
   TvcMachine machine;
   ShowRequest request;
