@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "convert/colour_names.h"
+#include "cli/machine_commands.h"
 #include "convert/best_palette.h"
 #include "convert/colour_match.h"
 #include "convert/conversion.h"
@@ -113,8 +114,10 @@ enum CommandBit : unsigned {
   kColours = 1u << 7,
   kDecode = 1u << 8,
   kUnpacker = 1u << 9,
+  kBlitter = 1u << 10,
+  kShow = 1u << 11,
 };
-constexpr unsigned kPictureCommands = kSave | kExportBmp | kDrawCode | kCharDefs | kInfo;
+constexpr unsigned kPictureCommands = kSave | kExportBmp | kDrawCode | kCharDefs | kInfo | kShow;
 constexpr unsigned kAll = ~0u;
 
 struct Option {
@@ -127,11 +130,13 @@ struct Option {
 
 const std::vector<Option>& Options() {
   static const std::vector<Option> options = {
-      {"--mode", "2|4|16", kPictureCommands | kDecode, "grafikus mód (alapértelmezés: 4)",
+      {"--mode", "2|4|16", kPictureCommands | kDecode | kBlitter,
+       "grafikus mód (alapértelmezés: 4; draw-code: 16)",
        [](CliOptions& o, const std::string& v) {
          o.settings.graphicsMode = OneOf("--mode", v, {"2", "4", "16"});
+         o.modeGiven = true;
        }},
-      {"--format", "inc|bin|maskbin|c", kSave | kDecode,
+      {"--format", "inc|bin|maskbin|c", kSave | kDecode | kBlitter,
        "fájltípus (save: alapértelmezés: inc; decode: bin, maskbin, trse, inc vagy c, "
        "alapértelmezés a fájl kiterjesztéséből: .inc inc, .h c, más bin)",
        [](CliOptions& o, const std::string& v) {
@@ -150,7 +155,7 @@ const std::vector<Option>& Options() {
        }},
       {"--trse", "", kSave, "a TRSE játékmotor elrendezése (a --format maskbin-nel jár)",
        [](CliOptions& o, const std::string&) { o.trse = true; }},
-      {"--syntax", "pasmo|colon|sdas", kSave | kDrawCode | kTunnel | kUnpacker,
+      {"--syntax", "pasmo|colon|sdas", kSave | kDrawCode | kTunnel | kUnpacker | kBlitter,
        "assembler nyelvjárás: pasmo (alapértelmezés), colon (z80asm, sjasmplus), sdas (sdasz80)",
        [](CliOptions& o, const std::string& v) {
          o.settings.asmSyntax = OneOf("--syntax", v, {"pasmo", "colon", "sdas"});
@@ -165,7 +170,8 @@ const std::vector<Option>& Options() {
        [](CliOptions& o, const std::string&) { o.settings.compressBundle = true; }},
       {"--fast", "", kUnpacker, "unpacker: a gyors (nagyobb) változat",
        [](CliOptions& o, const std::string&) { o.fastUnpacker = true; }},
-      {"--mask", "", kSave | kDecode, "mentés maszkkal",
+      {"--mask", "", kSave | kDecode | kDrawCode | kBlitter | kShow,
+       "mentés maszkkal (draw-code, show: Graphics 4 és 2 a maszkolt képpontokat kihagyja)",
        [](CliOptions& o, const std::string&) { o.settings.withMask = true; }},
       {"--one-file", "", kSave, "mentés 1 fájlba",
        [](CliOptions& o, const std::string&) { o.settings.saveToOneBinFile = true; }},
@@ -297,6 +303,30 @@ const std::vector<Option>& Options() {
       {"--deps", "FILE", kSave | kExportBmp | kDrawCode | kCharDefs | kDecode,
        "Makefile függőségi sor a FILE fájlba (\"-\": a standard kimenetre)",
        [](CliOptions& o, const std::string& v) { o.deps = v; }},
+      {"--shifts", "", kDrawCode | kShow,
+       "minden bájton belüli képpont-helyzethez egy eltolt másolat (2, 4 vagy 8) és a "
+       "táblájuk; show: ezekkel rajzol, bármely x-nél",
+       [](CliOptions& o, const std::string&) { o.settings.preShifted = true; }},
+      {"--flip", "h|v|hv", kDrawCode, "tükrözött másolat is: vízszintes, függőleges vagy mindkettő",
+       [](CliOptions& o, const std::string& v) {
+         o.settings.flip = std::vector<std::string>{"h", "v", "hv"}[static_cast<std::size_t>(
+             OneOf("--flip", v, {"h", "v", "hv"}))];
+       }},
+      {"--at", "X,Y", kShow, "show: az első sprite helye (a mód képpontjaiban, sor)",
+       [](CliOptions& o, const std::string& v) {
+         const std::size_t comma = v.find(',');
+         if (comma == std::string::npos) throw UsageError{"--at: X,Y kell, nem '" + v + "'"};
+         o.at = {IntIn("--at", v.substr(0, comma), 0, 511, "X,Y a képernyőn"),
+                 IntIn("--at", v.substr(comma + 1), 0, 239, "X,Y a képernyőn")};
+       }},
+      {"--background", "PICTURE", kShow, "show: a sprite-ok alatti kép",
+       [](CliOptions& o, const std::string& v) { o.background = v; }},
+      {"--border", "C", kShow, "show: a keret és az üres képernyő színe",
+       [](CliOptions& o, const std::string& v) { o.border = ColourValue("--border", v); }},
+      {"--routine", "compiled|blitter", kShow, "show: a rajzoló rutin (alapértelmezés: compiled)",
+       [](CliOptions& o, const std::string& v) {
+         o.blitter = OneOf("--routine", v, {"compiled", "blitter"}) == 1;
+       }},
       {"--help", "", kAll, "ez a szöveg (parancs után: a parancsé)",
        [](CliOptions& o, const std::string&) { o.help = true; }},
       {"--version", "", kAll, "a verzió",
@@ -467,7 +497,8 @@ const std::vector<Command>& Commands() {
       {"export-bmp", kExportBmp, Pictures::One, true, "FILE -o OUT",
        "az átalakított kép mentése BMP-ként", RunOnPictures<ExportBmp>},
       {"draw-code", kDrawCode, Pictures::Many, true, "FILE... -o OUT",
-       "Z80 kirajzoló rutinok (Graphics 16, --transparent)", RunOnPictures<SaveDrawCode>},
+       "Z80 kirajzoló rutinok (Graphics 16, --transparent; --mode 4|2 a --mask-kal)",
+       RunOnPictures<SaveDrawCode>},
       {"char-defs", kCharDefs, Pictures::Many, true, "FILE... -o OUT",
        "TVC BASIC karakterdefiníciók", RunOnPictures<SaveCharDefs>},
       {"tunnel", kTunnel, Pictures::None, false, "[-o OUT]",
@@ -505,6 +536,49 @@ const std::vector<Command>& Commands() {
          file.Close();
          ui.FileWritten(*options.output);
          ui.ShowStatus(FileNameOf(*options.output) + " mentése kész.");
+       }},
+      {"blitter", kBlitter, Pictures::None, false, "[-o OUT]",
+       "Z80 rutin, amely --format bin vagy maskbin adatot rajzol bármely bájthoz "
+       "(alapértelmezés: standard kimenet)",
+       [](const CliOptions& options, Run& run, CliUserInterface& ui, std::ostream& out) {
+         const std::string text = BlitterText(options.decodeFormat, run.settings);
+         if (!options.output) {
+           out << text;
+           return;
+         }
+         TextFile file;
+         file.Open(*options.output);
+         file.WriteLine(text.substr(0, text.size() - 1));
+         file.Close();
+         ui.FileWritten(*options.output);
+         ui.ShowStatus(FileNameOf(*options.output) + " mentése kész.");
+       }},
+      {"show", kShow, Pictures::Many, true, "PICTURE... -o SCREEN.png",
+       "a képek kirajzolása a rutinjaikkal az emulált TVC-n; a képernyő PNG-ként, minden "
+       "rutin bájtjai és T-ciklusai",
+       [](const CliOptions& options, Run& run, CliUserInterface& ui, std::ostream&) {
+         ShowOptions show;
+         show.pictures = options.files;
+         show.output = *options.output;
+         show.x = options.at[0];
+         show.y = options.at[1];
+         show.blitter = options.blitter;
+         show.preShifted = options.settings.preShifted;
+         show.background = options.background;
+         show.border = options.border;
+         const OpenPicture open = [&](const std::string& file, ConverterState& state,
+                                      Settings& settings) {
+           Run one{state, settings};
+           if (!OpenSelection(one.state, one.settings, ui, {file}) ||
+               !ApplyPaletteOptions(options, one, ui)) {
+             ui.MarkFailed();
+             return false;
+           }
+           state = one.state;
+           settings = one.settings;
+           return true;
+         };
+         if (!ShowOnScreen(show, run.state, run.settings, open, ui)) ui.MarkFailed();
        }},
       {"colours", kColours, Pictures::None, false, "",
        "a színopciók által elfogadott színnevek és számok",
@@ -653,10 +727,6 @@ CliOptions ParseArguments(const std::vector<std::string>& args) {
     throw UsageError{name + ": egy képet kér"};
   // An option the command has no use for is a mistake in the command line, not a wish to
   // ignore: it is named rather than passed over.
-  const auto isGiven = [&](std::string_view option) {
-    return std::any_of(given.begin(), given.end(),
-                       [option](const Option* o) { return o->name == option; });
-  };
   for (const Option* option : given) {
     if ((option->commands & c.bit) == 0) {
       throw UsageError{std::string(option->name) +
@@ -664,8 +734,6 @@ CliOptions ParseArguments(const std::vector<std::string>& args) {
     }
   }
   const int mode = options.settings.graphicsMode;
-  if (c.bit == kDrawCode && isGiven("--mode") && mode != kGraphics16)
-    throw UsageError{"--mode: a kirajzoló rutinok Graphics 16-hoz készülnek"};
   if (c.bit != kDecode) {
     if (options.paletteAuto && mode == kGraphics16)
       throw UsageError{"--palette-auto: csak Graphics 4-ben és 2-ben"};
@@ -680,7 +748,7 @@ CliOptions ParseArguments(const std::vector<std::string>& args) {
   const bool binarySave =
       c.bit == kSave && LayoutFor(options.settings.exportMode, options.trse).binary;
   if (options.output && *options.output == "-" &&
-      (binarySave || c.bit & (kExportBmp | kColourSample | kDecode)))
+      (binarySave || c.bit & (kExportBmp | kColourSample | kDecode | kShow)))
     throw UsageError{"-o -: csak szöveges kimenet mehet a standard kimenetre"};
   if (options.outDir && !binarySave) throw UsageError{"--out-dir: csak bináris mentéshez"};
   // A Makefile line names the file written; standard output has no name to give it.
@@ -707,6 +775,10 @@ CliOptions ParseArguments(const std::vector<std::string>& args) {
   if (c.bit == kDecode && packing && DecodeFormat(options) != "bin" &&
       DecodeFormat(options) != "maskbin")
     throw UsageError{"decode --compress zx0: csak --format bin vagy maskbin"};
+  if (c.bit == kBlitter && options.decodeFormat != "bin" && options.decodeFormat != "maskbin")
+    throw UsageError{"blitter: --format bin vagy maskbin lehet, nem '" + options.decodeFormat + "'"};
+  if (options.background && options.border)
+    throw UsageError{"a --background és a --border kizárja egymást"};
   return options;
 }
 
@@ -871,8 +943,8 @@ int Execute(CliOptions options, Language language, std::ostream& out, std::ostre
       }
     }
   }
-  // The drawing routines are Graphics 16 whatever the mode.
-  if (command.bit == kDrawCode) run.settings.graphicsMode = kGraphics16;
+  // The drawing routines are Graphics 16 unless a mode is asked for.
+  if (command.bit == kDrawCode && !options.modeGiven) run.settings.graphicsMode = kGraphics16;
   CliUserInterface ui(status, err, output, options.quiet);
   ui.SetLanguage(language);
   if (toStandardOutput) ui.ShowFileAs(FileNameOf(toStandardOutput->Path()), "-");

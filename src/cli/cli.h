@@ -35,6 +35,11 @@ struct CliOptions {
   std::vector<int> colours;          // decode: the colours of the pixel values
   int width = 0;                     // decode: the picture's width in pixels
   bool fastUnpacker = false;         // unpacker: the fast variant
+  bool modeGiven = false;            // --mode was given (draw-code is Graphics 16 without it)
+  std::array<int, 2> at{0, 0};       // show: the first sprite's position
+  std::optional<std::string> background;  // show: a background picture
+  std::optional<int> border;              // show: the border and empty screen's colour
+  bool blitter = false;                   // show: --routine blitter
   bool help = false;
   bool version = false;
 };

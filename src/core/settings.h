@@ -66,6 +66,10 @@ struct Settings {
   // their offsets, or with compressBundle the whole file as one stream.
   int compression = kCompressNone;
   bool compressBundle = false;
+  // Drawing routines: one pre-shifted copy per pixel position inside a byte (2, 4 or 8), and
+  // the mirrored copy ("h", "v", "hv"; empty: none).
+  bool preShifted = false;
+  std::string flip;
 };
 
 inline constexpr int kSpriteNameMaxLength = 20;

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
+#include <map>
 #include <optional>
 
-#include "convert/classify.h"
 #include "convert/conversion.h"
 #include "convert/load_picture.h"
 #include "core/file_output.h"
@@ -14,110 +15,147 @@
 #include "export/labels.h"
 #include "export/save_driver.h"
 #include "export/sprite_names.h"
-#include "image/pixel_source.h"
 
 namespace korvanta {
 namespace {
 
 constexpr int kVideoRowStride = 64;
-constexpr int kLabelWidth = 20;
 
-class RoutineWriter {
- public:
-  RoutineWriter(TextFile& textOut, const AsmDialect& dialect)
-      : textOut_(textOut), dialect_(dialect) {}
+std::string ModeWords(int graphicsMode) {
+  return graphicsMode == kGraphics2 ? "Graphics 2" : graphicsMode == kGraphics4 ? "Graphics 4"
+                                                                              : "Graphics 16";
+}
 
-  void Line(const std::string& label, const std::string& text) {
-    const std::string field = label.empty() ? label : label + std::string(dialect_.labelSuffix);
-    textOut_.WriteLine(PadRight(field, kLabelWidth) + text);
+// The two masks met most often among the bytes that are merged, each when it is met often
+// enough that loading it into a register pays (LD BC,nn costs 10, AND r saves 3 a byte).
+std::pair<int, int> RegisterMasks(const PackedSprite& sprite) {
+  std::map<int, int> counts;
+  for (const std::uint8_t mask : sprite.mask) {
+    if (mask != 0 && mask != 0xFF) ++counts[mask];
   }
-  // An immediate operand in the dialect's form.
-  std::string Value(int value) const {
-    return std::string(dialect_.immediate) + std::to_string(value);
+  std::vector<std::pair<int, int>> byCount;  // count, mask
+  for (const auto& [mask, count] : counts) {
+    if (count >= 4) byCount.emplace_back(count, mask);
   }
-  void Line(const std::string& text) { Line(std::string(), text); }
-
-  // Keeps the screen bits under mask and lays the sprite bits over them.
-  void MaskedStore(int mask, int sprite) {
-    Line(" LD A," + Value(mask));
-    Line(" AND (HL)");
-    Line(" OR " + Value(sprite));
-    Line(" LD (HL),A");
-  }
-
- private:
-  TextFile& textOut_;
-  const AsmDialect& dialect_;
-};
-
-// The TVC colour of a pixel: 24-bit pixels are classified, a 4-bit pixel's index is its colour.
-int PixelColor(const Bitmap& source, int x, int y, const PackingContext& context) {
-  if (source.Format() == PixelFormat::Indexed4) return ReadRawIndex(source, x, y);
-  return ClassifyColor(ReadRgbPixel(source, x, y), context.tolerances);
+  std::sort(byCount.begin(), byCount.end(), std::greater<>());
+  const int b = byCount.size() > 0 ? byCount[0].second : -1;
+  const int c = byCount.size() > 1 ? byCount[1].second : -1;
+  return {b, c};
 }
 
 }  // namespace
 
-void WriteDrawCode(TextFile& textOut, const Bitmap& source, const std::string& name,
-                   const PackingContext& context, int syntax) {
-  // name is already a label: the routine's label is built around it.
-  // A picture with alpha is transparent where its alpha says (and every colour is drawn);
-  // one without, where its colour is the transparent colour.
-  const bool alpha = source.HasAlpha();
-  const int transparent = alpha ? -1 : context.transparentColor;
-  const int width = source.Width();
-  const int bytesPerRow = BytesPerRow(width, kGraphics16);
+Z80Routine DrawRoutine(const PackedSprite& sprite, const std::string& name, RoutineLayout layout) {
   const std::string label = "DRAW_" + name + "_SPR";
-  struct Pixel {
-    int color;
-    bool clear;
-  };
-  auto pixel = [&](int x, int y) {
-    if (alpha && source.IsTransparent(x, y)) return Pixel{0, true};
-    const int color = PixelColor(source, x, y, context);
-    return Pixel{color, color == transparent};
-  };
-  auto spriteBits = [&](int position, const Pixel& p) {
-    return p.clear ? 0 : static_cast<int>(PixelBits(position, p.color, false, kGraphics16, -1));
-  };
-  auto maskBits = [&](int position, const Pixel& p) {
-    return p.clear ? static_cast<int>(PixelOwnBits(position, kGraphics16)) : 0;
-  };
-
-  RoutineWriter out(textOut, DialectOf(syntax));
-  out.Line(" ;{" + label);
-  // sdasz80 takes the video position from the program it is linked into.
-  if (syntax == kAsmSdas) out.Line(" .globl SPRITE_VRAM_POS");
-  out.Line(label, " LD HL,(SPRITE_VRAM_POS)");
-  out.Line(" LD DE," + out.Value(kVideoRowStride - bytesPerRow));
-  for (int y = 0; y < source.Height(); ++y) {
-    int x = 0;
-    for (; x + 1 < width; x += 2) {
-      const Pixel left = pixel(x, y);
-      const Pixel right = pixel(x + 1, y);
-      const int sprite = spriteBits(1, left) + spriteBits(2, right);
-      const int mask = maskBits(1, left) + maskBits(2, right);
-      if (!left.clear && !right.clear) {
-        out.Line(" LD (HL)," + out.Value(sprite));
-      } else if (!left.clear || !right.clear) {
-        out.MaskedStore(mask, sprite);
-      }
-      out.Line(" INC HL");
-    }
-    // The last pixel of an odd row owns only the left half of its video byte: the right half
-    // belongs to whatever lies beside the sprite and is kept. Stepping over this byte too keeps
-    // every row at the 64-byte stride that the LD DE value assumes.
-    if (x < width) {
-      const Pixel left = pixel(x, y);
-      const int keptRightHalf = 85;
-      const int mask = keptRightHalf + maskBits(1, left);
-      if (mask != 255) out.MaskedStore(mask, spriteBits(1, left));  // 255: nothing to draw
-      out.Line(" INC HL");
-    }
-    out.Line(" ADD HL,DE");
+  const bool classic = layout == RoutineLayout::Classic;
+  const int bytesPerRow = sprite.bytesPerRow;
+  Z80Routine routine;
+  routine.Comment("{" + label);
+  if (!classic) {
+    routine.Comment(" " + ModeWords(sprite.graphicsMode) + ", " + std::to_string(bytesPerRow) +
+                    (bytesPerRow == 1 ? " byte" : " bytes") + " a row, " +
+                    std::to_string(sprite.height) + (sprite.height == 1 ? " row" : " rows"));
+    routine.Comment(" In: the word SPRITE_VRAM_POS holds the video address of the top left byte");
+    routine.Comment(" (video memory paged in at 8000h: 8000h + 64 * line + byte column).");
+    routine.Comment(" Uses A, B, C, D, E, H, L; a row must not pass the screen's right edge.");
   }
-  out.Line(" RET");
-  out.Line(" ;} end of " + label);
+  // sdasz80 takes the video position from the program it is linked into.
+  routine.AddSymbol(Z80Op::Global, kSpriteVramPos);
+  routine.Label(label).AddSymbol(Z80Op::LdHlInd, kSpriteVramPos);
+  // Classic rows step over every byte, fast rows stop on their last one.
+  routine.Add(Z80Op::LdDeNN, kVideoRowStride - (classic ? bytesPerRow : bytesPerRow - 1));
+  std::pair<int, int> registers{-1, -1};
+  if (!classic) {
+    registers = RegisterMasks(sprite);
+    if (registers.first >= 0) {
+      routine.Add(Z80Op::LdBcNN, registers.first * 256 + std::max(registers.second, 0));
+    }
+  }
+  for (int y = 0; y < sprite.height; ++y) {
+    for (int b = 0; b < bytesPerRow; ++b) {
+      const std::size_t at = static_cast<std::size_t>(y * bytesPerRow + b);
+      const int mask = sprite.mask[at];
+      const int bits = sprite.sprite[at];
+      if (mask == 0) {
+        routine.Add(Z80Op::LdIndHlN, bits);
+      } else if (mask != 0xFF && classic) {
+        // Keeps the screen bits under the mask and lays the sprite bits over them.
+        routine.Add(Z80Op::LdAN, mask).Add(Z80Op::AndIndHl).Add(Z80Op::OrN, bits);
+        routine.Add(Z80Op::LdIndHlA);
+      } else if (mask != 0xFF) {
+        routine.Add(Z80Op::LdAIndHl);
+        if (mask == registers.first)
+          routine.Add(Z80Op::AndB);
+        else if (mask == registers.second)
+          routine.Add(Z80Op::AndC);
+        else
+          routine.Add(Z80Op::AndN, mask);
+        if (bits != 0) routine.Add(Z80Op::OrN, bits);
+        routine.Add(Z80Op::LdIndHlA);
+      }
+      if (classic)
+        routine.Add(Z80Op::IncHl);
+      else if (b + 1 < bytesPerRow)
+        routine.Add(Z80Op::IncL);
+    }
+    if (classic || y + 1 < sprite.height) routine.Add(Z80Op::AddHlDe);
+  }
+  routine.Add(Z80Op::Ret);
+  routine.Comment("} end of " + label);
+  return routine;
+}
+
+std::vector<NamedSprite> SpriteCopies(const SpriteCells& cells, const std::string& name,
+                                      bool preShifted, Flip flip) {
+  std::vector<std::pair<std::string, SpriteCells>> turned{{name, cells}};
+  if (flip != Flip::None) turned.emplace_back(name + FlipSuffix(flip), FlippedCells(cells, flip));
+  std::vector<NamedSprite> copies;
+  for (const auto& [turnedName, turnedCells] : turned) {
+    if (!preShifted) {
+      copies.push_back({turnedName, PackCells(turnedCells)});
+      continue;
+    }
+    for (int phase = 0; phase < ShiftPhases(cells.graphicsMode); ++phase) {
+      copies.push_back({turnedName + "_s" + std::to_string(phase),
+                        PackCells(ShiftedCells(turnedCells, phase))});
+    }
+  }
+  return copies;
+}
+
+Z80Routine DrawRoutines(const SpriteCells& cells, const std::string& name, bool preShifted,
+                        Flip flip) {
+  const RoutineLayout layout = cells.graphicsMode == kGraphics16 && !preShifted && flip == Flip::None
+                                   ? RoutineLayout::Classic
+                                   : RoutineLayout::Fast;
+  const std::vector<NamedSprite> copies = SpriteCopies(cells, name, preShifted, flip);
+  Z80Routine all;
+  for (const NamedSprite& copy : copies) {
+    const Z80Routine one = DrawRoutine(copy.sprite, copy.name, layout);
+    all.code.insert(all.code.end(), one.code.begin(), one.code.end());
+  }
+  if (preShifted) {
+    // The routine of phase p (the sprite's x modulo the pixels of a byte) is word p.
+    const int phases = ShiftPhases(cells.graphicsMode);
+    for (std::size_t start = 0; start < copies.size(); start += static_cast<std::size_t>(phases)) {
+      const std::string& first = copies[start].name;
+      all.Comment(" the routine of each pixel phase, by x modulo " + std::to_string(phases));
+      all.Label(first.substr(0, first.size() - 3) + "_shifts");
+      for (int phase = 0; phase < phases; ++phase) {
+        all.AddSymbol(Z80Op::Word,
+                      "DRAW_" + copies[start + static_cast<std::size_t>(phase)].name + "_SPR");
+      }
+    }
+  }
+  return all;
+}
+
+void WriteDrawCode(TextFile& textOut, const Bitmap& source, const std::string& name,
+                   const PackingContext& context, int syntax, bool withMask, bool preShifted,
+                   Flip flip) {
+  // name is already a label: the routine's label is built around it.
+  WriteZ80Text(textOut, DrawRoutines(CellsOfPicture(source, context, withMask), name, preShifted, flip),
+               syntax);
 }
 
 void SaveDrawCode(ConverterState& state, Settings& settings, UserInterface& ui) {
@@ -132,8 +170,7 @@ void SaveDrawCode(ConverterState& state, Settings& settings, UserInterface& ui) 
     const std::optional<std::string> path = AskOutputFile(
         state, ui, SaveDialogKind::Sprite, GetSpriteName(settings.spriteName), ".asm");
     if (!path) return;
-    PackingContext context = MakePackingContext(state, settings);
-    context.graphicsMode = kGraphics16;
+    const PackingContext context = MakePackingContext(state, settings);
     TextFile textOut;  // abandoned on the way out of a failure: the target stays as it was
     textOut.Open(*path);
     // The picture already loaded is the first routine even when no selection was recorded.
@@ -145,7 +182,8 @@ void SaveDrawCode(ConverterState& state, Settings& settings, UserInterface& ui) 
       const std::string name =
           i == 0 ? settings.spriteName : settings.spriteName + std::to_string(i);
       WriteDrawCode(textOut, state.source, labels.Take(MakeLabel(name)), context,
-                    settings.asmSyntax);
+                    settings.asmSyntax, settings.withMask, settings.preShifted,
+                    FlipByName(settings.flip));
     }
     textOut.Close();
     batch.Commit();

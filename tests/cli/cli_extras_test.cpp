@@ -53,7 +53,7 @@ TEST(CliExtras, TunnelAndColourSampleWriteTheirDefaultFilesInTheWorkingFolder) {
   EXPECT_EQ(ReadWholeFile(scratch.File("c2.bmp")), ReadWholeFile(scratch.File("TVC-szinek.bmp")));
 }
 
-TEST(CliExtras, DrawCodeNamesLaterPicturesByTitle) {
+TEST(CliExtras, DrawCodeIsGraphics16WithoutModeAndNamesLaterPicturesByTitle) {
   Scratch scratch;
   fs::copy_file(Golden("draw_code_ship", "Ship.bmp"), scratch.File("enemy.bmp"));
   const ToolRun run =

@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "--palette-auto: for Graphics 4 and 2 only"},
         UsageCase{{"save", "--mode", "2", "--palette-file", "p.pal", "a.bmp"},
                   "--palette-file: for Graphics 4 only"},
-        UsageCase{{"draw-code", "--mode", "4", "a.bmp", "-o", "a.asm"}, "Graphics 16"}));
+        UsageCase{{"save", "--shifts", "a.bmp"}, "--shifts: this option does not apply"}));
 
 TEST(Cli, HelpAndVersionGoToStandardOutput) {
   const CliResult help = RunTool({"--help"});

@@ -1,0 +1,103 @@
+#include "cli/machine_commands.h"
+
+#include <cstdio>
+
+#include "convert/load_picture.h"
+#include "convert/packing.h"
+#include "core/errors.h"
+#include "export/sprite_names.h"
+#include "extras/blitter.h"
+#include "extras/sprite_cells.h"
+#include "extras/z80_code.h"
+#include "image/png_writer.h"
+#include "machine/sprite_show.h"
+#include "machine/tvc_machine.h"
+
+namespace korvanta::cli {
+namespace {
+
+// The TVC colours of the palette registers for the converted picture: Graphics 4 its palette
+// slots, Graphics 2 its pair (black and white unless chosen).
+std::array<int, 4> PaletteOf(const ConverterState& state, const Settings& settings) {
+  std::array<int, 4> palette{0, 15, 10, 13};
+  if (settings.graphicsMode == kGraphics4) {
+    for (std::size_t k = 0; k < 4; ++k)
+      if (state.paletteSlots[k] >= 0 && state.paletteSlots[k] <= 15)
+        palette[k] = state.paletteSlots[k];
+  } else if (settings.graphicsMode == kGraphics2) {
+    if (settings.graphics2Colors[0] >= 0) palette[0] = settings.graphics2Colors[0];
+    if (settings.graphics2Colors[1] >= 0) palette[1] = settings.graphics2Colors[1];
+  }
+  return palette;
+}
+
+}  // namespace
+
+std::string BlitterText(const std::string& format, const Settings& settings) {
+  const bool masked = format == "maskbin" || settings.withMask;
+  return Z80Text(BlitterRoutine(masked ? BlitterKind::Masked : BlitterKind::Plain,
+                                settings.graphicsMode),
+                 settings.asmSyntax);
+}
+
+bool ShowOnScreen(const ShowOptions& options, const ConverterState& state,
+                  const Settings& settings, const OpenPicture& open, UserInterface& ui) {
+  const int mode = settings.graphicsMode;
+  TvcMachine machine;
+  ShowRequest request;
+  request.x = options.x;
+  request.y = options.y;
+  request.routine = options.blitter ? RoutineKind::Blitter : RoutineKind::Compiled;
+  request.preShifted = options.preShifted;
+  if (options.border) {
+    request.border = *options.border;
+    request.background = PlainBackground(mode, *options.border);
+  }
+  bool backgroundPalette = false;
+  if (options.background) {
+    ConverterState backgroundState = state;
+    Settings backgroundSettings = settings;
+    if (!open(*options.background, backgroundState, backgroundSettings)) return false;
+    const PackingContext context = MakePackingContext(backgroundState, backgroundSettings);
+    request.background = BackgroundBytes(CellsOfPicture(backgroundState.source, context, false));
+    request.palette = PaletteOf(backgroundState, backgroundSettings);
+    backgroundPalette = true;
+  }
+  for (const std::string& file : options.pictures) {
+    ConverterState one = state;
+    Settings oneSettings = settings;
+    if (!open(file, one, oneSettings)) return false;
+    const PackingContext context = MakePackingContext(one, oneSettings);
+    request.cells = CellsOfPicture(one.source, context, oneSettings.withMask);
+    // The screen has one palette: the background's, else the first sprite's.
+    if (!backgroundPalette) {
+      request.palette = PaletteOf(one, oneSettings);
+      backgroundPalette = true;
+    }
+    ShowResult result;
+    try {
+      result = ShowSprite(machine, request);
+    } catch (const KorvantaError& error) {
+      ui.ShowError(FileNameOf(file) + ": " + error.Message());
+      return false;
+    }
+    char share[32];
+    std::snprintf(share, sizeof share, "%.1f",
+                  100.0 * static_cast<double>(result.tStates) / TvcMachine::kFrameTStates);
+    std::string line = FileNameOf(file) + ": " + std::to_string(result.codeBytes) + " bájt kód, ";
+    if (result.dataBytes > 0) line += std::to_string(result.dataBytes) + " bájt adat, ";
+    line += std::to_string(result.tStates) + " T-ciklus (a 50 Hz-es képkocka " + share + "%-a)";
+    ui.ShowStatus(line);
+    // The next sprite stands beside this one, a byte after its last one.
+    request.background = machine.Video();
+    request.background.resize(TvcMachine::kVideoBytes);
+    request.x += (BytesPerRow(request.cells.width, mode) + (options.preShifted ? 2 : 1)) *
+                 PixelsPerByte(mode);
+  }
+  WritePngFile(options.output, machine.RenderScreen());
+  ui.FileWritten(options.output);
+  ui.ShowStatus(FileNameOf(options.output) + " mentése kész.");
+  return true;
+}
+
+}  // namespace korvanta::cli
