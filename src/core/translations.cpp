@@ -403,6 +403,8 @@ constexpr Phrase kPhrases[] = {
     {" egy bájt belsejébe esik, ehhez eltolt másolatok kellenek (--shifts)",
      " lies inside a byte: that needs the pre-shifted copies (--shifts)"},
     {"a sprite nem fér a képernyőre itt: ", "the sprite does not fit on the screen at "},
+    {"Figyelem: a \"mentés maszkkal\" nincs bekapcsolva, ezért maszk nem készült, csak a sprite bájtjai.",
+     "Warning: \"save with mask\" is off, so no mask was written, only the sprite bytes."},
     // The pixel inspector: which test of the chain decided, named after its slider.
     {"Fekete korrekció: ", "Black correction: "},
     {"Sötétkék korrekció: ", "Dark blue correction: "},

@@ -419,6 +419,10 @@ void SaveBinaryFiles(ConverterState& state, Settings& settings, UserInterface& u
   }
   if (oneFile) out.Close();
   if (palette) WritePaletteFile(settings, ui, *palette);
+  // The mask + sprite file type without a mask writes the plain sprite bytes, as it always
+  // has; the user is told, since a mask was what the file type promised.
+  if (settings.exportMode == kExportMaskBin && !settings.withMask && !state.trseOutput)
+    ui.ShowStatus(kNoMaskWrittenNote);
 }
 
 std::string SaveQuestion(std::size_t fileCount, bool withMask) {

@@ -43,6 +43,9 @@ std::optional<std::string> AskOutputFile(const ConverterState& state, UserInterf
 
 inline constexpr const char* kNoPictureWarning = "Előbb nyiss meg egy képet!";
 inline constexpr const char* kSaveFailedSentence = "A TVC sprite mentése nem sikerült.";
+inline constexpr const char* kNoMaskWrittenNote =
+    "Figyelem: a \"mentés maszkkal\" nincs bekapcsolva, ezért maszk nem készült, csak a sprite "
+    "bájtjai.";
 // Followed by the file the user named for a binary save of several pictures.
 inline constexpr const char* kSeveralPicturesOneNamedFileWarning =
     "Több kép bináris mentése egy megnevezett fájlba csak a \"mentés 1 fájlba\" beállítással "

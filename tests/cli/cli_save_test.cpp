@@ -135,7 +135,11 @@ TEST_F(CliSave, UnreadablePictureIsNamedAndNothingIsSaved) {
   testing::WriteBytes(dir_ / "junk.bmp", Bytes{'B', 'M', 1, 2, 3});
   const CliRun run = RunTool(dir_, {"save", "--format", "maskbin", "a.bmp", "junk.bmp", "c.bmp"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "Betöltve: BMP 6x2 pixel, 4 bit, 3 db\na mentése kész.\nc mentése kész.\n");
+  // The mask + sprite file type without --mask is said to have written no mask.
+  EXPECT_EQ(run.out,
+            "Betöltve: BMP 6x2 pixel, 4 bit, 3 db\na mentése kész.\nc mentése kész.\n"
+            "Figyelem: a \"mentés maszkkal\" nincs bekapcsolva, ezért maszk nem készült, csak a "
+            "sprite bájtjai.\n");
   EXPECT_NE(run.err.find("junk.bmp"), std::string::npos) << run.err;
   EXPECT_EQ(dir_.Files(), (std::vector<std::string>{"a.bmp", "b.bmp", "c.bmp", "junk.bmp"}));
 }

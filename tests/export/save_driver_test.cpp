@@ -68,6 +68,10 @@ UiCall Failure(const std::string& kind, const std::string& message) {
 // A file that cannot be written is named in the user's words, without the kind's name.
 UiCall IoFailure(const std::string& message) { return {"message", kFailed + "\r" + message}; }
 const UiCall kRefusedB = {"error", shown::kWrongFormat + "b.bmp"};
+// The mask + sprite file type without a mask: the plain sprite bytes, and a word about it.
+const UiCall kNoMaskNote = {"status",
+                            "Figyelem: a \"mentés maszkkal\" nincs bekapcsolva, ezért maszk nem "
+                            "készült, csak a sprite bájtjai."};
 
 class SaveDriver : public ::testing::Test {
  protected:
@@ -214,7 +218,13 @@ std::vector<FileSetCase> FileSetCases() {
        {{"Hero.bin", kSpriteA + kMaskA + kSpriteC + kMaskC}},
        {Confirm(3, true), Status("a"), Status("Hero.bin"), kRefusedB, Status("c"),
         Status("Hero.bin")}},
-      {"maskbin", 2, false, false, false, {{"a.bin", kSpriteA}}, {Confirm(1, false), Status("a")}},
+      {"maskbin",
+       2,
+       false,
+       false,
+       false,
+       {{"a.bin", kSpriteA}},
+       {Confirm(1, false), Status("a"), kNoMaskNote}},
       {"maskbin_mask",
        2,
        true,
@@ -228,7 +238,7 @@ std::vector<FileSetCase> FileSetCases() {
        true,
        false,
        {{"Hero.bin", kSpriteA}},
-       {Confirm(1, false), Status("a")}},
+       {Confirm(1, false), Status("a"), kNoMaskNote}},
       {"maskbin_mask_onefile",
        2,
        true,
@@ -242,7 +252,7 @@ std::vector<FileSetCase> FileSetCases() {
        false,
        true,
        {{"a.bin", kSpriteA}, {"c.bin", kSpriteC}},
-       {Confirm(3, false), Status("a"), kRefusedB, Status("c")}},
+       {Confirm(3, false), Status("a"), kRefusedB, Status("c"), kNoMaskNote}},
       {"maskbin_three_mask",
        2,
        true,
@@ -256,7 +266,7 @@ std::vector<FileSetCase> FileSetCases() {
        true,
        true,
        {{"Hero.bin", kSpriteA + kSpriteC}},
-       {Confirm(3, false), Status("a"), kRefusedB, Status("c")}},
+       {Confirm(3, false), Status("a"), kRefusedB, Status("c"), kNoMaskNote}},
       {"maskbin_three_mask_onefile",
        2,
        true,
