@@ -18,20 +18,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The first two bytes choose the request; the rest is the file.
   DecodeRequest request;
   request.graphicsMode = data[0] % 3;
-  request.width = 1 + data[1] % 64;
+  request.width = data[1] % 65;  // 0: the layouts that say their own row size
   request.mask = (data[0] & 4) != 0;
-  request.layout = static_cast<SpriteFileLayout>((data[0] >> 3) % 4);
+  request.layout = static_cast<SpriteFileLayout>((data[0] >> 3) % 5);
   const std::vector<std::uint8_t> file(data + 2, data + size);
   try {
-    const SpriteBytes bytes = ReadSpriteBytes(file, request);
-    // No more rows than the data has bytes for (a text file spends at least two per byte).
-    if (bytes.bytesPerRow <= 0 || bytes.height < 0 ||
-        static_cast<std::uint64_t>(bytes.height) * static_cast<std::uint64_t>(bytes.bytesPerRow) >
-            file.size() + 3) {
-      std::abort();
+    const SpriteFile sprites = ReadSprites(file, request);
+    const std::vector<int> colours =
+        sprites.colours.empty() ? DefaultDecodeColours(request.graphicsMode) : sprites.colours;
+    for (const DecodedSprite& sprite : sprites.sprites) {
+      // Each sprite's bytes come from the file: no more of them than the file has bytes.
+      const SpriteBytes& bytes = sprite.bytes;
+      if (bytes.bytesPerRow <= 0 || bytes.height < 0 || bytes.sprite.size() > file.size() ||
+          bytes.mask.size() > file.size()) {
+        std::abort();
+      }
+      const Bitmap picture =
+          DecodeSpriteBytes(bytes, sprite.width, request.graphicsMode, colours, true);
+      if (picture.Width() != sprite.width || picture.Height() != bytes.height) std::abort();
     }
-    const Bitmap picture = DecodeSpriteBytes(bytes, request, true);
-    if (picture.Width() != request.width || picture.Height() != bytes.height) std::abort();
   } catch (const KorvantaError&) {
   }
   try {
