@@ -18,6 +18,8 @@
 #include "extras/draw_code.h"
 #include "extras/z80_code.h"
 
+#include "support/random_cells.h"
+
 namespace korvanta {
 namespace {
 
@@ -126,19 +128,8 @@ std::optional<Bytes> Assemble(const Z80Routine& routine, int syntax, std::size_t
 }
 
 SpriteCells Scattered(int mode, int width, int height) {
-  std::mt19937 random(static_cast<unsigned>(mode * 31 + width));
-  SpriteCells cells;
-  cells.graphicsMode = mode;
-  cells.width = width;
-  cells.height = height;
-  for (int i = 0; i < width * height; ++i) {
-    const int pick = static_cast<int>(random() % 16);
-    const bool transparent = random() % 3 == 0;
-    const int value = mode == kGraphics16 ? pick : mode == kGraphics4 ? pick % 4 : pick % 2 * 15;
-    cells.values.push_back(transparent ? 0 : value);
-    cells.transparent.push_back(transparent ? 1 : 0);
-  }
-  return cells;
+  return testing_support::RandomCells(mode, width, height, true,
+                                      static_cast<unsigned>(mode * 31 + width));
 }
 
 struct NamedRoutine {

@@ -19,25 +19,12 @@
 #include "machine/sprite_show.h"
 #include "machine/tvc_machine.h"
 
+#include "support/random_cells.h"
+
 namespace korvanta {
 namespace {
 
-// A fixed pseudo-random sprite: every value of the mode, some pixels transparent when masked.
-SpriteCells RandomCells(int mode, int width, int height, bool masked, unsigned seed) {
-  std::mt19937 random(seed);
-  SpriteCells cells;
-  cells.graphicsMode = mode;
-  cells.width = width;
-  cells.height = height;
-  for (int i = 0; i < width * height; ++i) {
-    const int pick = static_cast<int>(random() % 16);
-    const int value = mode == kGraphics16 ? pick : mode == kGraphics4 ? pick % 4 : (pick % 2) * 15;
-    const bool transparent = masked && random() % 3 == 0;
-    cells.values.push_back(transparent ? 0 : value);
-    cells.transparent.push_back(transparent ? 1 : 0);
-  }
-  return cells;
-}
+using testing_support::RandomCells;
 
 std::vector<std::uint8_t> RandomVideo(unsigned seed) {
   std::mt19937 random(seed);

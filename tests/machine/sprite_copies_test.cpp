@@ -10,23 +10,14 @@
 #include "extras/draw_code.h"
 #include "extras/sprite_cells.h"
 
+#include "support/random_cells.h"
+
 namespace korvanta {
 namespace {
 
 SpriteCells Scattered(int mode, int width, int height) {
-  std::mt19937 random(static_cast<unsigned>(17 * mode + width));
-  SpriteCells cells;
-  cells.graphicsMode = mode;
-  cells.width = width;
-  cells.height = height;
-  for (int i = 0; i < width * height; ++i) {
-    const int pick = static_cast<int>(random() % 16);
-    const bool transparent = random() % 4 == 0;
-    const int value = mode == kGraphics16 ? pick : mode == kGraphics4 ? pick % 4 : pick % 2 * 15;
-    cells.values.push_back(transparent ? 0 : value);
-    cells.transparent.push_back(transparent ? 1 : 0);
-  }
-  return cells;
+  return testing_support::RandomCells(mode, width, height, true,
+                                      static_cast<unsigned>(17 * mode + width), 4);
 }
 
 Bitmap Decoded(const SpriteCells& cells) {
