@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +22,7 @@
 
 #include "app/Controls.h"
 #include "app/Dialogs.h"
+#include "app/MachineView.h"
 #include "app/MainForm.h"
 #include "image/bmp_writer.h"
 #include "preview/picture_view.h"
@@ -173,6 +175,45 @@ void BM_PeakMemoryAtMagnification32(benchmark::State& run) {
   run.counters["maxRssMB"] = MaxRssMegabytes();
 }
 BENCHMARK(BM_PeakMemoryAtMagnification32)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A slider step over a 32 x 32 sprite with the emulated TVC screen closed (argument 0) and open
+// (1): the difference is the sprite drawn again by its routine on the machine and the 512 x 480
+// screen painted.
+void BM_SliderStepWithMachineView(benchmark::State& run) {
+  static const std::string path = [] {
+    const std::string file = PicturePath() + "-32.bmp";
+    Bitmap picture(32, 32, PixelFormat::TrueColor24);
+    std::mt19937 random(3);
+    for (int y = 0; y < 32; ++y) {
+      for (int x = 0; x < 32; ++x)
+        picture.SetPixel(x, y, Rgb(random() % 256, random() % 256, random() % 256));
+    }
+    WriteBmpFile(file, picture);
+    return file;
+  }();
+  auto form = std::make_unique<TfrmMain>(std::make_unique<SilentDialogs>());
+  form->show();
+  QCoreApplication::processEvents();
+  Child<RadioGroup>(*form, "rgbGraphicsMode")->item(kGraphics4)->click();
+  form->OpenPictures({path});
+  QWidget* screen = nullptr;
+  if (run.range(0)) {
+    Child<QAction>(*form, "mniMachineView")->trigger();
+    screen = form->findChild<MachineView*>("dlgMachineView");
+    QCoreApplication::processEvents();
+  }
+  QWidget* viewport = Child<QScrollArea>(*form, "ScrollBox")->viewport();
+  QSlider* slider = Child<QSlider>(*form, "trbRedTolerance");
+  int direction = 1;
+  for (auto _ : run) {
+    slider->triggerAction(direction > 0 ? QAbstractSlider::SliderSingleStepAdd
+                                        : QAbstractSlider::SliderSingleStepSub);
+    direction = -direction;
+    viewport->repaint();
+    if (screen) screen->repaint();
+  }
+}
+BENCHMARK(BM_SliderStepWithMachineView)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korvanta::app

@@ -227,14 +227,34 @@ void TfrmMain::ConnectPanels() {
      [this](const QString& name) { settings_.spriteName = name.toStdString(); });
   On(panel, &SettingsPanel::sizeLineChanged,
      [this](bool line) { settings_.saveWidthAndHeight = line; });
-  On(panel, &SettingsPanel::maskChanged, [this](bool mask) { settings_.withMask = mask; });
-  On(panel, &SettingsPanel::transparentColourChanged,
-     [this](int colour) { settings_.transparentColor = colour; });
+  On(panel, &SettingsPanel::maskChanged, [this](bool mask) {
+    settings_.withMask = mask;
+    RefreshMachineView();
+  });
+  On(panel, &SettingsPanel::transparentColourChanged, [this](int colour) {
+    settings_.transparentColor = colour;
+    RefreshMachineView();
+  });
   On(panel, &SettingsPanel::frameSizeChanged,
      [this](int width, int height) { FrameSizeChosen(width, height); });
   On(panel, &SettingsPanel::dedupeChanged, [this](bool dedupe) { settings_.dedupe = dedupe; });
   On(panel, &SettingsPanel::drawCodeRequested, [this] { SaveDrawCode(); });
   On(panel, &SettingsPanel::colourSampleSaveRequested, [this] { SaveColourSample(); });
+  On(panel, &SettingsPanel::compressionChanged, [this](int compression, bool bundle) {
+    settings_.compression = compression;
+    settings_.compressBundle = bundle;
+  });
+  On(panel, &SettingsPanel::paletteBesideChanged,
+     [this](bool beside) { settings_.paletteBesideSprite = beside; });
+  On(panel, &SettingsPanel::unpackerBesideChanged,
+     [this](bool beside) { settings_.unpackerBeside = beside; });
+  On(panel, &SettingsPanel::preShiftedChanged, [this](bool preShifted) {
+    settings_.preShifted = preShifted;
+    RefreshMachineView();
+  });
+  On(panel, &SettingsPanel::flipChanged,
+     [this](const QString& flip) { settings_.flip = flip.toStdString(); });
+  On(panel, &SettingsPanel::machineViewRequested, [this] { ShowMachineView(); });
   connect(preview_, &PreviewPane::magnificationShown, panel,
           &SettingsPanel::showMagnificationFactor);
 }

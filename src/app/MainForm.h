@@ -33,6 +33,7 @@ class PictureView;
 namespace korvanta::app {
 
 class CaptionButton;
+class MachineView;
 class ColorEnginePanel;
 class PalettePanel;
 class PreviewPane;
@@ -142,6 +143,10 @@ class TfrmMain : public QWidget {
   void SaveCharDefs();
   void WriteTunnel();
   void SaveColourSample();
+  // The emulated TVC screen (MainFormCommands.cpp): opened on request, redrawn with the preview.
+  void ShowMachineView();
+  void RefreshMachineView();
+  void LoadMachineBackground();
   void BestPalette();
   void SavePalette();
   void LoadPalette();
@@ -175,6 +180,7 @@ class TfrmMain : public QWidget {
   TolerancePanel* tolerances_ = nullptr;
   SettingsPanel* settingsPanel_ = nullptr;
   PreviewPane* preview_ = nullptr;
+  MachineView* machineView_ = nullptr;  // made when first asked for
 
   // The graphics mode last converted for: choosing it again converts nothing.
   int convertedMode_ = kGraphics4;

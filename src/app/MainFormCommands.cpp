@@ -6,6 +6,8 @@
 #include <functional>
 
 #include "app/FormHelpers.h"
+#include "app/Language.h"
+#include "app/MachineView.h"
 #include "app/MainForm.h"
 #include "app/PalettePanel.h"
 #include "app/PreviewPane.h"
@@ -22,6 +24,7 @@
 #include "extras/char_defs.h"
 #include "extras/draw_code.h"
 #include "extras/tunnel.h"
+#include "machine/sprite_show.h"
 #include "preview/picture_view.h"
 
 namespace korvanta::app {
@@ -52,6 +55,7 @@ void TfrmMain::ConversionRefreshed() {
   if (!quick) {
     settingsPanel_->showPreviewPresent(state_.preview.Width() > 0 && state_.preview.Height() > 0);
   }
+  RefreshMachineView();
   emit conversionRefreshed(quick);
 }
 
@@ -147,6 +151,53 @@ void TfrmMain::WriteTunnel() {
 
 void TfrmMain::SaveColourSample() {
   SaveColorSample(state_, *ui_);
+}
+
+void TfrmMain::ShowMachineView() {
+  if (!machineView_) {
+    machineView_ = new MachineView(this);
+    connect(machineView_, &MachineView::backgroundPictureRequested, this,
+            [this] { LoadMachineBackground(); });
+  }
+  machineView_->show();
+  machineView_->raise();
+  RefreshMachineView();
+}
+
+void TfrmMain::RefreshMachineView() {
+  if (machineView_ && machineView_->isVisible()) machineView_->showPicture(state_, settings_);
+}
+
+// A background picture is converted with the window's settings, as the CLI's show does; the
+// open pictures and the memo are left as they are.
+void TfrmMain::LoadMachineBackground() {
+  const auto files = dialogs_->OpenFiles(this);
+  if (!files || files->empty() || !machineView_) return;
+  class Quiet : public UserInterface {
+   public:
+    void ShowStatus(const std::string&) override {}
+    void ShowError(const std::string& text) override { errors.push_back(text); }
+    bool AskYesNo(const std::string&) override { return false; }
+    bool ConfirmSave(const std::string&) override { return false; }
+    void ShowMessage(const std::string& text) override { errors.push_back(text); }
+    std::optional<std::string> AskSaveFileName(SaveDialogKind, const std::string&) override {
+      return std::nullopt;
+    }
+    std::vector<std::string> errors;
+  } quiet;
+  ConverterState background;
+  Settings settings = settings_;
+  settings.frameWidth = settings.frameHeight = 0;
+  try {
+    if (!OpenSelection(background, settings, quiet, {files->front()})) {
+      dialogs_->Warning(this, quiet.errors.empty() ? std::string() : ShownText(quiet.errors.front()));
+      return;
+    }
+    machineView_->setBackground(PictureBackground(background, settings),
+                                ScreenPalette(background, settings));
+  } catch (const std::exception& error) {
+    dialogs_->Warning(this, ShownText(error.what()));
+  }
 }
 
 // The palette's colours in slot order, as the lists arrange them now.

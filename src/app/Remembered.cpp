@@ -65,6 +65,8 @@ const std::vector<Preference<int>>& IntPreferences() {
                  [](O& o) -> int& { return o.settings.frameWidth; }),
         IntEntry("frameHeight", defaults.frameHeight, 0, kMaxPictureHeight,
                  [](O& o) -> int& { return o.settings.frameHeight; }),
+        IntEntry("compression", defaults.compression, kCompressNone, kCompressZx0,
+                 [](O& o) -> int& { return o.settings.compression; }),
         IntEntry("magnification", 1, 1, kMaxMagnification,
                  [](O& o) -> int& { return o.magnification; }),
     };
@@ -91,6 +93,12 @@ const std::vector<Preference<bool>>& BoolPreferences() {
          [](O& o) -> bool& { return o.settings.saveToOneBinFile; }},
         {QStringLiteral("dedupe"), defaults.dedupe, false, true,
          [](O& o) -> bool& { return o.settings.dedupe; }},
+        {QStringLiteral("compressBundle"), defaults.compressBundle, false, true,
+         [](O& o) -> bool& { return o.settings.compressBundle; }},
+        {QStringLiteral("paletteBesideSprite"), defaults.paletteBesideSprite, false, true,
+         [](O& o) -> bool& { return o.settings.paletteBesideSprite; }},
+        {QStringLiteral("unpackerBeside"), defaults.unpackerBeside, false, true,
+         [](O& o) -> bool& { return o.settings.unpackerBeside; }},
         {QStringLiteral("fit"), false, false, true, [](O& o) -> bool& { return o.fit; }},
     };
   }();

@@ -1,6 +1,7 @@
 #include "app/SettingsPanel.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
+#include <QToolButton>
 #include <array>
 #include <exception>
 
@@ -29,7 +31,7 @@ namespace {
 // and right edges.
 constexpr ControlPlace kPanelPlace = {"pnlSettings", 616, 80, 185, 607, 0};
 constexpr int kMaxMagnification = 32;
-constexpr std::array<ControlPlace, 24> kLayout = {{
+constexpr std::array<ControlPlace, 25> kLayout = {{
     {"lblStretchSize", 8, 4, 0, 0, 15},
     {"trbStretchSize", 100, 0, 80, 25, 0},  // placed after its caption (LayOutMagnificationRow)
     {"chbFitToScreen", 8, 26, 165, 17, 15},
@@ -42,6 +44,8 @@ constexpr std::array<ControlPlace, 24> kLayout = {{
     {"lblAsmSyntax", 8, 267, 0, 0, 15},
     {"cmbAsmSyntax", 76, 263, 105, 22, 12},  // from its caption's end (LayOutDialectRow)
     {"lblSpriteName", 8, 286, 0, 0, 15},
+    // The rest of the name's caption row opens the menu of further options.
+    {"btnMoreOptions", 96, 284, 85, 20, 12},
     {"edtSpriteName", 8, 306, 165, 24, 15},
     {"chbSaveWidthAndHeight", 8, 335, 175, 17, 15},
     {"chbWithMask", 8, 360, 165, 17, 15},
@@ -57,6 +61,8 @@ constexpr std::array<ControlPlace, 24> kLayout = {{
     {"lblImageCount", 150, 534, 0, 0, 16},  // at the panel's right edge (LayOutCountRow)
     {"imgTVCColorsTemplateBMP", 8, 556, 160, 50, 0},
 }};
+// The mirrored copies of the drawing routines, in menu order.
+constexpr const char* kFlips[] = {"", "h", "v", "hv"};
 constexpr const char* kGraphicsModes[] = {"Graphics 2", "Graphics 4", "Graphics 16"};
 constexpr const char* kAsmSyntaxes[] = {"pasmo", QT_TRANSLATE_NOOP("Korvanta", "z80asm (címke:)"),
                                         "sdasz80 (SDCC)"};
@@ -74,6 +80,7 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QWidget(parent) {
   CreateSaveOptions();
   CreateFrameOptions();
   CreateColourSample();
+  CreateMoreMenu();
   show(Settings{});
   showView(1, false);
   retranslateUi(false);
@@ -150,6 +157,58 @@ void SettingsPanel::CreateColourSample() {
           [this](const QPoint& pos) { colourSampleMenu_->popup(colourSample_->mapToGlobal(pos)); });
 }
 
+void SettingsPanel::CreateMoreMenu() {
+  more_ = MakePlaced<QToolButton>(this, kLayout, "btnMoreOptions");
+  more_->setPopupMode(QToolButton::InstantPopup);
+  moreMenu_ = Named(new QMenu(this), "MoreOptionsMenu");
+  more_->setMenu(moreMenu_);
+  auto checkable = [](QMenu* menu, const char* name) {
+    QAction* action = menu->addAction(QString());
+    action->setObjectName(QLatin1String(name));
+    action->setCheckable(true);
+    return action;
+  };
+  compressionMenu_ = Named(moreMenu_->addMenu(QString()), "CompressionMenu");
+  auto* packing = new QActionGroup(this);
+  compressNone_ = checkable(compressionMenu_, "mniCompressNone");
+  compressZx0_ = checkable(compressionMenu_, "mniCompressZx0");
+  packing->addAction(compressNone_);
+  packing->addAction(compressZx0_);
+  compressionMenu_->addSeparator();
+  compressBundle_ = checkable(compressionMenu_, "mniCompressBundle");
+  paletteBeside_ = checkable(moreMenu_, "mniPaletteBeside");
+  unpackerBeside_ = checkable(moreMenu_, "mniUnpackerBeside");
+  moreMenu_->addSeparator();
+  preShifted_ = checkable(moreMenu_, "mniPreShifted");
+  flipMenu_ = Named(moreMenu_->addMenu(QString()), "FlipMenu");
+  auto* flips = new QActionGroup(this);
+  for (const char* flip : kFlips) {
+    QAction* action = checkable(flipMenu_, flip[0] ? "mniFlip" : "mniFlipNone");
+    if (flip[0]) action->setObjectName(QStringLiteral("mniFlip_") + QLatin1String(flip));
+    flips->addAction(action);
+    flips_ << action;
+  }
+  moreMenu_->addSeparator();
+  machineView_ = moreMenu_->addAction(QString());
+  machineView_->setObjectName(QStringLiteral("mniMachineView"));
+
+  auto packingChosen = [this] {
+    ApplyRules();
+    emit compressionChanged(compressZx0_->isChecked() ? kCompressZx0 : kCompressNone,
+                            compressBundle_->isChecked());
+  };
+  for (QAction* action : {compressNone_, compressZx0_, compressBundle_})
+    connect(action, &QAction::triggered, this, packingChosen);
+  connect(paletteBeside_, &QAction::toggled, this, &SettingsPanel::paletteBesideChanged);
+  connect(unpackerBeside_, &QAction::toggled, this, &SettingsPanel::unpackerBesideChanged);
+  connect(preShifted_, &QAction::toggled, this, &SettingsPanel::preShiftedChanged);
+  for (qsizetype i = 0; i < flips_.size(); ++i) {
+    connect(flips_[i], &QAction::triggered, this,
+            [this, i] { emit flipChanged(QLatin1String(kFlips[i])); });
+  }
+  connect(machineView_, &QAction::triggered, this, &SettingsPanel::machineViewRequested);
+}
+
 void SettingsPanel::Connect() {
   connect(magnification_, &QSlider::valueChanged, this, [this](int factor) {
     if (!fit_->isChecked()) showMagnificationFactor(factor);
@@ -204,6 +263,19 @@ void SettingsPanel::show(const Settings& settings) {
   frameWidth_->setValue(settings.frameWidth);
   frameHeight_->setValue(settings.frameHeight);
   dedupe_->setChecked(settings.dedupe);
+  const QList<QAction*> actions = {compressNone_, compressZx0_,  compressBundle_,
+                                   paletteBeside_, unpackerBeside_, preShifted_};
+  std::vector<std::unique_ptr<QSignalBlocker>> actionBlocks;
+  for (QAction* action : actions + flips_)
+    actionBlocks.push_back(std::make_unique<QSignalBlocker>(action));
+  compressNone_->setChecked(settings.compression == kCompressNone);
+  compressZx0_->setChecked(settings.compression == kCompressZx0);
+  compressBundle_->setChecked(settings.compressBundle);
+  paletteBeside_->setChecked(settings.paletteBesideSprite);
+  unpackerBeside_->setChecked(settings.unpackerBeside);
+  preShifted_->setChecked(settings.preShifted);
+  for (qsizetype i = 0; i < flips_.size(); ++i)
+    flips_[i]->setChecked(settings.flip == kFlips[i]);
   ApplyRules();
 }
 
@@ -213,7 +285,11 @@ void SettingsPanel::ApplyRules() {
   const bool transparent = mask_->isChecked() && sixteen;
   transparentCaption_->setVisible(transparent);
   transparent_->setVisible(transparent);
-  drawCode_->setVisible(transparent);
+  // The drawing routines are written for every mode, masked or not.
+  drawCode_->setVisible(true);
+  paletteBeside_->setEnabled(!sixteen);
+  compressBundle_->setEnabled(compressZx0_->isChecked());
+  unpackerBeside_->setEnabled(compressZx0_->isChecked());
   const int item = std::max(exportMode_->itemIndex(), 0);
   const FileType& type = FileTypes()[static_cast<std::size_t>(item)];
   oneFile_->setVisible(type.oneFileOption);
@@ -352,16 +428,35 @@ void SettingsPanel::retranslateUi(bool fullHints) {
       QCoreApplication::translate("Korvanta", "TVC színek minta. Mentés: jobb click"));
   colourSampleMenu_->actions().front()->setText(
       QCoreApplication::translate("Korvanta", "TVC színek minta fájl mentése"));
+  RetranslateMoreMenu();
   // The transparent colour's items stay the core's Hungarian names; only their painting
   // translates.
   transparent_->update();
+}
+
+void SettingsPanel::RetranslateMoreMenu() {
+  const auto tr = [](const char* text) { return QCoreApplication::translate("Korvanta", text); };
+  more_->setText(tr("Továbbiak"));
+  more_->setToolTip(tr("Tömörítés, paletta és kicsomagoló fájl, eltolt és tükrözött "
+                       "másolatok, TVC képernyő"));
+  compressionMenu_->setTitle(tr("Tömörítés"));
+  compressNone_->setText(tr("nincs"));
+  compressZx0_->setText(QStringLiteral("ZX0"));
+  compressBundle_->setText(tr("az 1 fájl egyben tömörítve"));
+  paletteBeside_->setText(tr("paletta fájl a bináris mellé (-Palette.bin)"));
+  unpackerBeside_->setText(tr("ZX0 kicsomagoló az include fájl mellé"));
+  preShifted_->setText(tr("eltolt másolatok a kirakó kódhoz"));
+  flipMenu_->setTitle(tr("Tükrözött másolat a kirakó kódhoz"));
+  const char* flipCaptions[] = {"nincs", "vízszintes", "függőleges", "mindkét irányban"};
+  for (qsizetype i = 0; i < flips_.size(); ++i) flips_[i]->setText(tr(flipCaptions[i]));
+  machineView_->setText(tr("TVC képernyő..."));
 }
 
 QList<QWidget*> SettingsPanel::tabOrder() const {
   QList<QWidget*> order = {fit_, magnification_, widePixels_};
   for (int i = 0; i < graphicsMode_->count(); ++i) order << graphicsMode_->item(i);
   for (int i = 0; i < exportMode_->count(); ++i) order << exportMode_->item(i);
-  order << oneFile_ << asmSyntax_ << name_ << sizeLine_ << mask_ << transparent_ << drawCode_
+  order << oneFile_ << asmSyntax_ << more_ << name_ << sizeLine_ << mask_ << transparent_ << drawCode_
         << frameWidth_ << frameHeight_ << dedupe_;
   return order;
 }

@@ -13,10 +13,13 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QAction;
+class QActionGroup;
 class QMenu;
 class QPushButton;
 class QSlider;
 class QSpinBox;
+class QToolButton;
 
 namespace korvanta::preview {
 class PictureView;
@@ -70,6 +73,14 @@ class SettingsPanel : public QWidget {
   void dedupeChanged(bool dedupe);
   void drawCodeRequested();
   void colourSampleSaveRequested();
+  // The "Továbbiak" menu: packing, the files written beside the sprite, the routines' copies,
+  // and the emulated TVC screen.
+  void compressionChanged(int compression, bool bundle);
+  void paletteBesideChanged(bool beside);
+  void unpackerBesideChanged(bool beside);
+  void preShiftedChanged(bool preShifted);
+  void flipChanged(const QString& flip);  // "", "h", "v" or "hv"
+  void machineViewRequested();
 
  private:
   void CreateViewRows();
@@ -77,6 +88,8 @@ class SettingsPanel : public QWidget {
   void CreateSaveOptions();
   void CreateFrameOptions();
   void CreateColourSample();
+  void CreateMoreMenu();
+  void RetranslateMoreMenu();
   void Connect();
   // Which options show: the ones the graphics mode, the mask and the file type ask for.
   void ApplyRules();
@@ -108,6 +121,18 @@ class SettingsPanel : public QWidget {
   QLabel* count_;
   preview::PictureView* colourSample_;
   QMenu* colourSampleMenu_;
+  QToolButton* more_;
+  QMenu* moreMenu_;
+  QMenu* compressionMenu_;
+  QAction* compressNone_;
+  QAction* compressZx0_;
+  QAction* compressBundle_;
+  QAction* paletteBeside_;
+  QAction* unpackerBeside_;
+  QAction* preShifted_;
+  QMenu* flipMenu_;
+  QList<QAction*> flips_;  // none, h, v, hv
+  QAction* machineView_;
   Bitmap colourSampleBitmap_;
   double magnificationShown_ = 1;
   bool fullHints_ = false;

@@ -14,24 +14,6 @@
 #include "machine/tvc_machine.h"
 
 namespace korvanta::cli {
-namespace {
-
-// The TVC colours of the palette registers for the converted picture: Graphics 4 its palette
-// slots, Graphics 2 its pair (black and white unless chosen).
-std::array<int, 4> PaletteOf(const ConverterState& state, const Settings& settings) {
-  std::array<int, 4> palette{0, 15, 10, 13};
-  if (settings.graphicsMode == kGraphics4) {
-    for (std::size_t k = 0; k < 4; ++k)
-      if (state.paletteSlots[k] >= 0 && state.paletteSlots[k] <= 15)
-        palette[k] = state.paletteSlots[k];
-  } else if (settings.graphicsMode == kGraphics2) {
-    if (settings.graphics2Colors[0] >= 0) palette[0] = settings.graphics2Colors[0];
-    if (settings.graphics2Colors[1] >= 0) palette[1] = settings.graphics2Colors[1];
-  }
-  return palette;
-}
-
-}  // namespace
 
 std::string BlitterText(const std::string& format, const Settings& settings) {
   const bool masked = format == "maskbin" || settings.withMask;
@@ -58,20 +40,19 @@ bool ShowOnScreen(const ShowOptions& options, const ConverterState& state,
     ConverterState backgroundState = state;
     Settings backgroundSettings = settings;
     if (!open(*options.background, backgroundState, backgroundSettings)) return false;
-    const PackingContext context = MakePackingContext(backgroundState, backgroundSettings);
-    request.background = BackgroundBytes(CellsOfPicture(backgroundState.source, context, false));
-    request.palette = PaletteOf(backgroundState, backgroundSettings);
+    request.background = PictureBackground(backgroundState, backgroundSettings);
+    request.palette = ScreenPalette(backgroundState, backgroundSettings);
     backgroundPalette = true;
   }
   for (const std::string& file : options.pictures) {
     ConverterState one = state;
     Settings oneSettings = settings;
     if (!open(file, one, oneSettings)) return false;
-    const PackingContext context = MakePackingContext(one, oneSettings);
-    request.cells = CellsOfPicture(one.source, context, oneSettings.withMask);
+    const ShowRequest picture = PictureRequest(one, oneSettings);
+    request.cells = picture.cells;
     // The screen has one palette: the background's, else the first sprite's.
     if (!backgroundPalette) {
-      request.palette = PaletteOf(one, oneSettings);
+      request.palette = picture.palette;
       backgroundPalette = true;
     }
     ShowResult result;

@@ -47,6 +47,10 @@ struct Settings {
   // A save also writes the palette register values (Graphics 2 and 4) into this file; empty:
   // no palette file.
   std::string paletteOutputFile;
+  // The window's binary saves write that palette file beside the sprite file (hero.bin ->
+  // hero-Palette.bin; several files: SPRITENAME-Palette.bin in their folder) when no file is
+  // named.
+  bool paletteBesideSprite = false;
 
   // How a pixel becomes a TVC colour: the threshold chain (kMatchChain, the default) or the
   // nearest allowed colour in Oklab (kMatchNearest).
@@ -66,6 +70,9 @@ struct Settings {
   // their offsets, or with compressBundle the whole file as one stream.
   int compression = kCompressNone;
   bool compressBundle = false;
+  // The window's packed include file gets the Z80 unpacker beside it (zx0_unpack.asm, or .s
+  // for sdasz80).
+  bool unpackerBeside = false;
   // Drawing routines: one pre-shifted copy per pixel position inside a byte (2, 4 or 8), and
   // the mirrored copy ("h", "v", "hv"; empty: none).
   bool preShifted = false;

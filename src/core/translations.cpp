@@ -92,6 +92,9 @@ constexpr Phrase kPhrases[] = {
      "fájlba\" (one file), so nothing is saved. File: "},
     {"A palettafájl a mentés egy másik kimenetével azonos, ezért a mentés elmarad. Fájl: ",
      "The palette file is another output of the save, so nothing is saved. File: "},
+    {"A kicsomagoló fájlja a mentés egy másik kimenetével azonos, ezért a mentés elmarad. "
+     "Fájl: ",
+     "The unpacker's file is another output of the save, so nothing is saved. File: "},
     {"Az első kép nem tölthető be újra, ezért a mentés elmarad. Fájl: ",
      "The first picture cannot be loaded again, so nothing is saved. File: "},
     // Files read and written.

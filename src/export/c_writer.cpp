@@ -106,7 +106,7 @@ void SaveCHeaderFile(ConverterState& state, Settings& settings, UserInterface& u
   const std::optional<std::string> chosen =
       AskOutputFile(state, ui, SaveDialogKind::CHeader, spriteName, ".h");
   if (!chosen) return;
-  if (!CheckPaletteFile(state, settings, ui, {*chosen})) return;
+  if (!CheckPaletteFile(state, settings.paletteOutputFile, ui, {*chosen})) return;
   const std::size_t count = state.selection.size();
   TextFile out;
   out.Open(*chosen);
@@ -267,24 +267,14 @@ void SaveCHeaderFile(ConverterState& state, Settings& settings, UserInterface& u
   out.WriteLine("#endif");
   out.Close();
   ui.ShowStatus(FileNameOf(*chosen) + " mentése kész.");
-  if (palette) WritePaletteFile(settings, ui, *palette);
+  if (palette) WritePaletteFile(settings.paletteOutputFile, ui, *palette);
   if (settings.compression == kCompressZx0) {
     const std::string routine = FolderOf(*chosen) + std::string(kZx0UnpackerSourceName);
     if (OutputOverPicture({routine}, state.selection)) {
       ui.ShowError(kOutputIsPictureWarning + routine);
       return;
     }
-    TextFile source;
-    source.Open(routine);
-    ui.FileWritten(routine);
-    const std::string text = Zx0UnpackerForC();
-    for (std::size_t at = 0; at < text.size();) {
-      const std::size_t end = text.find('\n', at);
-      source.WriteLine(std::string_view(text).substr(at, end - at));
-      at = end + 1;
-    }
-    source.Close();
-    ui.ShowStatus(FileNameOf(routine) + " mentése kész.");
+    WriteTextLines(routine, Zx0UnpackerForC(), ui);
   }
 }
 

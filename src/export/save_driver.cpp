@@ -27,6 +27,7 @@
 #include "export/sprite_layouts.h"
 #include "export/sprite_names.h"
 #include "export/trse_writer.h"
+#include "export/zx0_unpacker.h"
 #include "image/picture_file.h"
 
 namespace korvanta {
@@ -82,7 +83,20 @@ void SaveAssemblerFile(ConverterState& state, Settings& settings, UserInterface&
   const std::optional<std::string> chosen =
       AskOutputFile(state, ui, SaveDialogKind::Sprite, spriteName, ".inc");
   if (!chosen) return;
-  if (!CheckPaletteFile(state, settings, ui, {*chosen})) return;
+  if (!CheckPaletteFile(state, settings.paletteOutputFile, ui, {*chosen})) return;
+  // The window writes the unpacker of packed sprites beside the include file on request.
+  const std::string unpacker = settings.compression == kCompressZx0 && settings.unpackerBeside
+                                   ? UnpackerFileBeside(*chosen, settings.asmSyntax)
+                                   : std::string();
+  if (!unpacker.empty() && (unpacker == *chosen || SameFile(unpacker, *chosen) ||
+                            unpacker == settings.paletteOutputFile)) {
+    ui.ShowError(kUnpackerIsOutputWarning + unpacker);
+    return;
+  }
+  if (!unpacker.empty() && OutputOverPicture({unpacker}, state.selection)) {
+    ui.ShowError(kOutputIsPictureWarning + unpacker);
+    return;
+  }
   const std::size_t count = state.selection.size();
   const bool singleSprite = count == 1;
   const int syntax = settings.asmSyntax;
@@ -176,7 +190,8 @@ void SaveAssemblerFile(ConverterState& state, Settings& settings, UserInterface&
   if (!singleSprite) out.WriteLine(";}");
   out.Close();
   ui.ShowStatus(FileNameOf(*chosen) + kDoneSuffix);
-  if (palette) WritePaletteFile(settings, ui, *palette);
+  if (palette) WritePaletteFile(settings.paletteOutputFile, ui, *palette);
+  if (!unpacker.empty()) WriteTextLines(unpacker, Zx0UnpackerSource(settings.asmSyntax, false), ui);
 }
 
 namespace {
@@ -189,6 +204,7 @@ struct BinaryPlan {
     std::string mask;    // its mask file, or empty
   };
   std::vector<Picture> pictures;
+  std::string palette;  // the palette register file, or empty
 };
 
 // The files of the selection, each once: the frames of a sheet or animation share their file,
@@ -246,13 +262,27 @@ class OutputOwners {
   std::multimap<std::string, std::size_t> byKey_;
 };
 
-// A file named by the user for a save that writes one picture: its mask file beside it.
-std::string MaskFileBeside(const std::string& file) {
+// A file beside a sprite file, told apart by a suffix to its stem: hero.bin -> hero-Mask.bin.
+std::string FileBeside(const std::string& file, const char* suffix) {
   const std::string name = FileNameOf(file);
   const std::size_t dot = name.rfind('.');
   const std::size_t stem =
       file.size() - name.size() + (dot == std::string::npos ? name.size() : dot);
-  return file.substr(0, stem) + "-Mask" + (dot == std::string::npos ? ".bin" : file.substr(stem));
+  return file.substr(0, stem) + suffix + (dot == std::string::npos ? ".bin" : file.substr(stem));
+}
+
+// A file named by the user for a save that writes one picture: its mask file beside it.
+std::string MaskFileBeside(const std::string& file) { return FileBeside(file, "-Mask"); }
+
+// The palette register file of a binary save: the one the user named, else (when asked for)
+// beside the one sprite file, or named after the sprite when each picture has its own file.
+std::string PaletteFileOf(const BinaryPlan& plan, const Settings& settings,
+                          const std::string& folder) {
+  if (!settings.paletteOutputFile.empty()) return settings.paletteOutputFile;
+  if (!settings.paletteBesideSprite || settings.graphicsMode == kGraphics16) return {};
+  if (!plan.oneFile.empty()) return FileBeside(plan.oneFile, "-Palette");
+  if (plan.pictures.size() == 1) return FileBeside(plan.pictures.front().sprite, "-Palette");
+  return folder + settings.spriteName + "-Palette.bin";
 }
 
 std::string BinaryFolder(const ConverterState& state, const Settings& settings) {
@@ -316,7 +346,13 @@ std::optional<BinaryPlan> PlanBinaryFiles(const ConverterState& state, const Set
     ui.ShowError(kOutputIsPictureWarning + *clash);
     return std::nullopt;
   }
-  if (!CheckPaletteFile(state, settings, ui, outputs)) return std::nullopt;
+  plan.palette = PaletteFileOf(plan, settings, folder);
+  const bool namedAfterSprite = plan.palette == folder + settings.spriteName + "-Palette.bin";
+  if (namedAfterSprite && !IsPlainFileName(settings.spriteName)) {
+    ui.ShowError(kUnsafeNameWarning + VisibleName(settings.spriteName));
+    return std::nullopt;
+  }
+  if (!CheckPaletteFile(state, plan.palette, ui, outputs)) return std::nullopt;
   return plan;
 }
 
@@ -418,7 +454,7 @@ void SaveBinaryFiles(ConverterState& state, Settings& settings, UserInterface& u
                        : OffsetTableFile(oneFileStreams));
   }
   if (oneFile) out.Close();
-  if (palette) WritePaletteFile(settings, ui, *palette);
+  if (palette) WritePaletteFile(plan->palette, ui, *palette);
   // The mask + sprite file type without a mask writes the plain sprite bytes, as it always
   // has; the user is told, since a mask was what the file type promised.
   if (settings.exportMode == kExportMaskBin && !settings.withMask && !state.trseOutput)

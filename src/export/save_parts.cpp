@@ -6,6 +6,7 @@
 #include "core/file_output.h"
 #include "core/output_paths.h"
 #include "core/picture_entry.h"
+#include "export/asm_syntax.h"
 
 namespace korvanta {
 
@@ -94,9 +95,8 @@ std::vector<std::uint8_t> PaletteBytes(const Bitmap& source, const PackingContex
   return bytes;
 }
 
-bool CheckPaletteFile(const ConverterState& state, const Settings& settings, UserInterface& ui,
+bool CheckPaletteFile(const ConverterState& state, const std::string& file, UserInterface& ui,
                       const std::vector<std::string>& otherOutputs) {
-  const std::string& file = settings.paletteOutputFile;
   if (file.empty()) return true;
   for (const std::string& output : otherOutputs) {
     if (output == file || SameFile(output, file)) {
@@ -111,15 +111,33 @@ bool CheckPaletteFile(const ConverterState& state, const Settings& settings, Use
   return true;
 }
 
-void WritePaletteFile(const Settings& settings, UserInterface& ui,
+void WritePaletteFile(const std::string& file, UserInterface& ui,
                       const std::vector<std::uint8_t>& bytes) {
-  if (settings.paletteOutputFile.empty() || bytes.empty()) return;
+  if (file.empty() || bytes.empty()) return;
   BinFile out;
-  out.Open(settings.paletteOutputFile);
-  ui.FileWritten(settings.paletteOutputFile);
+  out.Open(file);
+  ui.FileWritten(file);
   out.WriteBytes(bytes);
   out.Close();
-  ui.ShowStatus(FileNameOf(settings.paletteOutputFile) + " mentése kész.");
+  ui.ShowStatus(FileNameOf(file) + " mentése kész.");
+}
+
+void WriteTextLines(const std::string& file, std::string_view text, UserInterface& ui) {
+  TextFile out;
+  out.Open(file);
+  ui.FileWritten(file);
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    out.WriteLine(text.substr(at, end - at));
+    at = end + 1;
+  }
+  out.Close();
+  ui.ShowStatus(FileNameOf(file) + " mentése kész.");
+}
+
+std::string UnpackerFileBeside(const std::string& includeFile, int syntax) {
+  return FolderOf(includeFile) + (syntax == kAsmSdas ? "zx0_unpack.s" : "zx0_unpack.asm");
 }
 
 }  // namespace korvanta

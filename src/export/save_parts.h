@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -70,16 +71,25 @@ class WrittenPictures {
 // The palette register values of the saved pixel values (SavedColours), in value order.
 std::vector<std::uint8_t> PaletteBytes(const Bitmap& source, const PackingContext& context);
 
-// False after a warning when settings.paletteOutputFile is one of the other outputs or one of
-// the pictures being read. True when there is no palette file.
-bool CheckPaletteFile(const ConverterState& state, const Settings& settings, UserInterface& ui,
+// False after a warning when the palette file is one of the other outputs or one of the
+// pictures being read. True when there is no palette file (an empty name).
+bool CheckPaletteFile(const ConverterState& state, const std::string& file, UserInterface& ui,
                       const std::vector<std::string>& otherOutputs);
 
-// Writes settings.paletteOutputFile (when set, in Graphics 2 and 4): one register value per
-// pixel value, four bytes or two.
-void WritePaletteFile(const Settings& settings, UserInterface& ui,
+// Writes the palette file (when named, in Graphics 2 and 4): one register value per pixel
+// value, four bytes or two.
+void WritePaletteFile(const std::string& file, UserInterface& ui,
                       const std::vector<std::uint8_t>& bytes);
 
+// Writes a text of '\n'-ended lines as a text file (the layer's line ends) and reports it.
+void WriteTextLines(const std::string& file, std::string_view text, UserInterface& ui);
+
+// The Z80 unpacker's source beside an include file, in the include's dialect: zx0_unpack.asm,
+// or zx0_unpack.s for sdasz80 (the name the C header's routine has).
+std::string UnpackerFileBeside(const std::string& includeFile, int syntax);
+
+inline constexpr const char* kUnpackerIsOutputWarning =
+    "A kicsomagoló fájlja a mentés egy másik kimenetével azonos, ezért a mentés elmarad. Fájl: ";
 inline constexpr const char* kPaletteFileIsOutputWarning =
     "A palettafájl a mentés egy másik kimenetével azonos, ezért a mentés elmarad. Fájl: ";
 

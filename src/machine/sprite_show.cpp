@@ -122,4 +122,44 @@ ShowResult ShowSprite(TvcMachine& machine, const ShowRequest& request) {
   return result;
 }
 
+std::array<int, 4> ScreenPalette(const ConverterState& state, const Settings& settings) {
+  std::array<int, 4> palette{0, 15, 10, 13};
+  if (settings.graphicsMode == kGraphics4) {
+    for (std::size_t k = 0; k < 4; ++k)
+      if (state.paletteSlots[k] >= 0 && state.paletteSlots[k] <= 15)
+        palette[k] = state.paletteSlots[k];
+  } else if (settings.graphicsMode == kGraphics2) {
+    if (settings.graphics2Colors[0] >= 0) palette[0] = settings.graphics2Colors[0];
+    if (settings.graphics2Colors[1] >= 0) palette[1] = settings.graphics2Colors[1];
+  }
+  return palette;
+}
+
+ShowRequest PictureRequest(const ConverterState& state, const Settings& settings) {
+  ShowRequest request;
+  const PackingContext context = MakePackingContext(state, settings);
+  request.cells = CellsOfPicture(state.source, context, settings.withMask);
+  request.palette = ScreenPalette(state, settings);
+  request.preShifted = settings.preShifted;
+  return request;
+}
+
+std::vector<std::uint8_t> PictureBackground(const ConverterState& state,
+                                            const Settings& settings) {
+  return BackgroundBytes(
+      CellsOfPicture(state.source, MakePackingContext(state, settings), false));
+}
+
+void KeepOnScreen(ShowRequest& request) {
+  const int mode = request.cells.graphicsMode;
+  const int perByte = PixelsPerByte(mode);
+  // A pre-shifted copy is a byte wider than the sprite.
+  const int bytes = BytesPerRow(request.cells.width, mode) + (request.preShifted ? 1 : 0);
+  const int lastColumn = std::max(TvcMachine::kLineBytes - bytes, 0);
+  const int lastX = lastColumn * perByte + (request.preShifted ? perByte - 1 : 0);
+  request.x = std::clamp(request.x, 0, lastX);
+  if (!request.preShifted) request.x -= request.x % perByte;
+  request.y = std::clamp(request.y, 0, std::max(TvcMachine::kLines - request.cells.height, 0));
+}
+
 }  // namespace korvanta

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "convert/converter_state.h"
+#include "core/settings.h"
 #include "extras/sprite_cells.h"
 #include "image/bitmap.h"
 #include "machine/tvc_machine.h"
@@ -44,9 +46,24 @@ struct ShowResult {
 // at that position, or when x lies inside a byte and there are no pre-shifted copies.
 ShowResult ShowSprite(TvcMachine& machine, const ShowRequest& request);
 
+// The TVC colours of the palette registers for the converted picture: Graphics 4 its palette
+// slots, Graphics 2 its pair (black and white unless chosen).
+std::array<int, 4> ScreenPalette(const ConverterState& state, const Settings& settings);
+
+// The converted picture of the state as draw-code writes it: its cells (masked when the
+// settings save a mask), its palette, pre-shifted when the settings ask for the copies.
+ShowRequest PictureRequest(const ConverterState& state, const Settings& settings);
+
+// The position nearest to x, y at which the request's sprite fits on the screen: inside the
+// screen, and on a byte's first pixel when there are no pre-shifted copies. The sprite's top
+// left corner when it is larger than the screen.
+void KeepOnScreen(ShowRequest& request);
+
 // The background's video bytes: the cells packed from the screen's top left corner, clipped to
 // the screen; opaque.
 std::vector<std::uint8_t> BackgroundBytes(const SpriteCells& cells);
+// A converted picture as the screen's background: its video bytes, opaque, from the top left.
+std::vector<std::uint8_t> PictureBackground(const ConverterState& state, const Settings& settings);
 // A screen of one colour: Graphics 16 the colour itself, Graphics 4 and 2 palette slot 0.
 std::vector<std::uint8_t> PlainBackground(int graphicsMode, int colour);
 

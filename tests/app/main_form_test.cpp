@@ -54,7 +54,6 @@ TEST_F(FormTest, StartsWithTheDefaultsInForce) {
 
   for (QWidget* hidden : {static_cast<QWidget*>(Child<QLabel>(*form, "lblTransparentColor")),
                           static_cast<QWidget*>(Child<ColorComboBox>(*form, "cmbTransparentColor")),
-                          static_cast<QWidget*>(Child<QPushButton>(*form, "btnSaveAsmSprite")),
                           static_cast<QWidget*>(Child<QCheckBox>(*form, "chbGraphics16WidePixels")),
                           static_cast<QWidget*>(Child<QWidget>(*form, "pnlPalette")),
                           static_cast<QWidget*>(Child<QCheckBox>(*form, "chbSaveToOneBinFile")),
@@ -137,7 +136,7 @@ struct OptionCase {
   int graphicsMode;
   bool mask;
   int exportMode;
-  bool transparentShown;  // lblTransparentColor, cmbTransparentColor, btnSaveAsmSprite
+  bool transparentShown;  // lblTransparentColor, cmbTransparentColor
   bool widePixelsShown;
   bool oneFileShown;
 };
@@ -162,7 +161,8 @@ TEST_F(FormTest, OptionsShowAndHideByModeMaskAndFileType) {
     Child<RadioGroup>(*form, "rgbExportMode")->item(c.exportMode)->click();
     EXPECT_EQ(!Child<QLabel>(*form, "lblTransparentColor")->isHidden(), c.transparentShown);
     EXPECT_EQ(!Child<ColorComboBox>(*form, "cmbTransparentColor")->isHidden(), c.transparentShown);
-    EXPECT_EQ(!Child<QPushButton>(*form, "btnSaveAsmSprite")->isHidden(), c.transparentShown);
+    // The drawing routines are written in every mode, masked or not.
+    EXPECT_FALSE(Child<QPushButton>(*form, "btnSaveAsmSprite")->isHidden());
     EXPECT_EQ(!Child<QCheckBox>(*form, "chbGraphics16WidePixels")->isHidden(), c.widePixelsShown);
     EXPECT_EQ(!Child<QCheckBox>(*form, "chbSaveToOneBinFile")->isHidden(), c.oneFileShown);
     EXPECT_EQ(form->currentSettings().graphicsMode, c.graphicsMode);

@@ -12,7 +12,9 @@
 
 #include "convert/load_picture.h"
 #include "core/errors.h"
+#include "export/asm_syntax.h"
 #include "export/export_test_support.h"
+#include "export/zx0_unpacker.h"
 #include "support/shown_texts.h"
 
 namespace korvanta {
@@ -597,6 +599,86 @@ INSTANTIATE_TEST_SUITE_P(
                       OneFileNameCase{" my hero ", true, " my hero .bin"},
                       OneFileNameCase{"...", true, "....bin"},
                       OneFileNameCase{"sub/x", false, "a.bin"}));
+
+// --- the palette file beside a binary save -------------------------------------------------
+
+struct PaletteBesideCase {
+  std::string label;
+  bool oneFile;
+  bool twoPictures;
+  int graphicsMode;
+  std::string palette;  // the palette file written, empty: none
+  friend void PrintTo(const PaletteBesideCase& c, std::ostream* out) { *out << c.label; }
+};
+
+class PaletteBeside : public SaveDriver,
+                      public ::testing::WithParamInterface<PaletteBesideCase> {};
+
+// The window's binary saves carry the Graphics 2/4 palette register values in a file of their
+// own beside the sprite data; Graphics 16 has no palette to write.
+TEST_P(PaletteBeside, IsNamedAfterTheSpriteFileAndHoldsTheRegisterValues) {
+  const PaletteBesideCase& c = GetParam();
+  settings_.exportMode = kExportBin;
+  settings_.saveToOneBinFile = c.oneFile;
+  settings_.graphicsMode = c.graphicsMode;
+  settings_.paletteBesideSprite = true;
+  Open(c.twoPictures ? std::vector<std::string>{a_, c_} : std::vector<std::string>{a_});
+  Save();
+  ASSERT_EQ(ui_.Texts("message"), std::vector<std::string>{});
+  std::vector<std::string> palettes;
+  for (const std::string& name : dir_.Files()) {
+    if (name.find("-Palette") != std::string::npos) palettes.push_back(name);
+  }
+  if (c.palette.empty()) {
+    EXPECT_EQ(palettes, std::vector<std::string>{});
+    return;
+  }
+  EXPECT_EQ(palettes, std::vector<std::string>{c.palette});
+  EXPECT_EQ(File(c.palette), (Bytes{0, 1, 4, 5}));  // the slots of a.bmp's colour table
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Saves, PaletteBeside,
+    ::testing::Values(PaletteBesideCase{"OnePicture", false, false, kGraphics4, "a-Palette.bin"},
+                      PaletteBesideCase{"OneFile", true, true, kGraphics4, "Hero-Palette.bin"},
+                      PaletteBesideCase{"FilePerPicture", false, true, kGraphics4,
+                                        "Hero-Palette.bin"},
+                      PaletteBesideCase{"Graphics16", false, false, kGraphics16, ""}),
+    [](const auto& info) { return info.param.label; });
+
+// A palette file named after a sprite name that leaves the folder is refused before a byte is
+// written, as the one file named after it is.
+TEST_F(SaveDriver, PaletteBesideSeveralFilesKeepsToThePicturesFolder) {
+  settings_.exportMode = kExportBin;
+  settings_.paletteBesideSprite = true;
+  Open({a_, c_}, "../x");
+  Save();
+  EXPECT_EQ(ui_.Texts("error").size(), 1u);
+  EXPECT_EQ(dir_.Files(), (std::vector<std::string>{"a.bmp", "b.bmp", "c.bmp"}));
+}
+
+// A packed include file gets the unpacker it needs beside it, in its own dialect, when asked.
+TEST_F(SaveDriver, UnpackerBesideThePackedIncludeInItsDialect) {
+  settings_.exportMode = kExportAsm;
+  settings_.compression = kCompressZx0;
+  settings_.unpackerBeside = true;
+  Open({a_});
+  for (const auto& [syntax, name] :
+       std::vector<std::pair<int, std::string>>{{kAsmPasmo, "zx0_unpack.asm"},
+                                                {kAsmSdas, "zx0_unpack.s"}}) {
+    settings_.asmSyntax = syntax;
+    ui_.saveAnswer = dir_ / "out.inc";
+    Save();
+    ASSERT_EQ(ui_.Texts("message"), std::vector<std::string>{});
+    std::string text = testing::ReadText(dir_ / name);
+    for (std::size_t at; (at = text.find('\r')) != std::string::npos;) text.erase(at, 1);
+    EXPECT_EQ(text, Zx0UnpackerSource(syntax, false)) << name;
+  }
+  settings_.unpackerBeside = false;
+  std::filesystem::remove(dir_ / "zx0_unpack.asm");
+  Save();
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "zx0_unpack.asm"));
+}
 
 }  // namespace
 }  // namespace korvanta

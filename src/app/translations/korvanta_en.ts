@@ -603,5 +603,89 @@ sprite drawing routine can be written for them</translation>
         <source>A fájl megváltozott a megnyitása óta, ezért újra be lett töltve. A mentés elmarad: nézd meg az előnézetet, és mentsd újra. Fájl: </source>
         <translation>The file has changed since it was opened, so it was loaded again. Nothing was saved: look at the preview and save again. File: </translation>
     </message>
+    <message>
+        <source>Továbbiak</source>
+        <translation>More</translation>
+    </message>
+    <message>
+        <source>Tömörítés, paletta és kicsomagoló fájl, eltolt és tükrözött másolatok, TVC képernyő</source>
+        <translation>Compression, palette and unpacker files, shifted and mirrored copies, TVC screen</translation>
+    </message>
+    <message>
+        <source>Tömörítés</source>
+        <translation>Compression</translation>
+    </message>
+    <message>
+        <source>az 1 fájl egyben tömörítve</source>
+        <translation>the one file packed as a whole</translation>
+    </message>
+    <message>
+        <source>paletta fájl a bináris mellé (-Palette.bin)</source>
+        <translation>palette file beside the binary (-Palette.bin)</translation>
+    </message>
+    <message>
+        <source>ZX0 kicsomagoló az include fájl mellé</source>
+        <translation>ZX0 unpacker beside the include file</translation>
+    </message>
+    <message>
+        <source>eltolt másolatok a kirakó kódhoz</source>
+        <translation>shifted copies for the drawing code</translation>
+    </message>
+    <message>
+        <source>Tükrözött másolat a kirakó kódhoz</source>
+        <translation>Mirrored copy for the drawing code</translation>
+    </message>
+    <message>
+        <source>vízszintes</source>
+        <translation>horizontal</translation>
+    </message>
+    <message>
+        <source>függőleges</source>
+        <translation>vertical</translation>
+    </message>
+    <message>
+        <source>mindkét irányban</source>
+        <translation>both ways</translation>
+    </message>
+    <message>
+        <source>TVC képernyő...</source>
+        <translation>TVC screen...</translation>
+    </message>
+    <message>
+        <source>TVC képernyő</source>
+        <translation>TVC screen</translation>
+    </message>
+    <message>
+        <source>Kirakó:</source>
+        <translation>Routine:</translation>
+    </message>
+    <message>
+        <source>lefordított kód</source>
+        <translation>compiled code</translation>
+    </message>
+    <message>
+        <source>Háttér:</source>
+        <translation>Background:</translation>
+    </message>
+    <message>
+        <source>Háttérkép...</source>
+        <translation>Background picture...</translation>
+    </message>
+    <message>
+        <source>Húzd a sprite-ot az egérrel</source>
+        <translation>Drag the sprite with the mouse</translation>
+    </message>
+    <message>
+        <source>Nincs betöltött kép.</source>
+        <translation>No picture is loaded.</translation>
+    </message>
+    <message>
+        <source>x = %1, y = %2 (fázis %3): %4 bájt kód, %5 T-ciklus (a 50 Hz-es képkocka %6%-a)</source>
+        <translation>x = %1, y = %2 (phase %3): %4 bytes of code, %5 T-states (%6% of a 50 Hz frame)</translation>
+    </message>
+    <message>
+        <source>, %1 bájt adat</source>
+        <translation>, %1 bytes of data</translation>
+    </message>
 </context>
 </TS>

@@ -1,0 +1,91 @@
+// The settings panel's further options and the emulated TVC screen they open.
+#include <QAction>
+#include <QMouseEvent>
+#include <QRadioButton>
+
+#include "app/MachineView.h"
+#include "app_test_support.h"
+#include "preview/picture_view.h"
+
+namespace korvanta::app::testing {
+namespace {
+
+bool SamePixel(RgbPixel a, RgbPixel b) {
+  return a.red == b.red && a.green == b.green && a.blue == b.blue;
+}
+
+void Trigger(const QObject& form, const char* action) {
+  Child<QAction>(form, action)->trigger();
+}
+
+// Each item of the menu writes its own field of the settings the commands take.
+TEST_F(FormTest, MoreOptionsMenuSetsTheSettingsItNames) {
+  Trigger(*form, "mniCompressZx0");
+  Trigger(*form, "mniCompressBundle");
+  Trigger(*form, "mniPaletteBeside");
+  Trigger(*form, "mniUnpackerBeside");
+  Trigger(*form, "mniPreShifted");
+  Trigger(*form, "mniFlip_hv");
+  Settings settings = form->currentSettings();
+  EXPECT_EQ(settings.compression, kCompressZx0);
+  EXPECT_TRUE(settings.compressBundle);
+  EXPECT_TRUE(settings.paletteBesideSprite);
+  EXPECT_TRUE(settings.unpackerBeside);
+  EXPECT_TRUE(settings.preShifted);
+  EXPECT_EQ(settings.flip, "hv");
+  Trigger(*form, "mniCompressNone");
+  Trigger(*form, "mniFlipNone");
+  settings = form->currentSettings();
+  EXPECT_EQ(settings.compression, kCompressNone);
+  EXPECT_EQ(settings.flip, "");
+  // Packing's own items wait for packing; Graphics 16 has no palette file to write.
+  EXPECT_FALSE(Child<QAction>(*form, "mniUnpackerBeside")->isEnabled());
+  Child<RadioGroup>(*form, "rgbGraphicsMode")->item(kGraphics16)->click();
+  EXPECT_FALSE(Child<QAction>(*form, "mniPaletteBeside")->isEnabled());
+}
+
+// The converted sprite stands on the emulated screen where the mouse puts it: on a byte's
+// first pixel without the pre-shifted copies, at the very pixel with them, in the preview's
+// colours; the view follows a change of the graphics mode.
+TEST_F(FormTest, MachineViewDrawsTheSpriteWhereItIsDragged) {
+  Open({WritePicture(folder.File("red.bmp"), 8, 4, [](int, int) { return Rgb(255, 0, 0); })});
+  Trigger(*form, "mniMachineView");
+  auto* view = form->findChild<MachineView*>("dlgMachineView");
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->isVisible());
+  auto* screen = Child<preview::PictureView>(*view, "imgMachineScreen");
+  const auto press = [&](int x, int y) {
+    QMouseEvent event(QEvent::MouseButtonPress, QPointF(x, y), QPointF(x, y), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(screen, &event);
+  };
+  // Graphics 16 over the plain black screen: 128 pixels across the 512, 2 to a byte.
+  Child<RadioGroup>(*form, "rgbGraphicsMode")->item(kGraphics16)->click();
+  const RgbPixel sprite = form->converterState().preview.DisplayColor(0, 0);
+  press(4 * 5 + 1, 2 * 10);
+  EXPECT_EQ(view->spriteX(), 4);
+  EXPECT_EQ(view->spriteY(), 10);
+  EXPECT_TRUE(SamePixel(view->screen().DisplayColor(4 * 4, 2 * 10), sprite));
+  EXPECT_FALSE(SamePixel(view->screen().DisplayColor(4 * 4 - 1, 2 * 10), sprite));
+  EXPECT_NE(Child<QLabel>(*view, "lblMachineReport")->text().indexOf("T-ciklus"), -1);
+
+  Trigger(*form, "mniPreShifted");
+  press(4 * 5 + 1, 2 * 10);
+  EXPECT_EQ(view->spriteX(), 5);
+  EXPECT_TRUE(SamePixel(view->screen().DisplayColor(4 * 5, 2 * 10), sprite));
+  EXPECT_FALSE(SamePixel(view->screen().DisplayColor(4 * 5 - 1, 2 * 10), sprite));
+
+  // Past the right edge the sprite stops where it still fits: its pre-shifted copies are a
+  // byte wider, 5 bytes of the line's 64, the last pixel of the last byte unused.
+  press(511, 0);
+  EXPECT_EQ(view->spriteX(), 59 * 2 + 1);
+
+  // Graphics 4 without the copies: 4 pixels to a byte, each 2 screen pixels wide.
+  Trigger(*form, "mniPreShifted");
+  Child<RadioGroup>(*form, "rgbGraphicsMode")->item(kGraphics4)->click();
+  press(2 * 10 + 1, 0);
+  EXPECT_EQ(view->spriteX(), 8);
+}
+
+}  // namespace
+}  // namespace korvanta::app::testing
