@@ -12,7 +12,6 @@
 namespace korvanta::app {
 namespace {
 
-constexpr const char* kUnreadablePictureWarning = "A fájl nem olvasható be képként: ";
 // The memo's place once the first status line has uncovered the source picture.
 constexpr int kMemoLogTop = 328;
 constexpr int kMemoLogHeight = 278;
@@ -88,8 +87,8 @@ void TfrmMain::Ui::CommandButtonsEnabled(bool enabled) {
   }
 }
 
-void TfrmMain::Ui::PictureUnreadable(const std::string& path) {
-  ShowError(kUnreadablePictureWarning + FileNameOf(path));
+void TfrmMain::Ui::PictureUnreadable(const std::string& path, const std::string& reason) {
+  ShowError(UnreadablePictureText(FileNameOf(path), reason));
 }
 
 // At once, so that an event handled while a picture is being opened already finds the new

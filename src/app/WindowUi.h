@@ -17,7 +17,7 @@ class TfrmMain::Ui final : public UserInterface {
   std::optional<std::string> AskSaveFileName(SaveDialogKind kind,
                                              const std::string& proposedName) override;
   void CommandButtonsEnabled(bool enabled) override;
-  void PictureUnreadable(const std::string& path) override;
+  void PictureUnreadable(const std::string& path, const std::string& reason) override;
   void SpriteNameChanged(const std::string& name) override;
   void ConversionRefreshed() override;
 

@@ -826,8 +826,8 @@ void CliUserInterface::FileWritten(const std::string& path) {
   chosen_.push_back(path);
 }
 
-void CliUserInterface::PictureUnreadable(const std::string& path) {
-  err_ << Translate(kPictureUnreadableWarning + VisibleName(path), language_) << '\n';
+void CliUserInterface::PictureUnreadable(const std::string& path, const std::string& reason) {
+  err_ << Translate(UnreadablePictureText(VisibleName(path), reason), language_) << '\n';
   failed_ = true;
 }
 

@@ -67,7 +67,7 @@ class CliUserInterface : public UserInterface {
   void ShowMessage(const std::string& text) override;
   std::optional<std::string> AskSaveFileName(SaveDialogKind kind,
                                              const std::string& proposedName) override;
-  void PictureUnreadable(const std::string& path) override;
+  void PictureUnreadable(const std::string& path, const std::string& reason) override;
   void FileWritten(const std::string& path) override;
   bool UsesProposedFileNames() const override { return !output_.has_value(); }
 

@@ -115,6 +115,9 @@ bool LoadBmpFile(ConverterState& state, Settings& settings, UserInterface& ui,
     try {
       // The preview shows a sprite sheet whole; later pictures are its frames.
       read = ReadSelectionEntry(fileName, settings, state.decoded, fileIndex == 0);
+    } catch (const std::exception& error) {
+      readable = false;
+      read.reason = error.what();
     } catch (...) {
       readable = false;
     }
@@ -122,7 +125,7 @@ bool LoadBmpFile(ConverterState& state, Settings& settings, UserInterface& ui,
                          (read.frames.front().Format() == PixelFormat::Indexed4 ||
                           read.frames.front().Format() == PixelFormat::TrueColor24);
     if (!readable || read.status == PictureStatus::Unreadable) {
-      ui.PictureUnreadable(fileName);
+      ui.PictureUnreadable(fileName, read.reason);
     } else if (read.status == PictureStatus::OtherFormat ||
                (read.status == PictureStatus::Ok && !ok24or4)) {
       ui.ShowError(kFormatWarning + FileNameOf(fileName));

@@ -61,6 +61,11 @@ std::string LoadStatusLine(const std::string& container, const std::string& dept
                            int height, std::size_t selectionCount);
 
 inline constexpr const char* kPictureUnreadableWarning = "A fájl nem olvasható be képként: ";
+// The refusal of an unreadable picture, with the reader's reason when it gave one:
+// "A fájl nem olvasható be képként: cut.png (a fájl idő előtt véget ér)".
+inline std::string UnreadablePictureText(const std::string& name, const std::string& reason) {
+  return kPictureUnreadableWarning + name + (reason.empty() ? "" : " (" + reason + ")");
+}
 inline constexpr const char* kFormatWarning =
     "Érvénytelen képformátum! BMP, PNG vagy GIF kép tölthető be. Fájl: ";
 inline constexpr const char* kSizeWarning =

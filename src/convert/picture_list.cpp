@@ -190,6 +190,7 @@ PictureReadResult ReadSelectionEntry(const std::string& entry, const Settings& s
   read.container = file.container;
   read.depth = file.depth;
   read.frameCount = file.frameCount;
+  read.reason = file.reason;
   if (file.status != PictureStatus::Ok || file.frames.empty()) return read;
   const int number = EntryFrame(entry);
   if (number == 0) {

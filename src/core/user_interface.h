@@ -36,7 +36,7 @@ class UserInterface {
 
   // Hooks a front end may follow; the window mirrors them in its controls.
   // A picture could not be read at all (the window says nothing; the CLI names the file).
-  virtual void PictureUnreadable(const std::string& /*path*/) {}
+  virtual void PictureUnreadable(const std::string& /*path*/, const std::string& /*reason*/) {}
   // False where an explicit output was given, so that names the program proposes are never
   // used as file names (the command line's -o).
   virtual bool UsesProposedFileNames() const { return true; }

@@ -14,6 +14,7 @@ struct MemoryInput {
   const std::uint8_t* data;
   std::size_t size;
   std::size_t position;
+  bool ranOut;  // a read asked for bytes past the end: the file is cut short
 };
 
 // giflib's read callback; a short count tells giflib the data ended early.
@@ -24,6 +25,7 @@ int ReadFromMemory(GifFileType* gif, GifByteType* out, int length) {
       std::min(static_cast<std::size_t>(length), input->size - input->position);
   std::memcpy(out, input->data + input->position, count);
   input->position += count;
+  if (count < static_cast<std::size_t>(length)) input->ranOut = true;
   return static_cast<int>(count);
 }
 
@@ -109,10 +111,20 @@ bool ReadIndices(GifFileType* gif, const Rect& frame, bool interlaced,
 PictureReadResult ReadGif(const std::uint8_t* data, std::size_t size) {
   PictureReadResult result;
   result.container = "GIF";
-  MemoryInput input{data, size, 0};
+  MemoryInput input{data, size, 0, false};
   int error = 0;
   const std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&input, ReadFromMemory, &error));
-  if (gif == nullptr) return result;
+  if (gif == nullptr) {
+    result.reason = input.ranOut                      ? kReasonCutShort
+                    : error == D_GIF_ERR_NOT_GIF_FILE ? kReasonNotAPicture
+                                                      : kReasonDamaged;
+    return result;
+  }
+  // A giflib call that failed: the file ended early, or its data is damaged.
+  const auto failed = [&] {
+    result.reason = input.ranOut ? kReasonCutShort : kReasonDamaged;
+    return result;
+  };
   const int screenWidth = gif->SWidth;
   const int screenHeight = gif->SHeight;
   result.width = screenWidth;
@@ -120,7 +132,10 @@ PictureReadResult ReadGif(const std::uint8_t* data, std::size_t size) {
   if (gif->SColorMap != nullptr) {
     result.depth = std::to_string(gif->SColorMap->BitsPerPixel) + " bit indexed";
   }
-  if (screenWidth <= 0 || screenHeight <= 0) return result;
+  if (screenWidth <= 0 || screenHeight <= 0) {
+    result.reason = kReasonNoSize;
+    return result;
+  }
   if (screenWidth > kMaxPictureWidth || screenHeight > kMaxPictureHeight) {
     result.status = PictureStatus::TooLarge;
     return result;
@@ -138,20 +153,20 @@ PictureReadResult ReadGif(const std::uint8_t* data, std::size_t size) {
   std::size_t framesBeyond = 0;
   GifRecordType record = UNDEFINED_RECORD_TYPE;
   do {
-    if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR) return result;
+    if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR) return failed();
     if (record == EXTENSION_RECORD_TYPE) {
       int code = 0;
       GifByteType* block = nullptr;
-      if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR) return result;
+      if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR) return failed();
       if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr &&
           DGifExtensionToGCB(block[0], block + 1, &control) == GIF_ERROR) {
-        return result;
+        return failed();
       }
       while (block != nullptr) {
-        if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) return result;
+        if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) return failed();
       }
     } else if (record == IMAGE_DESC_RECORD_TYPE) {
-      if (DGifGetImageDesc(gif.get()) == GIF_ERROR) return result;
+      if (DGifGetImageDesc(gif.get()) == GIF_ERROR) return failed();
       // giflib keeps a record of every image read, its array grown by one each time (a copy
       // of the whole array per frame where realloc cannot grow it in place); nothing here uses
       // the records, so each goes at once and an animation's frames cost no more than one.
@@ -162,9 +177,9 @@ PictureReadResult ReadGif(const std::uint8_t* data, std::size_t size) {
         // the refusal can say how many there are.
         int codeSize = 0;
         GifByteType* block = nullptr;
-        if (DGifGetCode(gif.get(), &codeSize, &block) == GIF_ERROR) return result;
+        if (DGifGetCode(gif.get(), &codeSize, &block) == GIF_ERROR) return failed();
         while (block != nullptr) {
-          if (DGifGetCodeNext(gif.get(), &block) == GIF_ERROR) return result;
+          if (DGifGetCodeNext(gif.get(), &block) == GIF_ERROR) return failed();
         }
         ++framesBeyond;
         continue;
@@ -173,14 +188,21 @@ PictureReadResult ReadGif(const std::uint8_t* data, std::size_t size) {
       const Rect rect{desc.Left, desc.Top, desc.Width, desc.Height};
       if (rect.width <= 0 || rect.height <= 0 || rect.left < 0 || rect.top < 0 ||
           rect.left + rect.width > screenWidth || rect.top + rect.height > screenHeight) {
+        result.reason = kReasonFrameOutside;
         return result;
       }
-      if ((frames.size() + 1) * screenPixels > kMaxGifFramePixels) return result;
+      if ((frames.size() + 1) * screenPixels > kMaxGifFramePixels) {
+        result.reason = kReasonFramesTooLarge;
+        return result;
+      }
       const ColorMapObject* colors = desc.ColorMap != nullptr ? desc.ColorMap : gif->SColorMap;
-      if (colors == nullptr) return result;
+      if (colors == nullptr) {
+        result.reason = kReasonNoColourTable;
+        return result;
+      }
       if (result.depth.empty())
         result.depth = std::to_string(colors->BitsPerPixel) + " bit indexed";
-      if (!ReadIndices(gif.get(), rect, desc.Interlace, indices)) return result;
+      if (!ReadIndices(gif.get(), rect, desc.Interlace, indices)) return failed();
 
       if (previousDisposal == DISPOSE_BACKGROUND) canvas.Clear(previousRect);
       if (previousDisposal == DISPOSE_PREVIOUS) canvas = underPrevious;
@@ -207,7 +229,10 @@ PictureReadResult ReadGif(const std::uint8_t* data, std::size_t size) {
     }
   } while (record != TERMINATE_RECORD_TYPE);
 
-  if (frames.empty()) return result;
+  if (frames.empty()) {
+    result.reason = kReasonNoFrames;
+    return result;
+  }
   if (framesBeyond > 0) {
     result.status = PictureStatus::TooManyFrames;
     result.frameCount = frames.size() + framesBeyond;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -58,6 +59,13 @@ PictureReadResult FromBmp(BmpReadResult bmp) {
   result.container = "BMP";
   result.depth = BmpDepthText(bmp);
   if (bmp.status == BmpStatus::Ok) result.frames.push_back(std::move(bmp.bitmap));
+  if (result.status == PictureStatus::Unreadable) result.reason = kReasonDamagedBmp;
+  return result;
+}
+
+PictureReadResult Refused(const char* reason) {
+  PictureReadResult result;
+  result.reason = reason;
   return result;
 }
 
@@ -78,23 +86,25 @@ PictureReadResult ReadPicture(const std::uint8_t* data, std::size_t size) {
     case Container::Unknown:
       break;
   }
-  return PictureReadResult{};
+  return Refused(kReasonNotAPicture);
 }
 
 PictureReadResult ReadPictureFile(const std::string& path) {
   // Only a regular file is a picture. Opened without waiting, so that a FIFO or a device
   // under a picture's name is refused at once instead of blocking the command or the window.
   const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0) return PictureReadResult{};
+  if (descriptor < 0) {
+    return Refused(errno == ENOENT ? kReasonMissing : errno == EACCES ? kReasonNoAccess : "");
+  }
   struct stat info {};
   if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(descriptor);
-    return PictureReadResult{};
+    return Refused(kReasonNotRegular);
   }
   const std::unique_ptr<std::FILE, FileCloser> file(::fdopen(descriptor, "rb"));
   if (file == nullptr) {
     ::close(descriptor);
-    return PictureReadResult{};
+    return Refused("");
   }
   std::uint8_t start[8] = {};
   const std::size_t startSize = std::fread(start, 1, sizeof start, file.get());
@@ -104,13 +114,13 @@ PictureReadResult ReadPictureFile(const std::string& path) {
   if (std::fseek(file.get(), 0, SEEK_END) != 0) return PictureReadResult{};
   const long size = std::ftell(file.get());
   if (size < 0 || size > kMaxPictureFileSize || std::fseek(file.get(), 0, SEEK_SET) != 0) {
-    return PictureReadResult{};
+    return Refused(size > kMaxPictureFileSize ? kReasonFileTooLarge : "");
   }
   // A PNG is streamed: only the rows being decoded are in memory.
   if (container == Container::Png) return ReadPngFile(file.get());
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
   if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
-    return PictureReadResult{};
+    return Refused(kReasonCutShort);
   }
   return ReadPicture(bytes.data(), bytes.size());
 }

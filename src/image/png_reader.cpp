@@ -42,6 +42,8 @@ struct PngDecoding {
   bool (*start)(void* sink, const PngDecoding& d);
   bool (*row)(void* sink, png_uint_32 y, const std::uint8_t* bytes);
   void* sink;
+  // Why the decoding stopped, when it did: one of picture_file.h's reasons.
+  const char* reason;
 };
 
 // The next length bytes of the file; false when it ends before them.
@@ -54,7 +56,9 @@ bool TakeBytes(PngDecoding* d, std::uint8_t* out, std::size_t length) {
 }
 
 void ReadInput(png_structp png, png_bytep out, png_size_t length) {
-  if (!TakeBytes(static_cast<PngDecoding*>(png_get_io_ptr(png)), out, length)) {
+  auto* d = static_cast<PngDecoding*>(png_get_io_ptr(png));
+  if (!TakeBytes(d, out, length)) {
+    d->reason = kReasonCutShort;
     png_error(png, "unexpected end of data");
   }
 }
@@ -79,7 +83,11 @@ bool WellEndedAfterImageData(PngDecoding* d) {
          std::memcmp(crc, kEndCrc, 4) == 0;
 }
 
-[[noreturn]] void OnPngError(png_structp png, png_const_charp) {
+[[noreturn]] void OnPngError(png_structp png, png_const_charp message) {
+  // libpng's own words are English; the user gets the kind of damage in theirs.
+  if (auto* d = static_cast<PngDecoding*>(png_get_io_ptr(png)); d != nullptr && !d->reason) {
+    d->reason = message != nullptr && std::strstr(message, "CRC") ? kReasonBadCrc : kReasonDamaged;
+  }
   png_longjmp(png, 1);
 }
 void OnPngWarning(png_structp, png_const_charp) {}
@@ -162,7 +170,9 @@ bool DecodeWithLibpng(PngDecoding* d) {
   // The last row has finished the image data (its checksum checked); what follows is not
   // handed to libpng, which would read every chunk up to the end chunk.
   png_destroy_read_struct(&png, &info, nullptr);
-  return WellEndedAfterImageData(d);
+  if (WellEndedAfterImageData(d)) return true;
+  if (d->reason == nullptr) d->reason = kReasonCutShort;
+  return false;
 }
 
 std::uint32_t BigEndian32(const std::uint8_t* bytes) {
@@ -320,7 +330,10 @@ PictureReadResult Decode(PngDecoding& decoding) {
     result.height = static_cast<int>(decoding.height);
     result.depth = DepthText(decoding.bitDepth, decoding.colorType);
   }
-  if (!decoded) return result;
+  if (!decoded) {
+    result.reason = decoding.reason != nullptr ? decoding.reason : kReasonDamaged;
+    return result;
+  }
   result.status = PictureStatus::Ok;
   result.frames.push_back(std::move(sink.bitmap));
   return result;

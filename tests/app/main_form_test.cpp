@@ -338,7 +338,7 @@ TEST_F(FormTest, ARefusedPictureAfterAGoodOneKeepsThePreview) {
   Open({damaged});
   ASSERT_EQ(dialogs->boxes.size(), 2u);
   EXPECT_EQ(dialogs->boxes[1].kind, "Warning");
-  EXPECT_EQ(dialogs->boxes[1].text, "A fájl nem olvasható be képként: damaged.bmp");
+  EXPECT_EQ(dialogs->boxes[1].text, "A fájl nem olvasható be képként: damaged.bmp (sérült vagy csonka BMP fájl)");
   Child<QPushButton>(*form, "btnOpenImage")->click();  // no answer queued: cancelled
   EXPECT_EQ(Child<QLabel>(*form, "lblImageCount")->text(), "1");
   EXPECT_EQ(form->converterState().selection, std::vector<std::string>{damaged});

@@ -171,6 +171,9 @@ TEST(GifReader, RefusesFramesOutsideTheScreenAndOversizedScreens) {
     const PictureReadResult r = Read(bytes);
     EXPECT_EQ(r.status, c.expected);
     EXPECT_EQ(r.frames.empty(), c.expected != PictureStatus::Ok);
+    if (c.expected == PictureStatus::Unreadable) {
+      EXPECT_EQ(r.reason, kReasonFrameOutside);
+    }
     if (c.expected == PictureStatus::TooLarge) {
       EXPECT_LT(testing::AllocationPeakSinceReset(), 1024u);
       EXPECT_EQ(r.width, c.screenWidth);
@@ -206,6 +209,8 @@ TEST(GifReader, EveryCutOfAnAnimationIsRefused) {
   for (std::size_t size = 0; size < bytes.size(); ++size) {
     const PictureReadResult r = ReadPicture(bytes.data(), size);
     EXPECT_EQ(r.status, PictureStatus::Unreadable) << "cut at " << size;
+    // Short of "GIF89a" it is no GIF at all; after it, the file is cut short.
+    EXPECT_EQ(r.reason, size < 6 ? kReasonNotAPicture : kReasonCutShort) << "cut at " << size;
     EXPECT_TRUE(r.frames.empty());
   }
 }

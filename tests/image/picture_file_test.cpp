@@ -91,6 +91,7 @@ TEST(PictureFile, RefusesWhatIsNoPictureWeKnow) {
   for (const std::vector<std::uint8_t>& bytes : cases) {
     const PictureReadResult r = ReadPicture(bytes.data(), bytes.size());
     EXPECT_EQ(r.status, PictureStatus::Unreadable) << bytes.size() << " bytes";
+    EXPECT_EQ(r.reason, kReasonNotAPicture) << bytes.size() << " bytes";
     EXPECT_TRUE(r.frames.empty());
   }
 }
@@ -98,12 +99,15 @@ TEST(PictureFile, RefusesWhatIsNoPictureWeKnow) {
 TEST(PictureFile, RefusesMissingAndOversizedFiles) {
   testing_support::TempFolder folder;
   EXPECT_EQ(ReadPictureFile(folder / "missing.png").status, PictureStatus::Unreadable);
+  EXPECT_EQ(ReadPictureFile(folder / "missing.png").reason, kReasonMissing);
   EXPECT_EQ(ReadPictureFile(folder.Path().string()).status, PictureStatus::Unreadable);
+  EXPECT_EQ(ReadPictureFile(folder.Path().string()).reason, kReasonNotRegular);
   // A valid PNG followed by zero bytes up to just past 64 MiB (a sparse file).
   const std::string big = folder.Write("big.png", EncodePng(Sample(PixelFormat::TrueColor24)));
   ASSERT_EQ(ReadPictureFile(big).status, PictureStatus::Ok);
   fs::resize_file(big, (std::uintmax_t{64} << 20) + 1);
   EXPECT_EQ(ReadPictureFile(big).status, PictureStatus::Unreadable);
+  EXPECT_EQ(ReadPictureFile(big).reason, kReasonFileTooLarge);
 }
 
 }  // namespace

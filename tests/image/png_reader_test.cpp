@@ -215,12 +215,15 @@ TEST(PngReader, DamagedImageDataIsRefused) {
     std::size_t at;
     std::uint8_t mask;
     bool fixCrc;
+    const char* reason;
   };
   const Case cases[] = {
-      {"a data byte, checksum left", deflate + 5, 0x10, false},
-      {"the chunk checksum itself", idat + 8 + length, 0x01, false},
+      // The rows are inflated as the chunk streams in: the damaged data is met before the
+      // chunk's checksum is.
+      {"a data byte, checksum left", deflate + 5, 0x10, false, kReasonDamaged},
+      {"the chunk checksum itself", idat + 8 + length, 0x01, false, kReasonBadCrc},
       // The first block made of the reserved type: only inflate can tell.
-      {"a reserved block type, checksum made right", deflate, 0x06, true},
+      {"a reserved block type, checksum made right", deflate, 0x06, true, kReasonDamaged},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -230,6 +233,7 @@ TEST(PngReader, DamagedImageDataIsRefused) {
     if (c.fixCrc) PutBigEndian(damaged, idat + 8 + length, Crc32(&damaged[idat + 4], length + 4));
     const PictureReadResult r = ReadBytes(damaged);
     EXPECT_EQ(r.status, PictureStatus::Unreadable);
+    EXPECT_EQ(r.reason, c.reason);
     EXPECT_TRUE(r.frames.empty());
   }
 }
@@ -244,6 +248,8 @@ TEST(PngReader, EveryCutOfAFileIsRefused) {
   for (std::size_t size = 0; size < bytes.size(); ++size) {
     const PictureReadResult r = ReadPicture(bytes.data(), size);
     EXPECT_EQ(r.status, PictureStatus::Unreadable) << "cut at " << size;
+    // Short of the signature it is no PNG at all; after it, the file is cut short.
+    EXPECT_EQ(r.reason, size < 8 ? kReasonNotAPicture : kReasonCutShort) << "cut at " << size;
     EXPECT_TRUE(r.frames.empty());
   }
 }

@@ -35,6 +35,7 @@ class ScriptedUi : public UserInterface {
   std::vector<UiCall> calls;
   // ... and by kind.
   std::vector<std::string> statuses, errors, messages, questions, confirmations, unreadable;
+  std::vector<std::string> reasons;  // of the unreadable pictures, in order
   std::vector<std::pair<SaveDialogKind, std::string>> dialogs;
   std::vector<bool> buttons;
   int refreshes = 0;
@@ -67,8 +68,9 @@ class ScriptedUi : public UserInterface {
     dialogs.emplace_back(kind, proposedName);
     return saveAnswer;
   }
-  void PictureUnreadable(const std::string& path) override {
+  void PictureUnreadable(const std::string& path, const std::string& reason) override {
     calls.push_back({"unreadable", path});
+    reasons.push_back(reason);
     unreadable.push_back(path);
   }
   void CommandButtonsEnabled(bool enabled) override { buttons.push_back(enabled); }
