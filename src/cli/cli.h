@@ -40,6 +40,7 @@ struct CliOptions {
   std::optional<std::string> background;  // show: a background picture
   std::optional<int> border;              // show: the border and empty screen's colour
   bool blitter = false;                   // show: --routine blitter
+  std::optional<std::string> addToProject;  // --add-to-project: the project file
   bool help = false;
   bool version = false;
 };
@@ -94,6 +95,17 @@ class CliUserInterface : public UserInterface {
   std::pair<std::string, std::string> shownAs_;
   Language language_ = Language::Hungarian;
 };
+
+// One option applied as the command line would (name as written, "--mode"); raises UsageError
+// for a value out of its range. Nothing when no option has the name.
+bool ApplyOption(CliOptions& options, const std::string& name, const std::string& value);
+// Whether the option takes a value; nothing for a name no option has.
+std::optional<bool> OptionTakesValue(const std::string& name);
+
+// A parsed command that writes sprite data (save, draw-code), run as the command line runs
+// it, with its files left in the current OutputBatch for the caller to put in place. False
+// when it failed (said through ui).
+bool RunStaged(const CliOptions& options, CliUserInterface& ui, std::ostream& status);
 
 // Runs one command line (args without the program name); returns the exit status.
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
