@@ -8,7 +8,9 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -53,6 +55,7 @@ const fs::path& ProjectFolder() {
     }
     fs::create_directories(path / "out");
     WriteWholeFile((path / "korvanta.toml").string(), toml);
+    std::atexit([] { fs::remove_all(ProjectFolder()); });
     return path;
   }();
   return folder;

@@ -250,8 +250,9 @@ const std::vector<Option>& Options() {
       {"--palette-file", "FILE", kPictureCommands | kDecode,
        "Graphics 4: a paletta a FILE fájlból (négy szín: 0..15 vagy név)",
        [](CliOptions& o, const std::string& v) { o.paletteFile = v; }},
-      {"--colours", "C0,C1[,C2,C3]", kDecode,
-       "decode: a képpontértékek színei (számok vagy nevek)",
+      {"--colours", "C0,C1[,C2,C3]", kPictureCommands | kDecode,
+       "a paletta színei (számok vagy nevek): Graphics 4-ben négy, Graphics 2-ben kettő; decode: "
+       "a képpontértékek színei",
        [](CliOptions& o, const std::string& v) {
          std::vector<int> colours;
          std::size_t start = 0;
@@ -376,6 +377,11 @@ bool ApplyPaletteOptions(const CliOptions& options, Run& run, CliUserInterface& 
     const std::array<int, 2> pair = BestPalette2(run.state.source);
     ApplyChosenPair(run.state, run.settings, pair);
     ui.ShowStatus(PairStatusLine(pair));
+  } else if (options.colours.size() == 4 && mode == kGraphics4) {
+    ApplyChosenPalette(run.state, run.settings,
+                       {options.colours[0], options.colours[1], options.colours[2], options.colours[3]});
+  } else if (options.colours.size() == 2 && mode == kGraphics2) {
+    ApplyChosenPair(run.state, run.settings, {options.colours[0], options.colours[1]});
   } else if (options.paletteFile && mode == kGraphics4) {
     try {
       ApplyChosenPalette(run.state, run.settings, ReadPaletteFile(*options.paletteFile));
@@ -758,6 +764,16 @@ CliOptions ParseArguments(const std::vector<std::string>& args) {
     if (options.paletteFile && mode != kGraphics4)
       throw UsageError{"--palette-file: csak Graphics 4-ben"};
     if (options.palette && mode != kGraphics4) throw UsageError{"--palette: csak Graphics 4-ben"};
+    // The palette by its colours, as the window's palette lists or best palette choose it.
+    if (!options.colours.empty()) {
+      if (mode == kGraphics16) throw UsageError{"--colours: csak Graphics 2-ben és 4-ben"};
+      const std::size_t needed = mode == kGraphics2 ? 2 : 4;
+      if (options.colours.size() != needed)
+        throw UsageError{"--colours: " + std::to_string(needed) + " szín kell (Graphics " +
+                         (needed == 2 ? "2" : "4") + ")"};
+      if (options.paletteAuto || options.paletteFile)
+        throw UsageError{"a --colours kizárja a --palette-auto és a --palette-file opciót"};
+    }
   }
   if (options.settings.saveWidthAndHeight &&
       (options.trse || options.settings.exportMode != kExportAsm))

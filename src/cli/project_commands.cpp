@@ -190,7 +190,7 @@ AssetCommand AssetCommandLine(const Project& project, const ProjectAsset& asset,
     std::string text;
     if (value.type == ProjectValue::Type::Integer || value.type == ProjectValue::Type::Text) {
       text = value.text;
-    } else if (value.type == ProjectValue::Type::List && key == "palette") {
+    } else if (value.type == ProjectValue::Type::List && (key == "palette" || key == "colours")) {
       for (const std::string& item : value.items) text += (text.empty() ? "" : ",") + item;
     } else {
       fail(setting.line, key, kNeedsValue);

@@ -70,6 +70,12 @@ constexpr Phrase kPhrases[] = {
     {"A projekt hibája miatt egy fájl sem lett kiírva.",
      "Nothing was written because of the fault in the project."},
     {"Próbafuttatás: egy fájl sem lett kiírva.", "Dry run: no file was written."},
+    {"a --colours kizárja a --palette-auto és a --palette-file opciót",
+     "--colours excludes --palette-auto and --palette-file"},
+    {"a paletta színei (számok vagy nevek): Graphics 4-ben négy, Graphics 2-ben kettő; decode: "
+     "a képpontértékek színei",
+     "the palette's colours (numbers or names): four in Graphics 4, two in Graphics 2; decode: "
+     "the colours of the pixel values"},
     {"két eszköz írna ugyanabba a fájlba, ezért a build elmarad: ",
      "two assets would write the same file, so nothing is built: "},
     {"a kimenet egy beolvasott fájl (kép, palettafájl vagy a projekt), ezért a build elmarad: ",
