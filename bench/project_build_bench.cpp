@@ -55,7 +55,8 @@ const fs::path& ProjectFolder() {
     }
     fs::create_directories(path / "out");
     WriteWholeFile((path / "korvanta.toml").string(), toml);
-    std::atexit([] { fs::remove_all(ProjectFolder()); });
+    static const std::string* removeAtExit = new std::string(path.string());  // outlives statics
+    std::atexit([] { fs::remove_all(*removeAtExit); });
     return path;
   }();
   return folder;
