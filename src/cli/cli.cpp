@@ -369,7 +369,7 @@ struct Command {
 
 // --palette-auto and --palette-file on the loaded picture, as the user would choose them after
 // opening it. False after a message when the palette file is refused.
-bool ApplyPaletteOptions(const CliOptions& options, Run& run, CliUserInterface& ui) {
+bool ApplyPaletteOptions(const CliOptions& options, Run& run, UserInterface& ui) {
   const int mode = run.settings.graphicsMode;
   if (options.paletteAuto && mode == kGraphics4) {
     ApplyChosenPalette(run.state, run.settings, BestPalette4(run.state.source));
@@ -1030,6 +1030,19 @@ bool PrepareRun(const CliOptions& options, Run& run) {
 }
 
 }  // namespace
+
+bool OpenAsCommandLine(const CliOptions& options, ConverterState& state, Settings& settings,
+                       UserInterface& ui) {
+  Run run;
+  PrepareRun(options, run);
+  if (!OpenSelection(run.state, run.settings, ui, options.files)) return false;
+  if (!ApplyPaletteOptions(options, run, ui)) return false;
+  if (options.name) run.settings.spriteName = FirstCharacters(*options.name, kSpriteNameMaxLength);
+  if (options.palette) run.settings.paletteSelection = *options.palette;
+  state = std::move(run.state);
+  settings = std::move(run.settings);
+  return true;
+}
 
 bool RunStaged(const CliOptions& options, CliUserInterface& ui, std::ostream& status) {
   const Command& command = *FindCommand(options.command);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "convert/converter_state.h"
 #include "core/settings.h"
 #include "core/translations.h"
 #include "core/types.h"
@@ -106,6 +107,13 @@ std::optional<bool> OptionTakesValue(const std::string& name);
 // it, with its files left in the current OutputBatch for the caller to put in place. False
 // when it failed (said through ui).
 bool RunStaged(const CliOptions& options, CliUserInterface& ui, std::ostream& status);
+
+// The state and settings a parsed save command line sets up before it saves: the pictures
+// opened, the palette options applied, the name and palette lists chosen. The window loads a
+// project's asset with it, so that its Save writes the bytes the command line writes. False
+// after a message when the pictures cannot be opened or the palette file is refused.
+bool OpenAsCommandLine(const CliOptions& options, ConverterState& state, Settings& settings,
+                       UserInterface& ui);
 
 // Runs one command line (args without the program name); returns the exit status.
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

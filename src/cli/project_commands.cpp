@@ -347,53 +347,121 @@ constexpr const char* kDefaultsCannotBeUndone =
 
 }  // namespace
 
+std::size_t AppendAsset(const std::string& path, const std::vector<std::string>& args) {
+  std::vector<ProjectSetting> settings = AssetSettingsOf(args, path);
+  std::string command = "save";
+  for (const ProjectSetting& setting : settings)
+    if (setting.key == "command") command = setting.value.text;
+  std::string text;
+  std::error_code error;
+  if (fs::exists(path, error)) {
+    text = ReadWholeFile(path);
+    ParseProject(text, path);
+    // The defaults reach this asset too: keys it leaves out keep the command line's values.
+    const std::vector<ProjectSetting> defaults =
+        ParseProject(text + "\n[[sprite]]\n", path).assets.back().settings;
+    for (const ProjectSetting& setting : defaults) {
+      const bool given = std::any_of(settings.begin(), settings.end(),
+                                     [&](const ProjectSetting& s) { return s.key == setting.key; });
+      if (given) continue;
+      const std::optional<ProjectValue> value = CommandLineDefault(setting, command);
+      if (!value) {
+        throw EProjectError(
+            ProjectMessage(path, setting.line, setting.key, kDefaultsCannotBeUndone + setting.key));
+      }
+      settings.insert(settings.end() - 1, {setting.key, setting.table, setting.entry, *value, 0});
+    }
+    if (!text.empty() && !text.ends_with("\n")) text += "\n";
+    text += "\n";
+  } else {
+    text = NewProjectText() + "\n";
+  }
+  text += AssetText("sprite", settings);
+  // The file as it will be must read back as a project.
+  const Project written = ParseProject(text, path);
+  OutputBatch batch;
+  WriteWholeFile(path, text);
+  batch.Commit();
+  return written.assets.size();
+}
+
 int AddToProject(const std::vector<std::string>& args, const CliOptions& options,
                  Language language, std::ostream& out, std::ostream& err) {
   const std::string& path = *options.addToProject;
-  std::vector<ProjectSetting> settings = AssetSettingsOf(args, path);
-  std::string text;
-  std::error_code error;
   try {
-    if (fs::exists(path, error)) {
-      text = ReadWholeFile(path);
-      ParseProject(text, path);
-      // The defaults reach this asset too: keys it leaves out keep the command line's values.
-      const std::vector<ProjectSetting> defaults =
-          ParseProject(text + "\n[[sprite]]\n", path).assets.back().settings;
-      for (const ProjectSetting& setting : defaults) {
-        const bool given = std::any_of(settings.begin(), settings.end(),
-                                       [&](const ProjectSetting& s) { return s.key == setting.key; });
-        if (given) continue;
-        const std::optional<ProjectValue> value = CommandLineDefault(setting, options.command);
-        if (!value) {
-          err << Translate(ProjectMessage(path, setting.line, setting.key, kDefaultsCannotBeUndone +
-                                                                                 setting.key),
-                           language)
-              << '\n';
-          return 1;
-        }
-        settings.insert(settings.end() - 1, {setting.key, setting.table, setting.entry, *value, 0});
-      }
-      if (!text.empty() && !text.ends_with("\n")) text += "\n";
-      text += "\n";
-    } else {
-      text = NewProjectText() + "\n";
-    }
-    text += AssetText("sprite", settings);
-    // The file as it will be must read back as a project.
-    const Project written = ParseProject(text, path);
-    OutputBatch batch;
-    WriteWholeFile(path, text);
-    batch.Commit();
+    const std::size_t count = AppendAsset(path, args);
     if (!options.quiet)
-      out << Translate(kAddedToProject + path + " (" + std::to_string(written.assets.size()) + ")",
-                       language)
+      out << Translate(kAddedToProject + path + " (" + std::to_string(count) + ")", language)
           << '\n';
   } catch (const KorvantaError& failure) {
     err << Translate(failure.Message(), language) << '\n';
     return 1;
   }
   return 0;
+}
+
+std::vector<std::string> WindowCommandLine(const ConverterState& state, const Settings& settings) {
+  std::vector<std::string> args = {"save"};
+  const auto add = [&](std::initializer_list<std::string> words) {
+    args.insert(args.end(), words.begin(), words.end());
+  };
+  const int mode = settings.graphicsMode;
+  add({"--mode", mode == kGraphics2 ? "2" : mode == kGraphics4 ? "4" : "16"});
+  if (state.trseOutput) {
+    add({"--trse"});
+  } else {
+    for (const SpriteLayout& layout : SpriteLayouts())
+      if (!layout.trse && layout.exportMode == settings.exportMode)
+        add({"--format", std::string(layout.cliName)});
+  }
+  if (settings.asmSyntax != 0)
+    add({"--syntax", settings.asmSyntax == 1 ? "colon" : "sdas"});
+  if (settings.compression == kCompressZx0) add({"--compress", "zx0"});
+  const bool binary = state.trseOutput || LayoutFor(settings.exportMode, false).binary;
+  if (settings.compressBundle && settings.compression == kCompressZx0 &&
+      settings.saveToOneBinFile && binary)
+    add({"--compress-bundle"});
+  if (settings.withMask) add({"--mask"});
+  if (settings.saveToOneBinFile) add({"--one-file"});
+  if (settings.saveWidthAndHeight && settings.exportMode == kExportAsm && !state.trseOutput)
+    add({"--size"});
+  add({"--name", settings.spriteName});
+  if (mode == kGraphics16 && settings.transparentColor >= 0)
+    add({"--transparent", std::to_string(settings.transparentColor)});
+  for (std::size_t i = 0; i < kToleranceInfo.size(); ++i) {
+    if (state.colorTolerances[i] != kDefaultColorTolerances[i])
+      add({"--tolerance", std::string(kToleranceInfo[i].cliName) + "=" +
+                              std::to_string(state.colorTolerances[i])});
+  }
+  const auto list = [](const auto& values) {
+    std::string text;
+    for (const int value : values) text += (text.empty() ? "" : ",") + std::to_string(value);
+    return text;
+  };
+  if (mode == kGraphics4 && settings.graphics4Colors[0] >= 0) {
+    add({"--colours", list(settings.graphics4Colors)});
+  } else if (mode == kGraphics4 && settings.paletteSelection[0] >= 0) {
+    add({"--palette", list(settings.paletteSelection)});
+  }
+  if (mode == kGraphics2 && settings.graphics2Colors[0] >= 0)
+    add({"--colours", list(settings.graphics2Colors)});
+  if (settings.matchMethod == kMatchNearest) add({"--match", "nearest"});
+  static const char* const kDithers[] = {"none", "floyd-steinberg", "atkinson", "bayer4", "bayer8"};
+  if (settings.dither != kDitherNone) add({"--dither", kDithers[settings.dither]});
+  if (settings.ditherStrength != 100)
+    add({"--dither-strength", std::to_string(settings.ditherStrength)});
+  if (settings.frameWidth > 0)
+    add({"--frames",
+         std::to_string(settings.frameWidth) + "x" + std::to_string(settings.frameHeight)});
+  if (settings.dedupe) add({"--dedupe"});
+  if (settings.keepEmpty) add({"--keep-empty"});
+  if (!settings.paletteOutputFile.empty() && mode != kGraphics16)
+    add({"--palette-out", settings.paletteOutputFile});
+  if (binary && !settings.binaryOutputFolder.empty()) add({"--out-dir", settings.binaryOutputFolder});
+  if (binary && !settings.binaryOutputFile.empty() && settings.binaryOutputFolder.empty())
+    add({"-o", settings.binaryOutputFile});
+  for (const std::string& file : EntryPaths(state.selection)) args.push_back(file);
+  return args;
 }
 
 // ---- build ------------------------------------------------------------------------------

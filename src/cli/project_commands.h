@@ -35,6 +35,15 @@ AssetCommand AssetCommandLine(const Project& project, const ProjectAsset& asset,
 std::vector<ProjectSetting> AssetSettingsOf(const std::vector<std::string>& args,
                                             const std::string& projectPath);
 
+// The save command line of a front end's settings and open pictures: what the window adds to
+// a project. Every value that differs from the command line's default is given.
+std::vector<std::string> WindowCommandLine(const ConverterState& state, const Settings& settings);
+
+// Appends an asset of the command line args (command first) to the project file at path (made
+// when missing); raises KorvantaError (EProjectError naming a line) and writes nothing then.
+// Returns the project's number of assets.
+std::size_t AppendAsset(const std::string& path, const std::vector<std::string>& args);
+
 // The line of the build command in the usage text.
 std::string BuildUsageLine();
 

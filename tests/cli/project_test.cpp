@@ -10,8 +10,20 @@
 #include <string>
 #include <vector>
 
+#include <sstream>
+
+#include "cli/cli.h"
 #include "cli/cli_tool.h"
+#include "cli/project_commands.h"
+#include "convert/conversion.h"
+#include "convert/converter_state.h"
+#include "convert/load_picture.h"
+#include "convert/tolerances.h"
 #include "core/file_output.h"
+#include "core/settings.h"
+#include "export/save_driver.h"
+#include "export/sprite_layouts.h"
+#include "support/scripted_ui.h"
 #include "support/bmp_builder.h"
 #include "support/temp_folder.h"
 
@@ -296,6 +308,136 @@ TEST(ProjectBuild, EnglishStatusLines) {
   ::unsetenv("KORVANTA_LANG");
   EXPECT_EQ(run.out, "four: 1 file, " + std::to_string(fs::file_size(scratch / "f.inc")) + " bytes\n");
 }
+
+// ---- the window's settings -------------------------------------------------------------
+
+// What a user sets in the window before Save: the options, then the sliders and palette on the
+// opened pictures.
+struct WindowCase {
+  std::string label;
+  std::vector<std::string> pictures;
+  Settings settings;
+  std::vector<std::pair<int, int>> tolerances;  // index, value
+  std::array<int, 4> palette{-1, -1, -1, -1};   // Graphics 4: the four colours chosen
+  std::array<int, 2> pair{-1, -1};              // Graphics 2: the two colours chosen
+};
+
+class WindowProject : public ::testing::TestWithParam<WindowCase> {};
+
+std::map<std::string, std::string> OutputsIn(const fs::path& folder) {
+  std::map<std::string, std::string> files = FilesIn(folder);
+  for (const char* input : {"photo.bmp", "four.bmp", "sheet.bmp", "pal.txt", "korvanta.toml",
+                            ".korvanta.toml.built"})
+    files.erase(input);
+  return files;
+}
+
+void RemoveOutputs(const fs::path& folder) {
+  for (const auto& [name, bytes] : OutputsIn(folder)) fs::remove(folder / name);
+}
+
+// The window's Save, its "add to project" then build, and the asset loaded back into a new
+// window and saved: the same files, byte for byte, each time.
+TEST_P(WindowProject, SaveAddToProjectBuildAndLoadAgainWriteTheSameBytes) {
+  TempFolder scratch;
+  WriteInputs(scratch.Path());
+  const WindowCase& c = GetParam();
+  ConverterState state;
+  Settings settings = c.settings;
+  testing_support::ScriptedUi ui;
+  std::vector<std::string> pictures;
+  for (const std::string& picture : c.pictures) pictures.push_back(scratch / picture);
+  ASSERT_TRUE(OpenSelection(state, settings, ui, pictures));
+  // The save dialog answers with the file the asset names: the sprite's, beside the project.
+  const std::string named =
+      scratch / (settings.spriteName + (settings.exportMode == kExportC ? ".h" : ".inc"));
+  ui.saveAnswer = named;
+  for (const auto& [index, value] : c.tolerances) state.colorTolerances[static_cast<std::size_t>(index)] = value;
+  ASSERT_TRUE(RefreshConversion(state, settings, ui));
+  if (c.palette[0] >= 0) {
+    ASSERT_TRUE(ApplyChosenPalette(state, settings, c.palette));
+  }
+  if (c.pair[0] >= 0) {
+    ASSERT_TRUE(ApplyChosenPair(state, settings, c.pair));
+  }
+  SaveSprites(state, settings, ui, false);
+  ASSERT_TRUE(ui.errors.empty() && ui.messages.empty()) << ::testing::PrintToString(ui.calls);
+  const std::map<std::string, std::string> fromWindow = OutputsIn(scratch.Path());
+  ASSERT_FALSE(fromWindow.empty());
+  RemoveOutputs(scratch.Path());
+
+  const std::string project = scratch / "korvanta.toml";
+  cli::AppendAsset(project, cli::WindowCommandLine(state, settings));
+  std::ostringstream out, err;
+  ASSERT_EQ(cli::RunCli({"build", project}, out, err), 0) << err.str() << ReadWholeFile(project);
+  const std::map<std::string, std::string> built = OutputsIn(scratch.Path());
+  EXPECT_EQ(built, fromWindow) << ReadWholeFile(project);
+  RemoveOutputs(scratch.Path());
+
+  // Loaded back: every setting, sliders and palette included, and the same Save.
+  const Project read = ReadProject(project);
+  const cli::AssetCommand asset = cli::AssetCommandLine(read, read.assets.front());
+  ConverterState loadedState;
+  Settings loaded;
+  testing_support::ScriptedUi loadedUi;
+  loadedUi.saveAnswer = named;
+  ASSERT_TRUE(cli::OpenAsCommandLine(asset.options, loadedState, loaded, loadedUi));
+  EXPECT_EQ(loadedState.colorTolerances, state.colorTolerances);
+  EXPECT_EQ(loaded.graphics4Colors, settings.graphics4Colors);
+  EXPECT_EQ(loaded.graphics2Colors, settings.graphics2Colors);
+  EXPECT_EQ(loaded.dither, settings.dither);
+  EXPECT_EQ(loaded.ditherStrength, settings.ditherStrength);
+  EXPECT_EQ(loaded.spriteName, settings.spriteName);
+  SaveSprites(loadedState, loaded, loadedUi, false);
+  EXPECT_EQ(OutputsIn(scratch.Path()), built);
+}
+
+Settings WindowSettings(int mode, int exportMode) {
+  Settings settings;
+  settings.graphicsMode = mode;
+  settings.exportMode = exportMode;
+  return settings;
+}
+
+const WindowCase kWindowCases[] = {
+    [] {
+      WindowCase c{"graphics4_sliders_palette_nearest_atkinson", {"photo.bmp"},
+                   WindowSettings(kGraphics4, kExportAsm), {}};
+      c.settings.matchMethod = kMatchNearest;
+      c.settings.dither = kDitherAtkinson;
+      c.settings.ditherStrength = 70;
+      c.settings.asmSyntax = 2;
+      c.settings.saveWidthAndHeight = true;
+      c.tolerances = {{0, 30}, {8, 200}, {13, 230}};
+      c.palette = {0, 10, 12, 15};
+      return c;
+    }(),
+    [] {
+      WindowCase c{"graphics16_frames_binary_mask", {"sheet.bmp"},
+                   WindowSettings(kGraphics16, kExportMaskBin), {}};
+      c.settings.frameWidth = 16;
+      c.settings.frameHeight = 16;
+      c.settings.dedupe = true;
+      c.settings.withMask = true;
+      c.settings.transparentColor = 4;
+      c.settings.binaryOutputFolder = "";
+      return c;
+    }(),
+    [] {
+      WindowCase c{"graphics2_pair_c_header_packed", {"photo.bmp"},
+                   WindowSettings(kGraphics2, kExportAsm), {}};
+      c.settings.exportMode = kExportC;
+      c.settings.compression = kCompressZx0;
+      c.settings.dither = kDitherBayer4;
+      c.pair = {1, 14};
+      c.tolerances = {{1, 100}};
+      return c;
+    }(),
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, WindowProject, ::testing::ValuesIn(kWindowCases),
+    [](const ::testing::TestParamInfo<WindowCase>& info) { return info.param.label; });
 
 }  // namespace
 }  // namespace korvanta
