@@ -341,48 +341,103 @@ std::optional<ProjectValue> CommandLineDefault(const ProjectSetting& setting,
 }
 
 constexpr const char* kAddedToProject = "Eszköz hozzáadva a projekthez: ";
+constexpr const char* kNoSuchAsset = "nincs ilyen eszköz a projektben";
 constexpr const char* kDefaultsCannotBeUndone =
     "A projekt [defaults] táblájának ez a kulcsa erre az eszközre is vonatkozna, de a "
     "parancssor alapértéke nem írható ki értékként, ezért az eszköz nem került a projektbe: ";
 
 }  // namespace
 
-std::size_t AppendAsset(const std::string& path, const std::vector<std::string>& args) {
+namespace {
+
+// The settings of an asset of args for the project text: a key of [defaults] that args leave
+// out gets the command line's own value, so the asset's bytes stay those of args.
+std::vector<ProjectSetting> SettingsAgainstDefaults(const std::string& text, const std::string& path,
+                                                    const std::vector<std::string>& args) {
   std::vector<ProjectSetting> settings = AssetSettingsOf(args, path);
+  if (text.empty()) return settings;
   std::string command = "save";
   for (const ProjectSetting& setting : settings)
     if (setting.key == "command") command = setting.value.text;
-  std::string text;
-  std::error_code error;
-  if (fs::exists(path, error)) {
-    text = ReadWholeFile(path);
-    ParseProject(text, path);
-    // The defaults reach this asset too: keys it leaves out keep the command line's values.
-    const std::vector<ProjectSetting> defaults =
-        ParseProject(text + "\n[[sprite]]\n", path).assets.back().settings;
-    for (const ProjectSetting& setting : defaults) {
-      const bool given = std::any_of(settings.begin(), settings.end(),
-                                     [&](const ProjectSetting& s) { return s.key == setting.key; });
-      if (given) continue;
-      const std::optional<ProjectValue> value = CommandLineDefault(setting, command);
-      if (!value) {
-        throw EProjectError(
-            ProjectMessage(path, setting.line, setting.key, kDefaultsCannotBeUndone + setting.key));
-      }
-      settings.insert(settings.end() - 1, {setting.key, setting.table, setting.entry, *value, 0});
+  const std::vector<ProjectSetting> defaults =
+      ParseProject(text + "\n[[sprite]]\n", path).assets.back().settings;
+  for (const ProjectSetting& setting : defaults) {
+    const bool given = std::any_of(settings.begin(), settings.end(),
+                                   [&](const ProjectSetting& s) { return s.key == setting.key; });
+    if (given) continue;
+    const std::optional<ProjectValue> value = CommandLineDefault(setting, command);
+    if (!value) {
+      throw EProjectError(
+          ProjectMessage(path, setting.line, setting.key, kDefaultsCannotBeUndone + setting.key));
     }
-    if (!text.empty() && !text.ends_with("\n")) text += "\n";
-    text += "\n";
-  } else {
-    text = NewProjectText() + "\n";
+    settings.insert(settings.end() - 1, {setting.key, setting.table, setting.entry, *value, 0});
   }
-  text += AssetText("sprite", settings);
-  // The file as it will be must read back as a project.
+  return settings;
+}
+
+// Writes the project text after checking that it reads back as a project.
+std::size_t WriteProject(const std::string& path, const std::string& text) {
   const Project written = ParseProject(text, path);
   OutputBatch batch;
   WriteWholeFile(path, text);
   batch.Commit();
   return written.assets.size();
+}
+
+}  // namespace
+
+std::size_t AppendAsset(const std::string& path, const std::vector<std::string>& args) {
+  std::string text;
+  std::error_code error;
+  if (fs::exists(path, error)) {
+    text = ReadWholeFile(path);
+    ParseProject(text, path);
+  }
+  const std::vector<ProjectSetting> settings = SettingsAgainstDefaults(text, path, args);
+  if (text.empty()) {
+    text = NewProjectText();
+  } else if (!text.ends_with("\n")) {
+    text += "\n";
+  }
+  return WriteProject(path, text + "\n" + AssetText("sprite", settings));
+}
+
+void ReplaceAsset(const std::string& path, std::size_t index, const std::vector<std::string>& args) {
+  const std::string text = ReadWholeFile(path);
+  const Project project = ParseProject(text, path);
+  if (index >= project.assets.size()) throw EProjectError(ProjectMessage(path, 1, "", kNoSuchAsset));
+  // The asset's lines: from its header to the next table that is not one of its own.
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end + 1 - at));
+    at = end == std::string::npos ? text.size() : end + 1;
+  }
+  const std::size_t first = static_cast<std::size_t>(project.assets[index].line) - 1;
+  std::size_t last = first + 1;
+  while (last < lines.size()) {
+    std::string_view line = lines[last];
+    line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+    if (line.starts_with("[") && !line.starts_with("[sprite.")) break;
+    ++last;
+  }
+  // Blank lines and comments before the next table stay where they are.
+  while (last > first + 1) {
+    std::string_view line = lines[last - 1];
+    line.remove_prefix(std::min(line.find_first_not_of(" \t\r\n"), line.size()));
+    if (!line.empty() && !line.starts_with("#")) break;
+    --last;
+  }
+  std::string without;
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (i < first || i >= last) without += lines[i];
+  // The defaults as the file holds them apart from this asset.
+  std::string before;
+  for (std::size_t i = 0; i < first; ++i) before += lines[i];
+  std::string after;
+  for (std::size_t i = last; i < lines.size(); ++i) after += lines[i];
+  const std::vector<ProjectSetting> settings = SettingsAgainstDefaults(without, path, args);
+  WriteProject(path, before + AssetText("sprite", settings) + after);
 }
 
 int AddToProject(const std::vector<std::string>& args, const CliOptions& options,

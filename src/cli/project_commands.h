@@ -44,6 +44,10 @@ std::vector<std::string> WindowCommandLine(const ConverterState& state, const Se
 // Returns the project's number of assets.
 std::size_t AppendAsset(const std::string& path, const std::vector<std::string>& args);
 
+// Writes the asset of args in place of the project's asset number index (from 0), keeping the
+// rest of the file as it is.
+void ReplaceAsset(const std::string& path, std::size_t index, const std::vector<std::string>& args);
+
 // The line of the build command in the usage text.
 std::string BuildUsageLine();
 
