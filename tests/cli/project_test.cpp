@@ -320,6 +320,7 @@ struct WindowCase {
   std::vector<std::pair<int, int>> tolerances;  // index, value
   std::array<int, 4> palette{-1, -1, -1, -1};   // Graphics 4: the four colours chosen
   std::array<int, 2> pair{-1, -1};              // Graphics 2: the two colours chosen
+  std::array<int, 4> lists{-1, -1, -1, -1};     // Graphics 4: the four lists rearranged
 };
 
 class WindowProject : public ::testing::TestWithParam<WindowCase> {};
@@ -360,6 +361,7 @@ TEST_P(WindowProject, SaveAddToProjectBuildAndLoadAgainWriteTheSameBytes) {
   if (c.pair[0] >= 0) {
     ASSERT_TRUE(ApplyChosenPair(state, settings, c.pair));
   }
+  if (c.lists[0] >= 0) settings.paletteSelection = c.lists;
   SaveSprites(state, settings, ui, false);
   ASSERT_TRUE(ui.errors.empty() && ui.messages.empty()) << ::testing::PrintToString(ui.calls);
   const std::map<std::string, std::string> fromWindow = OutputsIn(scratch.Path());
@@ -388,6 +390,7 @@ TEST_P(WindowProject, SaveAddToProjectBuildAndLoadAgainWriteTheSameBytes) {
   EXPECT_EQ(loaded.dither, settings.dither);
   EXPECT_EQ(loaded.ditherStrength, settings.ditherStrength);
   EXPECT_EQ(loaded.spriteName, settings.spriteName);
+  EXPECT_EQ(loaded.paletteSelection, settings.paletteSelection);
   SaveSprites(loadedState, loaded, loadedUi, false);
   EXPECT_EQ(OutputsIn(scratch.Path()), built);
 }
@@ -420,6 +423,13 @@ const WindowCase kWindowCases[] = {
       c.settings.dedupe = true;
       c.settings.withMask = true;
       c.settings.transparentColor = 4;
+      c.settings.binaryOutputFolder = "";
+      return c;
+    }(),
+    [] {
+      WindowCase c{"graphics4_lists_rearranged_binary", {"four.bmp"},
+                   WindowSettings(kGraphics4, kExportBin), {}};
+      c.lists = {1, 0, 3, 2};
       c.settings.binaryOutputFolder = "";
       return c;
     }(),
