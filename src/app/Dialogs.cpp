@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -154,6 +155,30 @@ std::optional<std::string> QtDialogs::PaletteFile(QWidget* owner, bool save) {
   dialog.setDefaultSuffix(QStringLiteral("pal"));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return QFile::encodeName(QDir::toNativeSeparators(dialog.selectedFiles().front())).toStdString();
+}
+
+std::optional<std::string> QtDialogs::ProjectFile(QWidget* owner, bool save) {
+  QFileDialog dialog(
+      owner, QCoreApplication::translate("Korvanta", save ? kProjectSaveTitle : kProjectOpenTitle),
+      folder(), QCoreApplication::translate("Korvanta", kProjectFilter));
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setDefaultSuffix(QStringLiteral("toml"));
+  if (save) dialog.selectFile(QStringLiteral("korvanta.toml"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return QFile::encodeName(QDir::toNativeSeparators(dialog.selectedFiles().front())).toStdString();
+}
+
+std::optional<int> QtDialogs::ChooseAsset(QWidget* owner, const std::vector<std::string>& names) {
+  QStringList items;
+  for (const std::string& name : names) items << QString::fromStdString(name);
+  bool chosen = false;
+  const QString item = QInputDialog::getItem(
+      owner, QCoreApplication::translate("Korvanta", kChooseAssetTitle),
+      QCoreApplication::translate("Korvanta", kChooseAssetLabel), items, 0, false, &chosen);
+  if (!chosen) return std::nullopt;
+  const int index = static_cast<int>(items.indexOf(item));
+  return index < 0 ? std::nullopt : std::optional<int>(index);
 }
 
 void QtDialogs::ErrorBox(QWidget* owner, const std::string& text) {

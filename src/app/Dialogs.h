@@ -46,6 +46,16 @@ inline constexpr const char* kConfirmCaption = QT_TRANSLATE_NOOP("Korvanta", "Me
 inline constexpr const char* kConfirmYes = QT_TRANSLATE_NOOP("Korvanta", "&Igen");
 inline constexpr const char* kConfirmNo = QT_TRANSLATE_NOOP("Korvanta", "&Nem");
 
+// The project dialogs.
+inline constexpr const char* kProjectOpenTitle =
+    QT_TRANSLATE_NOOP("Korvanta", "Projekt megnyitása");
+inline constexpr const char* kProjectSaveTitle = QT_TRANSLATE_NOOP("Korvanta", "Projekt mentése");
+inline constexpr const char* kProjectFilter =
+    QT_TRANSLATE_NOOP("Korvanta", "Korvanta projekt (*.toml);;Minden fájl (*)");
+inline constexpr const char* kChooseAssetTitle = QT_TRANSLATE_NOOP("Korvanta", "Eszköz betöltése");
+inline constexpr const char* kChooseAssetLabel =
+    QT_TRANSLATE_NOOP("Korvanta", "A projekt eszközei:");
+
 // The palette file dialogs.
 inline constexpr const char* kPaletteSaveTitle = QT_TRANSLATE_NOOP("Korvanta", "Paletta mentése");
 inline constexpr const char* kPaletteLoadTitle = QT_TRANSLATE_NOOP("Korvanta", "Paletta betöltése");
@@ -82,6 +92,19 @@ class Dialogs {
   // A Graphics 4 palette file to write (save true) or read: the chosen path, nothing when
   // cancelled.
   virtual std::optional<std::string> PaletteFile(QWidget* owner, bool save) = 0;
+  // A project file (korvanta.toml) to open (save false) or to write to: the chosen path, nothing
+  // when cancelled.
+  virtual std::optional<std::string> ProjectFile(QWidget* owner, bool save) {
+    (void)owner;
+    (void)save;
+    return std::nullopt;
+  }
+  // One of a project's assets, by its name: the index chosen, nothing when cancelled.
+  virtual std::optional<int> ChooseAsset(QWidget* owner, const std::vector<std::string>& names) {
+    (void)owner;
+    (void)names;
+    return std::nullopt;
+  }
 
  private:
   QString folder_;
@@ -98,6 +121,8 @@ class QtDialogs : public Dialogs {
   void Message(QWidget* owner, const std::string& text) override;
   void ErrorBox(QWidget* owner, const std::string& text) override;
   std::optional<std::string> PaletteFile(QWidget* owner, bool save) override;
+  std::optional<std::string> ProjectFile(QWidget* owner, bool save) override;
+  std::optional<int> ChooseAsset(QWidget* owner, const std::vector<std::string>& names) override;
 };
 
 // A UTF-8 text of the core for a box or a caption: a carriage return breaks the line.

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMetaObject>
 #include <QPlainTextEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -28,11 +29,13 @@ namespace korvanta::app {
 namespace {
 
 // The window's own controls around the panels, at the design size.
-constexpr std::array<ControlPlace, 10> kFrameLayout = {{
+constexpr std::array<ControlPlace, 11> kFrameLayout = {{
     {"btnOpenImage", 16, 8, 257, 60, 16},
     // The language switch, in the corner the hidden test buttons leave free.
     {"btnLanguage", 280, 8, 61, 22, 11},
     {"btnTest", 280, 0, 61, 25, 0},
+    // The project menu, below the language switch.
+    {"btnProject", 280, 38, 61, 30, 11},
     {"btnSaveDefChar", 280, 8, 61, 60, 0},
     {"btnSaveTRSEGameEnginSprite", 350, 8, 131, 60, 0},
     {"btnSave", 490, 8, 120, 60, 0},
@@ -116,6 +119,16 @@ void TfrmMain::CreateTopRow() {
   bmpExportButton_ = MakePlaced<QPushButton>(this, kFrameLayout, "btnBMPExport");
   bmpExportButton_->setEnabled(false);
   Anchor(bmpExportButton_, Qt::TopEdge | Qt::RightEdge);
+  projectButton_ = MakePlaced<QPushButton>(this, kFrameLayout, "btnProject");
+  auto* projectMenu = new QMenu(projectButton_);
+  projectMenu->setObjectName(QStringLiteral("mnuProject"));
+  openProjectAction_ = projectMenu->addAction(QString());
+  openProjectAction_->setObjectName(QStringLiteral("actOpenProject"));
+  saveProjectAction_ = projectMenu->addAction(QString());
+  saveProjectAction_->setObjectName(QStringLiteral("actSaveProject"));
+  addToProjectAction_ = projectMenu->addAction(QString());
+  addToProjectAction_->setObjectName(QStringLiteral("actAddToProject"));
+  projectButton_->setMenu(projectMenu);
 }
 
 void TfrmMain::CreatePictureArea() {
@@ -180,6 +193,9 @@ void TfrmMain::ConnectPanels() {
   On(saveButton_, &QPushButton::clicked, [this] { SaveSprites(false); });
   On(trseButton_, &QPushButton::clicked, [this] { SaveSprites(true); });
   On(bmpExportButton_, &QPushButton::clicked, [this] { ExportBmpClicked(); });
+  On(openProjectAction_, &QAction::triggered, [this] { OpenProjectClicked(); });
+  On(saveProjectAction_, &QAction::triggered, [this] { SaveProjectClicked(); });
+  On(addToProjectAction_, &QAction::triggered, [this] { AddToProjectClicked(); });
   On(charDefButton_, &QPushButton::clicked, [this] { SaveCharDefs(); });
   On(testButton_, &QPushButton::clicked, [this] { WriteTunnel(); });
 
@@ -278,6 +294,11 @@ void TfrmMain::RetranslateUi() {
       QCoreApplication::translate("Korvanta", "TVC sprite(ok) mentése (Ctrl+S)"));
   bmpExportButton_->setText(QCoreApplication::translate("Korvanta", "Export BMP-be"));
   bmpExportButton_->setToolTip(QCoreApplication::translate("Korvanta", "Export BMP-be (Ctrl+E)"));
+  projectButton_->setText(QCoreApplication::translate("Korvanta", "Projekt"));
+  openProjectAction_->setText(QCoreApplication::translate("Korvanta", "Projekt megnyitása"));
+  saveProjectAction_->setText(QCoreApplication::translate("Korvanta", "Projekt mentése"));
+  addToProjectAction_->setText(
+      QCoreApplication::translate("Korvanta", "Eszköz hozzáadása a projekthez"));
   languageButton_->setText(QCoreApplication::translate("Korvanta", "English"));
   languageButton_->setToolTip(
       QCoreApplication::translate("Korvanta", "A program nyelve: magyar. Kattintás: angol"));

@@ -20,6 +20,7 @@
 #include "core/settings.h"
 #include "core/user_interface.h"
 
+class QAction;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -54,6 +55,12 @@ class TfrmMain : public QWidget {
   void OpenAtStart(std::vector<std::string> paths) { openAtStart_ = std::move(paths); }
   // F1: the description the memo shows at start, in a message box.
   void ShowDescription();
+  // "Projekt megnyitása" once the file is chosen (the dialog, a dropped korvanta.toml): the
+  // assets are listed and the one chosen is loaded with all its settings.
+  void OpenProject(const std::string& path);
+  // The open project ("" for none) and the asset loaded from it (-1 for none).
+  const std::string& projectPath() const { return projectPath_; }
+  int projectAsset() const { return projectAsset_; }
 
   Dialogs& dialogs() { return *dialogs_; }
   // The window as the core's commands see it.
@@ -151,6 +158,12 @@ class TfrmMain : public QWidget {
   void SavePalette();
   void LoadPalette();
   std::array<int, 4> PaletteInSlotOrder() const;
+  // Projects (MainFormProject.cpp).
+  void OpenProjectClicked();
+  void SaveProjectClicked();
+  void AddToProjectClicked();
+  void LoadAsset(const std::string& path, int index);
+  bool ProjectFault(const std::exception& error);
   void UsePalette(const std::array<int, 4>& colours);
 
   // The status memo (MainFormUi.cpp).
@@ -170,6 +183,10 @@ class TfrmMain : public QWidget {
   CaptionButton* trseButton_ = nullptr;
   CaptionButton* saveButton_ = nullptr;
   QPushButton* bmpExportButton_ = nullptr;
+  QPushButton* projectButton_ = nullptr;
+  QAction* openProjectAction_ = nullptr;
+  QAction* saveProjectAction_ = nullptr;
+  QAction* addToProjectAction_ = nullptr;
   QScrollArea* sourceBox_ = nullptr;
   preview::PictureView* sourceView_ = nullptr;
   QPlainTextEdit* memo_ = nullptr;
@@ -193,6 +210,8 @@ class TfrmMain : public QWidget {
   std::vector<std::string> openedPaths_;
   // Each opened file as it was on disk when it was read.
   std::vector<FileStamp> openedStamps_;
+  std::string projectPath_;
+  int projectAsset_ = -1;
 };
 
 }  // namespace korvanta::app

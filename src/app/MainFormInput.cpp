@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QUrl>
+#include <optional>
 
 #include "app/Controls.h"
 #include "app/Description.h"
@@ -33,6 +34,17 @@ std::vector<std::string> DroppedPictures(const QList<QUrl>& urls) {
     paths.push_back(QFile::encodeName(path).toStdString());
   }
   return paths;
+}
+
+// The first local project file (*.toml) among urls, if any.
+std::optional<std::string> DroppedProject(const QList<QUrl>& urls) {
+  for (const QUrl& url : urls) {
+    if (!url.isLocalFile()) continue;
+    const QString path = url.toLocalFile();
+    if (QFileInfo(path).suffix().toLower() == QLatin1String("toml"))
+      return QFile::encodeName(path).toStdString();
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -69,12 +81,18 @@ void TfrmMain::ShowDescription() {
 }
 
 void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
-  if (event->mimeData()->hasUrls() && !DroppedPictures(event->mimeData()->urls()).empty()) {
+  if (event->mimeData()->hasUrls() && (!DroppedPictures(event->mimeData()->urls()).empty() ||
+                                       DroppedProject(event->mimeData()->urls()))) {
     event->acceptProposedAction();
   }
 }
 
 void TfrmMain::dropEvent(QDropEvent* event) {
+  if (const auto project = DroppedProject(event->mimeData()->urls())) {
+    event->acceptProposedAction();
+    Guarded([this, &project] { OpenProject(*project); });
+    return;
+  }
   const std::vector<std::string> paths = DroppedPictures(event->mimeData()->urls());
   if (paths.empty()) return;
   event->acceptProposedAction();

@@ -16,6 +16,7 @@
 
 #include "convert/colour_names.h"
 #include "cli/machine_commands.h"
+#include "cli/project_commands.h"
 #include "convert/best_palette.h"
 #include "convert/colour_match.h"
 #include "convert/conversion.h"
@@ -249,8 +250,9 @@ const std::vector<Option>& Options() {
       {"--palette-file", "FILE", kPictureCommands | kDecode,
        "Graphics 4: a paletta a FILE fájlból (négy szín: 0..15 vagy név)",
        [](CliOptions& o, const std::string& v) { o.paletteFile = v; }},
-      {"--colours", "C0,C1[,C2,C3]", kDecode,
-       "decode: a képpontértékek színei (számok vagy nevek)",
+      {"--colours", "C0,C1[,C2,C3]", kPictureCommands | kDecode,
+       "a paletta színei (számok vagy nevek): Graphics 4-ben négy, Graphics 2-ben kettő; decode: "
+       "a képpontértékek színei",
        [](CliOptions& o, const std::string& v) {
          std::vector<int> colours;
          std::size_t start = 0;
@@ -327,6 +329,9 @@ const std::vector<Option>& Options() {
        [](CliOptions& o, const std::string& v) {
          o.blitter = OneOf("--routine", v, {"compiled", "blitter"}) == 1;
        }},
+      {"--add-to-project", "FILE", kSave | kDrawCode,
+       "írás helyett a beállítások és a képek eszközként a FILE projektbe (ha nincs, létrejön)",
+       [](CliOptions& o, const std::string& v) { o.addToProject = v; }},
       {"--help", "", kAll, "ez a szöveg (parancs után: a parancsé)",
        [](CliOptions& o, const std::string&) { o.help = true; }},
       {"--version", "", kAll, "a verzió",
@@ -364,7 +369,7 @@ struct Command {
 
 // --palette-auto and --palette-file on the loaded picture, as the user would choose them after
 // opening it. False after a message when the palette file is refused.
-bool ApplyPaletteOptions(const CliOptions& options, Run& run, CliUserInterface& ui) {
+bool ApplyPaletteOptions(const CliOptions& options, Run& run, UserInterface& ui) {
   const int mode = run.settings.graphicsMode;
   if (options.paletteAuto && mode == kGraphics4) {
     ApplyChosenPalette(run.state, run.settings, BestPalette4(run.state.source));
@@ -372,6 +377,11 @@ bool ApplyPaletteOptions(const CliOptions& options, Run& run, CliUserInterface& 
     const std::array<int, 2> pair = BestPalette2(run.state.source);
     ApplyChosenPair(run.state, run.settings, pair);
     ui.ShowStatus(PairStatusLine(pair));
+  } else if (options.colours.size() == 4 && mode == kGraphics4) {
+    ApplyChosenPalette(run.state, run.settings,
+                       {options.colours[0], options.colours[1], options.colours[2], options.colours[3]});
+  } else if (options.colours.size() == 2 && mode == kGraphics2) {
+    ApplyChosenPair(run.state, run.settings, {options.colours[0], options.colours[1]});
   } else if (options.paletteFile && mode == kGraphics4) {
     try {
       ApplyChosenPalette(run.state, run.settings, ReadPaletteFile(*options.paletteFile));
@@ -685,8 +695,22 @@ std::string UsageText(const std::string& command) {
       left += "  ";
     text += left + std::string(c.help) + "\n";
   }
+  text += BuildUsageLine();
   text += "opciók (korvanta-cli PARANCS --help: a parancs sajátjai):\n" + OptionLines(kAll);
   return text;
+}
+
+bool ApplyOption(CliOptions& options, const std::string& name, const std::string& value) {
+  const Option* option = FindOption(name);
+  if (option == nullptr) return false;
+  option->set(options, value);
+  return true;
+}
+
+std::optional<bool> OptionTakesValue(const std::string& name) {
+  const Option* option = FindOption(name);
+  if (option == nullptr) return std::nullopt;
+  return !option->value.empty();
 }
 
 CliOptions ParseArguments(const std::vector<std::string>& args) {
@@ -740,6 +764,16 @@ CliOptions ParseArguments(const std::vector<std::string>& args) {
     if (options.paletteFile && mode != kGraphics4)
       throw UsageError{"--palette-file: csak Graphics 4-ben"};
     if (options.palette && mode != kGraphics4) throw UsageError{"--palette: csak Graphics 4-ben"};
+    // The palette by its colours, as the window's palette lists or best palette choose it.
+    if (!options.colours.empty()) {
+      if (mode == kGraphics16) throw UsageError{"--colours: csak Graphics 2-ben és 4-ben"};
+      const std::size_t needed = mode == kGraphics2 ? 2 : 4;
+      if (options.colours.size() != needed)
+        throw UsageError{"--colours: " + std::to_string(needed) + " szín kell (Graphics " +
+                         (needed == 2 ? "2" : "4") + ")"};
+      if (options.paletteAuto || options.paletteFile)
+        throw UsageError{"a --colours kizárja a --palette-auto és a --palette-file opciót"};
+    }
   }
   if (options.settings.saveWidthAndHeight &&
       (options.trse || options.settings.exportMode != kExportAsm))
@@ -779,6 +813,8 @@ CliOptions ParseArguments(const std::vector<std::string>& args) {
     throw UsageError{"blitter: --format bin vagy maskbin lehet, nem '" + options.decodeFormat + "'"};
   if (options.background && options.border)
     throw UsageError{"a --background és a --border kizárja egymást"};
+  if (options.addToProject && (options.deps || (options.output && *options.output == "-")))
+    throw UsageError{"--add-to-project: a --deps és a -o - mellett nem (semmi sem íródik ki)"};
   return options;
 }
 
@@ -908,6 +944,9 @@ bool PutOut(std::ostream& out, std::string_view text) {
   return static_cast<bool>(out);
 }
 
+bool IsBinarySave(const CliOptions& options);
+bool PrepareRun(const CliOptions& options, Run& run);
+
 int Execute(CliOptions options, Language language, std::ostream& out, std::ostream& err) {
   const Command& command = *FindCommand(options.command);
   // Status lines go to standard error while standard output carries the file.
@@ -918,33 +957,9 @@ int Execute(CliOptions options, Language language, std::ostream& out, std::ostre
   }
   const bool depsToStandardOutput = options.deps && *options.deps == "-";
   std::ostream& status = toStandardOutput || depsToStandardOutput ? err : out;
-  const bool binarySave =
-      command.bit == kSave && LayoutFor(options.settings.exportMode, options.trse).binary;
   std::optional<std::string> output = options.output;
   Run run;
-  ApplyOptions(options, run);
-  if (binarySave) {
-    output.reset();
-    // The driver completes the folder with its trailing "/".
-    // -o names the file of a save that writes one (the one-file option, one picture) when it
-    // looks like a file: it has an extension and is no folder. Otherwise it is the folder, as
-    // -o always was; --out-dir is always a folder.
-    if (options.outDir) {
-      run.settings.binaryOutputFolder = *options.outDir;
-    } else if (options.output) {
-      std::error_code error;
-      const std::string& path = *options.output;
-      const std::string name = FileNameOf(path);
-      if (path.ends_with('/') || std::filesystem::is_directory(path, error) ||
-          name.find('.') == std::string::npos || name == "." || name == "..") {
-        run.settings.binaryOutputFolder = path;
-      } else {
-        run.settings.binaryOutputFile = path;
-      }
-    }
-  }
-  // The drawing routines are Graphics 16 unless a mode is asked for.
-  if (command.bit == kDrawCode && !options.modeGiven) run.settings.graphicsMode = kGraphics16;
+  if (PrepareRun(options, run)) output.reset();
   CliUserInterface ui(status, err, output, options.quiet);
   ui.SetLanguage(language);
   if (toStandardOutput) ui.ShowFileAs(FileNameOf(toStandardOutput->Path()), "-");
@@ -952,7 +967,7 @@ int Execute(CliOptions options, Language language, std::ostream& out, std::ostre
   OutputBatch batch(FilesRead(options));
   OutputFolder folder;
   try {
-    if (options.outDir && binarySave) folder.Create(*options.outDir);
+    if (options.outDir && IsBinarySave(options)) folder.Create(*options.outDir);
     command.run(options, run, ui, status);
     if (ui.Failed()) {
       // Status lines may have told of files finished along the way; none of them stays.
@@ -978,6 +993,76 @@ int Execute(CliOptions options, Language language, std::ostream& out, std::ostre
   }
   return 0;
 }
+
+bool IsBinarySave(const CliOptions& options) {
+  return FindCommand(options.command)->bit == kSave &&
+         LayoutFor(options.settings.exportMode, options.trse).binary;
+}
+
+// The settings and state of a parsed command line, as the command finds them. True for a
+// binary save, whose -o is a folder or file name in the settings, not the front end's answer.
+bool PrepareRun(const CliOptions& options, Run& run) {
+  const Command& command = *FindCommand(options.command);
+  const bool binarySave = IsBinarySave(options);
+  ApplyOptions(options, run);
+  if (binarySave) {
+    // The driver completes the folder with its trailing "/".
+    // -o names the file of a save that writes one (the one-file option, one picture) when it
+    // looks like a file: it has an extension and is no folder. Otherwise it is the folder, as
+    // -o always was; --out-dir is always a folder.
+    if (options.outDir) {
+      run.settings.binaryOutputFolder = *options.outDir;
+    } else if (options.output) {
+      std::error_code error;
+      const std::string& path = *options.output;
+      const std::string name = FileNameOf(path);
+      if (path.ends_with('/') || std::filesystem::is_directory(path, error) ||
+          name.find('.') == std::string::npos || name == "." || name == "..") {
+        run.settings.binaryOutputFolder = path;
+      } else {
+        run.settings.binaryOutputFile = path;
+      }
+    }
+  }
+  // The drawing routines are Graphics 16 unless a mode is asked for.
+  if (command.bit == kDrawCode && !options.modeGiven) run.settings.graphicsMode = kGraphics16;
+  return binarySave;
+}
+
+}  // namespace
+
+bool OpenAsCommandLine(const CliOptions& options, ConverterState& state, Settings& settings,
+                       UserInterface& ui) {
+  Run run;
+  PrepareRun(options, run);
+  if (!OpenSelection(run.state, run.settings, ui, options.files)) return false;
+  if (!ApplyPaletteOptions(options, run, ui)) return false;
+  if (options.name) run.settings.spriteName = FirstCharacters(*options.name, kSpriteNameMaxLength);
+  if (options.palette) run.settings.paletteSelection = *options.palette;
+  state = std::move(run.state);
+  settings = std::move(run.settings);
+  return true;
+}
+
+bool RunStaged(const CliOptions& options, CliUserInterface& ui, std::ostream& status) {
+  const Command& command = *FindCommand(options.command);
+  Run run;
+  PrepareRun(options, run);
+  // The files read are known to the batch before any output is opened.
+  for (const std::string& file : FilesRead(options)) OutputBatch::Current()->AddInput(file);
+  OutputFolder folder;
+  try {
+    if (options.outDir && IsBinarySave(options)) folder.Create(*options.outDir);
+    command.run(options, run, ui, status);
+  } catch (const KorvantaError& error) {
+    ui.ShowError(error.Message());
+  }
+  if (ui.Failed()) return false;
+  folder.Keep();
+  return true;
+}
+
+namespace {
 
 // The language of the texts: Hungarian unless KORVANTA_LANG asks otherwise, whatever the
 // locale, so that scripts and stored logs see the same texts on every machine. A value that
@@ -1008,6 +1093,15 @@ int Finish(int status, std::ostream& out, std::ostream& err, Language language) 
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const Language language = CliLanguage(err);
+  if (!args.empty() && args.front() == "build") {
+    int status = 1;
+    try {
+      status = RunBuild(args, language, out, err);
+    } catch (const std::exception& error) {
+      err << Lines(Translate(UnhandledErrorText(error), language)) << '\n';
+    }
+    return Finish(status, out, err, language);
+  }
   CliOptions options;
   try {
     options = ParseArguments(args);
@@ -1026,7 +1120,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   }
   int status = 1;
   try {
-    status = Execute(options, language, out, err);
+    status = options.addToProject ? AddToProject(args, options, language, out, err)
+                                  : Execute(options, language, out, err);
   } catch (const std::exception& error) {
     err << Lines(Translate(UnhandledErrorText(error), language)) << '\n';
   }

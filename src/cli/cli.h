@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "convert/converter_state.h"
 #include "core/settings.h"
 #include "core/translations.h"
 #include "core/types.h"
@@ -40,6 +41,7 @@ struct CliOptions {
   std::optional<std::string> background;  // show: a background picture
   std::optional<int> border;              // show: the border and empty screen's colour
   bool blitter = false;                   // show: --routine blitter
+  std::optional<std::string> addToProject;  // --add-to-project: the project file
   bool help = false;
   bool version = false;
 };
@@ -94,6 +96,24 @@ class CliUserInterface : public UserInterface {
   std::pair<std::string, std::string> shownAs_;
   Language language_ = Language::Hungarian;
 };
+
+// One option applied as the command line would (name as written, "--mode"); raises UsageError
+// for a value out of its range. Nothing when no option has the name.
+bool ApplyOption(CliOptions& options, const std::string& name, const std::string& value);
+// Whether the option takes a value; nothing for a name no option has.
+std::optional<bool> OptionTakesValue(const std::string& name);
+
+// A parsed command that writes sprite data (save, draw-code), run as the command line runs
+// it, with its files left in the current OutputBatch for the caller to put in place. False
+// when it failed (said through ui).
+bool RunStaged(const CliOptions& options, CliUserInterface& ui, std::ostream& status);
+
+// The state and settings a parsed save command line sets up before it saves: the pictures
+// opened, the palette options applied, the name and palette lists chosen. The window loads a
+// project's asset with it, so that its Save writes the bytes the command line writes. False
+// after a message when the pictures cannot be opened or the palette file is refused.
+bool OpenAsCommandLine(const CliOptions& options, ConverterState& state, Settings& settings,
+                       UserInterface& ui);
 
 // Runs one command line (args without the program name); returns the exit status.
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -248,7 +248,26 @@ OutputBatch::OutputBatch(const std::vector<std::string>& inputs) : OutputBatch()
 
 OutputBatch::~OutputBatch() {
   for (const Staged& staged : staged_) ::unlink(staged.temporary.c_str());
-  currentBatch = outer_;
+  if (currentBatch == this) currentBatch = outer_;
+}
+
+void OutputBatch::Detach() {
+  if (currentBatch == this) currentBatch = outer_;
+}
+
+std::vector<std::string> OutputBatch::StagedTargets() const {
+  std::vector<std::string> targets;
+  for (const Staged& staged : staged_) targets.push_back(staged.target);
+  return targets;
+}
+
+std::uintmax_t OutputBatch::StagedBytes() const {
+  std::uintmax_t bytes = 0;
+  for (const Staged& staged : staged_) {
+    struct stat file {};
+    if (::stat(staged.temporary.c_str(), &file) == 0) bytes += static_cast<std::uintmax_t>(file.st_size);
+  }
+  return bytes;
 }
 
 OutputBatch* OutputBatch::Current() { return currentBatch; }

@@ -87,6 +87,12 @@ class OutputBatch {
   static OutputBatch* Current();
   // True while files wait for Commit.
   bool HasStaged() const { return !staged_.empty(); }
+  // The files waiting for Commit, as named when opened, and their size in bytes together.
+  std::vector<std::string> StagedTargets() const;
+  std::uintmax_t StagedBytes() const;
+  // Stops being this thread's batch, so that another thread may commit or drop it (a build
+  // runs each asset in a worker thread and puts their files in place only once all are done).
+  void Detach();
 
  private:
   friend class OutputFile;

@@ -78,6 +78,90 @@ constexpr Phrase kPhrases[] = {
     {"Figyelem: ", "Warning: "},
     // Packed (ZX0) outputs and streams.
     {" bájt (ZX0)", " bytes (ZX0)"},
+    // Projects.
+    {" fájl, ", " files, "},
+    {" bájt\n", " bytes\n"},
+    {": naprakész", ": up to date"},
+    {": nem sikerült", ": failed"},
+    {"Eszköz hozzáadva a projekthez: ", "Asset added to the project: "},
+    {"A projekt hibája miatt egy fájl sem lett kiírva.",
+     "Nothing was written because of the fault in the project."},
+    {"Próbafuttatás: egy fájl sem lett kiírva.", "Dry run: no file was written."},
+    {"nincs ilyen eszköz a projektben", "the project has no such asset"},
+    {"Projekt: ", "Project: "},
+    {" eszköz", " asset(s)"},
+    {"Betöltött eszköz: ", "Asset loaded: "},
+    {"Projekt mentve: ", "Project saved: "},
+    {"a --colours kizárja a --palette-auto és a --palette-file opciót",
+     "--colours excludes --palette-auto and --palette-file"},
+    {"a paletta színei (számok vagy nevek): Graphics 4-ben négy, Graphics 2-ben kettő; decode: "
+     "a képpontértékek színei",
+     "the palette's colours (numbers or names): four in Graphics 4, two in Graphics 2; decode: "
+     "the colours of the pixel values"},
+    {"két eszköz írna ugyanabba a fájlba, ezért a build elmarad: ",
+     "two assets would write the same file, so nothing is built: "},
+    {"a kimenet egy beolvasott fájl (kép, palettafájl vagy a projekt), ezért a build elmarad: ",
+     "the output is a file being read (a picture, a palette file or the project), so nothing is "
+     "built: "},
+    {"A projekt [defaults] táblájának ez a kulcsa erre az eszközre is vonatkozna, de a "
+     "parancssor alapértéke nem írható ki értékként, ezért az eszköz nem került a projektbe: ",
+     "This key of the project's [defaults] would apply to this asset too, but the command "
+     "line's default cannot be written as a value, so the asset was not added: "},
+    {"hiányzik a változat (version = 1 a fájl elején)",
+     "the version is missing (version = 1 at the top of the file)"},
+    {"ismeretlen változat; ez a program az 1-es változatú projektfájlt ismeri, nem ezt: ",
+     "unknown version; this program knows project files of version 1, not: "},
+    {"hibás TOML: ", "bad TOML: "},
+    {"ismeretlen kulcs", "unknown key"},
+    {"ismeretlen tábla; a projektfájlban version, [defaults] és [[sprite]] állhat",
+     "unknown table; a project file holds version, [defaults] and [[sprite]]"},
+    {"ilyen típusú érték nem lehet itt (igaz/hamis, egész szám, szöveg, ezek listája vagy "
+     "egész számok táblája kell)",
+     "no value of this type can stand here (true/false, an integer, a text, a list of those or "
+     "a table of integers)"},
+    {"igaz vagy hamis (true vagy false) kell", "true or false is needed"},
+    {"egész szám vagy szöveg kell", "an integer or a text is needed"},
+    {"egész szám kell", "an integer is needed"},
+    {"legalább egy kép kell (pictures = [\"kep.png\"])",
+     "at least one picture is needed (pictures = [\"picture.png\"])"},
+    {"a kép nem található: ", "picture not found: "},
+    {"a palettafájl nem található: ", "palette file not found: "},
+    {"a projektben a kimenet fájl vagy mappa, nem '-'",
+     "in a project the output is a file or a folder, not '-'"},
+    {"save vagy draw-code kell, nem '", "save or draw-code is needed, not '"},
+    {"build --deps: fájlnév kell, nem '-'", "build --deps: a file name is needed, not '-'"},
+    {"build: egy projektfájlt kér", "build: takes one project file"},
+    {"--jobs: 1..256 kell, nem '", "--jobs: 1..256 is needed, not '"},
+    {"lásd: korvanta-cli build --help", "see: korvanta-cli build --help"},
+    {"--add-to-project: a --deps és a -o - mellett nem (semmi sem íródik ki)",
+     "--add-to-project: not with --deps or -o - (nothing is written)"},
+    {"írás helyett a beállítások és a képek eszközként a FILE projektbe (ha nincs, létrejön)",
+     "instead of writing, the settings and pictures as an asset into the project FILE (made "
+     "when missing)"},
+    {"  build [PROJEKT]             a projekt (korvanta.toml) minden eszközének mentése; "
+     "korvanta-cli build --help\n",
+     "  build [PROJECT]             saves every asset of the project (korvanta.toml); "
+     "korvanta-cli build --help\n"},
+    {"használat: korvanta-cli build [PROJEKT] [--jobs N] [--deps FILE] [--dry-run] [--force] "
+     "[--quiet]\n"
+     "  a projekt (alapértelmezés: korvanta.toml) minden eszközének mentése, párhuzamosan; a "
+     "naprakész eszközök kimaradnak\n"
+     "opciók:\n"
+     "  --jobs N                  egyszerre ennyi eszköz (alapértelmezés: a magok száma)\n"
+     "  --deps FILE               Makefile függőségi sorok a FILE fájlba (minden beolvasott fájl)\n"
+     "  --dry-run                 minden eszköz elkészül, de egy fájl sem íródik ki\n"
+     "  --force                   a naprakész eszközök is újra\n"
+     "  --quiet                   állapotsorok nélkül\n",
+     "usage: korvanta-cli build [PROJECT] [--jobs N] [--deps FILE] [--dry-run] [--force] "
+     "[--quiet]\n"
+     "  saves every asset of the project (default: korvanta.toml), in parallel; assets that are "
+     "up to date are skipped\n"
+     "options:\n"
+     "  --jobs N                  this many assets at once (default: the number of cores)\n"
+     "  --deps FILE               Makefile dependency lines into FILE (every file read)\n"
+     "  --dry-run                 every asset is made, but no file is written\n"
+     "  --force                   assets that are up to date are made again\n"
+     "  --quiet                   no status lines\n"},
     {": tömörítve nagyobb lett, mint tömörítetlenül.", ": packed, it grew larger than unpacked."},
     {"A TRSE fájlok nem menthetők tömörítve: a TRSE csak a saját formátumát olvassa.",
      "TRSE files cannot be saved packed: TRSE reads only its own format."},

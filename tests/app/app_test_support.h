@@ -84,6 +84,22 @@ class ScriptedDialogs : public Dialogs {
   }
   void Message(QWidget*, const std::string& text) override { boxes.push_back({"Message", text}); }
   void ErrorBox(QWidget*, const std::string& text) override { boxes.push_back({"ErrorBox", text}); }
+  std::deque<std::optional<std::string>> projectAnswers;
+  std::optional<std::string> ProjectFile(QWidget*, bool) override {
+    if (projectAnswers.empty()) return std::nullopt;
+    auto answer = projectAnswers.front();
+    projectAnswers.pop_front();
+    return answer;
+  }
+  std::deque<std::optional<int>> assetAnswers;
+  std::vector<std::vector<std::string>> assetLists;  // the names each asset choice offered
+  std::optional<int> ChooseAsset(QWidget*, const std::vector<std::string>& names) override {
+    assetLists.push_back(names);
+    if (assetAnswers.empty()) return std::nullopt;
+    auto answer = assetAnswers.front();
+    assetAnswers.pop_front();
+    return answer;
+  }
   std::deque<std::optional<std::string>> paletteAnswers;
   std::optional<std::string> PaletteFile(QWidget*, bool) override {
     if (paletteAnswers.empty()) return std::nullopt;

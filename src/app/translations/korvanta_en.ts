@@ -404,6 +404,34 @@ sprite(s)</translation>
         <translation>Save TVC sprite(s) (Ctrl+S)</translation>
     </message>
     <message>
+        <source>Projekt</source>
+        <translation>Project</translation>
+    </message>
+    <message>
+        <source>Projekt megnyitása</source>
+        <translation>Open project</translation>
+    </message>
+    <message>
+        <source>Projekt mentése</source>
+        <translation>Save project</translation>
+    </message>
+    <message>
+        <source>Eszköz hozzáadása a projekthez</source>
+        <translation>Add asset to the project</translation>
+    </message>
+    <message>
+        <source>Korvanta projekt (*.toml);;Minden fájl (*)</source>
+        <translation>Korvanta project (*.toml);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Eszköz betöltése</source>
+        <translation>Load asset</translation>
+    </message>
+    <message>
+        <source>A projekt eszközei:</source>
+        <translation>The project's assets:</translation>
+    </message>
+    <message>
         <source>Export BMP-be</source>
         <translation>Export to BMP</translation>
     </message>
