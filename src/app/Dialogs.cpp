@@ -6,6 +6,7 @@
 #include <QInputDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <filesystem>
 #include <system_error>
@@ -77,6 +78,29 @@ QString WithExtension(const QString& chosen, const QString& extension) {
 QString ExtensionFor(SaveDialogKind kind, const std::string& proposedName) {
   const QString proposed = QFileInfo(QFile::decodeName(proposedName.c_str())).suffix();
   return proposed.isEmpty() ? QString::fromUtf8(SaveDialogSetupFor(kind).defaultSuffix) : proposed;
+}
+
+bool Dialogs::Progress(QWidget* owner, std::size_t done, std::size_t total) {
+  if (progress_ == nullptr) {
+    progress_ = new QProgressDialog(owner);
+    progress_->setObjectName(QStringLiteral("dlgProgress"));
+    progress_->setWindowModality(Qt::WindowModal);
+    progress_->setMinimumDuration(500);
+    progress_->setAutoClose(false);
+    progress_->setAutoReset(false);
+    progress_->setLabelText(QCoreApplication::translate("Korvanta", "Mentés folyamatban..."));
+    progress_->setCancelButtonText(QCoreApplication::translate("Korvanta", "Mégse"));
+  }
+  progress_->setMaximum(static_cast<int>(total));
+  // A window-modal dialog lets the events through here: the cancel button, and the repaint of
+  // the window under the question box that started the save.
+  progress_->setValue(static_cast<int>(done));
+  return !progress_->wasCanceled();
+}
+
+void Dialogs::EndProgress() {
+  delete progress_;
+  progress_ = nullptr;
 }
 
 void Dialogs::RememberFolderOf(const std::string& path) {

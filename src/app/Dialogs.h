@@ -9,6 +9,7 @@
 
 #include "core/user_interface.h"
 
+class QProgressDialog;
 class QWidget;
 
 namespace korvanta::app {
@@ -99,6 +100,11 @@ class Dialogs {
     (void)save;
     return std::nullopt;
   }
+  // A save that works through several pictures: done of total handled. A window-modal
+  // progress dialog with a cancel button shows once the work has taken half a second; false
+  // once the user has cancelled. EndProgress closes it when the command is over.
+  virtual bool Progress(QWidget* owner, std::size_t done, std::size_t total);
+  virtual void EndProgress();
   // One of a project's assets, by its name: the index chosen, nothing when cancelled.
   virtual std::optional<int> ChooseAsset(QWidget* owner, const std::vector<std::string>& names) {
     (void)owner;
@@ -108,6 +114,7 @@ class Dialogs {
 
  private:
   QString folder_;
+  QProgressDialog* progress_ = nullptr;  // a child of its owner while a command runs
 };
 
 class QtDialogs : public Dialogs {

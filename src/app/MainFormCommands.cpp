@@ -105,6 +105,7 @@ void TfrmMain::RunSaveCommand(const std::function<void()>& command) {
   const PixelFormat format = state_.sourcePixelFormat;
   RunPictureCommand([&] {
     const AfterCommand restore([&] {
+      dialogs_->EndProgress();
       state_.source = std::move(shown);
       state_.sourcePixelFormat = format;
     });

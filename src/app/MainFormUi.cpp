@@ -87,6 +87,10 @@ void TfrmMain::Ui::CommandButtonsEnabled(bool enabled) {
   }
 }
 
+bool TfrmMain::Ui::Progress(std::size_t done, std::size_t total) {
+  return window_.dialogs_->Progress(&window_, done, total);
+}
+
 void TfrmMain::Ui::PictureUnreadable(const std::string& path, const std::string& reason) {
   ShowError(UnreadablePictureText(FileNameOf(path), reason));
 }

@@ -20,6 +20,7 @@ class TfrmMain::Ui final : public UserInterface {
   void PictureUnreadable(const std::string& path, const std::string& reason) override;
   void SpriteNameChanged(const std::string& name) override;
   void ConversionRefreshed() override;
+  bool Progress(std::size_t done, std::size_t total) override;
 
  private:
   TfrmMain& window_;

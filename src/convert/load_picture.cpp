@@ -5,6 +5,7 @@
 #include "convert/conversion.h"
 #include "convert/picture_list.h"
 #include "convert/tvc_colors.h"
+#include "core/errors.h"
 #include "core/picture_entry.h"
 #include "core/text_encoding.h"
 #include "image/picture_file.h"
@@ -107,6 +108,9 @@ std::string LoadStatusLine(const std::string& container, const std::string& dept
 
 bool LoadBmpFile(ConverterState& state, Settings& settings, UserInterface& ui,
                  const std::string& fileName, int fileIndex) {
+  // The pictures after the first are those a save or a routine file works through.
+  if (fileIndex > 0 && !ui.Progress(static_cast<std::size_t>(fileIndex), state.selection.size()))
+    throw ECancelled();
   bool ok = false;
   ui.CommandButtonsEnabled(false);
   try {

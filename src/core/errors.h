@@ -35,6 +35,13 @@ class EIntOverflow : public KorvantaError {
   EIntOverflow() : KorvantaError("EIntOverflow", "Integer overflow") {}
 };
 
+// The user stopped a long command; what it had staged is not written.
+inline constexpr const char* kCancelledText = "A mentés megszakítva, egy fájl sem lett kiírva.";
+class ECancelled : public KorvantaError {
+ public:
+  ECancelled() : KorvantaError("ECancelled", kCancelledText) {}
+};
+
 // The kind and message of any exception, for the failure boxes.
 std::string ErrorKind(const std::exception& error);
 std::string ErrorMessage(const std::exception& error);

@@ -30,6 +30,7 @@ constexpr Phrase kPhrases[] = {
      "order; the save uses the colour indices, so the saved colours may differ from the "
      "preview."},
     {"A fájl nem olvasható be képként: ", "The file cannot be read as a picture: "},
+    {"A mentés megszakítva, egy fájl sem lett kiírva.", "The save was cancelled; no file was written."},
     // Why a picture cannot be read.
     {"a fájl nem létezik", "the file does not exist"},
     {"nincs jog a fájl olvasására", "no permission to read the file"},

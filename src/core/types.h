@@ -21,7 +21,8 @@ enum class PixelFormat : std::uint8_t { None, Indexed4, TrueColor24, Other };
 
 // Item indexes of the graphics-mode and file-type radio groups.
 enum GraphicsMode : int { kGraphics2 = 0, kGraphics4 = 1, kGraphics16 = 2 };
-enum ExportMode : int { kExportAsm = 0, kExportBin = 1, kExportMaskBin = 2 };
+// The file types; the C header came after the three of the window's first design.
+enum ExportMode : int { kExportAsm = 0, kExportBin = 1, kExportMaskBin = 2, kExportC = 3 };
 
 inline constexpr int kMaxPictureWidth = 512;
 inline constexpr int kMaxPictureHeight = 480;

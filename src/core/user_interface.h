@@ -1,6 +1,7 @@
 #pragma once
 // What the commands of the core need from their front end: the window answers with its
 // boxes and dialogs, the command-line tool with standard output and error, tests with scripts.
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -37,6 +38,9 @@ class UserInterface {
   // Hooks a front end may follow; the window mirrors them in its controls.
   // A picture could not be read at all (the window says nothing; the CLI names the file).
   virtual void PictureUnreadable(const std::string& /*path*/, const std::string& /*reason*/) {}
+  // A command that works through several pictures: done of total handled. False asks the
+  // command to stop; it then writes none of its files (ECancelled).
+  virtual bool Progress(std::size_t /*done*/, std::size_t /*total*/) { return true; }
   // False where an explicit output was given, so that names the program proposes are never
   // used as file names (the command line's -o).
   virtual bool UsesProposedFileNames() const { return true; }

@@ -516,6 +516,8 @@ void SaveSprites(ConverterState& state, Settings& settings, UserInterface& ui, b
     state.trseOutput = forTrse;
     LayoutFor(settings.exportMode, forTrse).write(state, settings, ui);
     batch.Commit();
+  } catch (const ECancelled& cancelled) {
+    ui.ShowStatus(cancelled.Message());
   } catch (const std::exception& error) {
     ui.ShowMessage(FailureText(kSaveFailedSentence, error));
   }

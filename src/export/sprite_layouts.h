@@ -12,9 +12,6 @@
 
 namespace korvanta {
 
-// The file type item of C source, after the three of the window's first design.
-inline constexpr int kExportC = 3;
-
 struct SpriteLayout {
   std::string_view cliName;  // --format NAME (TRSE: the --trse switch, "trse" in the table)
   int exportMode;            // the file type item it selects (TRSE: maskbin's)

@@ -1,5 +1,6 @@
 #include "extras/char_defs.h"
 
+#include "core/errors.h"
 #include "core/file_output.h"
 #include "core/picture_entry.h"
 
@@ -67,8 +68,13 @@ void SaveCharDefs(ConverterState& state, Settings& settings, UserInterface& ui) 
   textOut.Open(*path);
   const std::size_t count = std::max<std::size_t>(state.selection.size(), 1);
   for (std::size_t i = 0; i < count; ++i) {
-    if (i >= 1 && !LoadBmpFile(state, settings, ui, state.selection[i], static_cast<int>(i))) {
-      continue;
+    try {
+      if (i >= 1 && !LoadBmpFile(state, settings, ui, state.selection[i], static_cast<int>(i))) {
+        continue;
+      }
+    } catch (const ECancelled& cancelled) {
+      ui.ShowStatus(cancelled.Message());  // the batch leaves every target as it was
+      return;
     }
     if (state.source.Empty()) continue;  // the first picture failed an earlier load
     // Made per picture: a value map (dithering, nearest colours) belongs to one picture.

@@ -188,6 +188,8 @@ void SaveDrawCode(ConverterState& state, Settings& settings, UserInterface& ui) 
     textOut.Close();
     batch.Commit();
     ui.ShowStatus(FileNameOf(*path) + " mentése kész.");
+  } catch (const ECancelled& cancelled) {
+    ui.ShowStatus(cancelled.Message());
   } catch (const std::exception& error) {
     ui.ShowMessage(FailureText("A TVC sprite kirakó assembly fájl mentése nem sikerült.", error));
   }

@@ -100,6 +100,16 @@ class ScriptedDialogs : public Dialogs {
     assetAnswers.pop_front();
     return answer;
   }
+  // The progress of each multi-picture save (done, total); the save is cancelled when done
+  // reaches cancelAtProgress.
+  std::vector<std::pair<std::size_t, std::size_t>> progress;
+  std::optional<std::size_t> cancelAtProgress;
+  int progressEnded = 0;
+  bool Progress(QWidget*, std::size_t done, std::size_t total) override {
+    progress.emplace_back(done, total);
+    return !(cancelAtProgress && done >= *cancelAtProgress);
+  }
+  void EndProgress() override { ++progressEnded; }
   std::deque<std::optional<std::string>> paletteAnswers;
   std::optional<std::string> PaletteFile(QWidget*, bool) override {
     if (paletteAnswers.empty()) return std::nullopt;

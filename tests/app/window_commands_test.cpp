@@ -176,5 +176,30 @@ TEST_F(FormTest, AnUnhandledErrorEndsInTheErrorBoxAndTheWindowGoesOn) {
   EXPECT_THAT(MemoLines(), ElementsAre("Betöltve: BMP 4x4 pixel, 24 bit"));
 }
 
+// A save of several pictures reports its progress to the dialog; cancelled there, it writes
+// none of its files and says so, and the dialog is closed either way.
+TEST_F(FormTest, ACancelledSaveWritesNoFile) {
+  Open({WriteWhitePicture(folder.File("a.bmp"), 8, 4), WriteWhitePicture(folder.File("b.bmp"), 8, 4),
+        WriteWhitePicture(folder.File("c.bmp"), 8, 4)});
+  Child<RadioGroup>(*form, "rgbExportMode")->item(kExportBin)->click();
+  dialogs->cancelAtProgress = 1;
+  dialogs->yesNoAnswers = {true};
+  Child<CaptionButton>(*form, "btnSave")->click();
+  EXPECT_FALSE(std::filesystem::exists(folder.File("a.bin")));
+  EXPECT_FALSE(std::filesystem::exists(folder.File("b.bin")));
+  EXPECT_EQ(dialogs->progress, (std::vector<std::pair<std::size_t, std::size_t>>{{1, 3}}));
+  EXPECT_EQ(MemoLines().front(), "A mentés megszakítva, egy fájl sem lett kiírva.");
+  EXPECT_EQ(dialogs->progressEnded, 1);
+
+  dialogs->cancelAtProgress.reset();
+  dialogs->progress.clear();
+  dialogs->yesNoAnswers = {true};
+  Child<CaptionButton>(*form, "btnSave")->click();
+  EXPECT_TRUE(std::filesystem::exists(folder.File("c.bin")));
+  EXPECT_EQ(dialogs->progress,
+            (std::vector<std::pair<std::size_t, std::size_t>>{{1, 3}, {2, 3}}));
+  EXPECT_EQ(dialogs->progressEnded, 2);
+}
+
 }  // namespace
 }  // namespace korvanta::app::testing

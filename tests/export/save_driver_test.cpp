@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -678,6 +679,38 @@ TEST_F(SaveDriver, UnpackerBesideThePackedIncludeInItsDialect) {
   std::filesystem::remove(dir_ / "zx0_unpack.asm");
   Save();
   EXPECT_FALSE(std::filesystem::exists(dir_ / "zx0_unpack.asm"));
+}
+
+// A save the user cancels part-way leaves every file as it was, in every file type: the
+// staged outputs are dropped, an existing target keeps its bytes.
+TEST_F(SaveDriver, CancelledPartWayWritesNothing) {
+  for (const int exportMode : {kExportAsm, kExportBin, kExportMaskBin, kExportC}) {
+    SCOPED_TRACE(exportMode);
+    TempDir dir;
+    const std::string a = testing::WriteIndexedBmp(dir, "a.bmp", kPictureA);
+    const std::string c = testing::WriteIndexedBmp(dir, "c.bmp", kPictureC);
+    const std::string d = testing::WriteIndexedBmp(dir, "d.bmp", kPictureC);
+    testing::ScriptedUi ui;
+    ConverterState state;
+    Settings settings;
+    settings.exportMode = exportMode;
+    settings.withMask = true;
+    ASSERT_TRUE(testing::OpenPictures(state, settings, ui, {a, c, d}, "Hero"));
+    {
+      std::ofstream old(dir / "a.bin", std::ios::binary);
+      old << "old";
+    }
+    const std::vector<std::string> before = dir.Files();
+    ui.calls.clear();
+    ui.saveAnswer = dir / "out.h";
+    ui.cancelAt = 2;
+    SaveSprites(state, settings, ui, false);
+    EXPECT_EQ(dir.Files(), before);
+    EXPECT_EQ(testing::ReadText(dir / "a.bin"), "old");
+    EXPECT_EQ(ui.progress, (std::vector<std::string>{"1/3", "2/3"}));
+    EXPECT_EQ(ui.Texts("status").back(), "A mentés megszakítva, egy fájl sem lett kiírva.");
+    EXPECT_EQ(ui.Texts("message"), std::vector<std::string>{});
+  }
 }
 
 }  // namespace

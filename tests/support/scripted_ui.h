@@ -74,6 +74,14 @@ class ScriptedUi : public UserInterface {
     unreadable.push_back(path);
   }
   void CommandButtonsEnabled(bool enabled) override { buttons.push_back(enabled); }
+  // A save working through its pictures ("done/total", apart from the calls); it is cancelled
+  // once done reaches cancelAt.
+  std::optional<std::size_t> cancelAt;
+  std::vector<std::string> progress;
+  bool Progress(std::size_t done, std::size_t total) override {
+    progress.push_back(std::to_string(done) + "/" + std::to_string(total));
+    return !(cancelAt && done >= *cancelAt);
+  }
   void ConversionRefreshed() override {
     ++refreshes;
     if (failOnRefresh) throw std::runtime_error("refresh failed");

@@ -715,5 +715,13 @@ sprite drawing routine can be written for them</translation>
         <source>, %1 bájt adat</source>
         <translation>, %1 bytes of data</translation>
     </message>
+    <message>
+        <source>Mentés folyamatban...</source>
+        <translation>Saving...</translation>
+    </message>
+    <message>
+        <source>Mégse</source>
+        <translation>Cancel</translation>
+    </message>
 </context>
 </TS>
