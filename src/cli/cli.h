@@ -40,6 +40,7 @@ struct CliOptions {
   std::optional<std::string> background;  // show: a background picture
   std::optional<int> border;              // show: the border and empty screen's colour
   bool blitter = false;                   // show: --routine blitter
+  std::string fit = "contain";            // screen, cas: how the picture fills the screen
   bool help = false;
   bool version = false;
 };

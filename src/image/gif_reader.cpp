@@ -106,7 +106,8 @@ bool ReadIndices(GifFileType* gif, const Rect& frame, bool interlaced,
 
 }  // namespace
 
-PictureReadResult ReadGif(const std::uint8_t* data, std::size_t size) {
+PictureReadResult ReadGif(const std::uint8_t* data, std::size_t size,
+                          const PictureLimits& limits) {
   PictureReadResult result;
   result.container = "GIF";
   MemoryInput input{data, size, 0};
@@ -121,7 +122,7 @@ PictureReadResult ReadGif(const std::uint8_t* data, std::size_t size) {
     result.depth = std::to_string(gif->SColorMap->BitsPerPixel) + " bit indexed";
   }
   if (screenWidth <= 0 || screenHeight <= 0) return result;
-  if (screenWidth > kMaxPictureWidth || screenHeight > kMaxPictureHeight) {
+  if (screenWidth > limits.width || screenHeight > limits.height) {
     result.status = PictureStatus::TooLarge;
     return result;
   }

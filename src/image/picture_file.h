@@ -14,8 +14,16 @@ enum class PictureStatus {
   Ok,           // frames holds the picture (one frame, or one per frame of an animated GIF)
   Unreadable,   // not a picture we know, cut short, damaged
   OtherFormat,  // a valid file of a kind we do not decode (JPEG or PNG inside a BMP)
-  TooLarge,     // wider than 512 or taller than 480 (decided before any pixel memory)
+  TooLarge,     // beyond the limits, 512 x 480 unless asked (decided before any pixel memory)
   TooManyFrames,  // an animation of more than kMaxPictures frames; frameCount says how many
+};
+
+// The largest picture a reader decodes; anything larger is TooLarge, judged from its header
+// before any pixel memory is taken. Sprites keep the TVC's 512 x 480; a title screen takes
+// larger pictures, which it scales down.
+struct PictureLimits {
+  int width = kMaxPictureWidth;
+  int height = kMaxPictureHeight;
 };
 
 struct PictureReadResult {
@@ -33,7 +41,9 @@ struct PictureReadResult {
   std::size_t frameCount = 0;
 };
 
-PictureReadResult ReadPicture(const std::uint8_t* data, std::size_t size);
-PictureReadResult ReadPictureFile(const std::string& path);
+// BMP pictures keep the sprite limit whatever limits say.
+PictureReadResult ReadPicture(const std::uint8_t* data, std::size_t size,
+                              const PictureLimits& limits = {});
+PictureReadResult ReadPictureFile(const std::string& path, const PictureLimits& limits = {});
 
 }  // namespace korvanta
