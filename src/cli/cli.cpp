@@ -167,7 +167,8 @@ const std::vector<Option>& Options() {
          o.settings.asmSyntax = OneOf("--syntax", v, {"pasmo", "colon", "sdas"});
        }},
       {"--compress", "none|zx0", kSave | kDecode | kScreenCommands,
-       "save: a kimenetek bájtjai ZX0-val tömörítve (bin, maskbin, inc, c); decode: ilyen fájl olvasása",
+       "save: a kimenetek bájtjai ZX0-val tömörítve (bin, maskbin, inc, c); decode: ilyen fájl "
+       "olvasása; screen, cas: a képernyő bájtjai tömörítve",
        [](CliOptions& o, const std::string& v) {
          o.settings.compression = OneOf("--compress", v, {"none", "zx0"});
        }},
