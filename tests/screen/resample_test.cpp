@@ -81,6 +81,19 @@ TEST(ScreenFit, SizeAndShapeOnEveryMode) {
   }
 }
 
+// Cover keeps the middle and cuts both sides; stretch keeps everything.
+TEST(ScreenFit, CoverCutsTheSidesStretchKeepsThem) {
+  const RgbPixel thirds[] = {{0, 0, 255}, {0, 255, 0}, {255, 0, 0}};
+  const Bitmap banner = Picture(3000, 480, [&](int x, int) { return thirds[x / 1000]; });
+  const FittedScreen cover = FitToScreen(banner, kGraphics4, ScreenFit::Cover, RgbPixel{});
+  for (int y = 0; y < kScreenLines; ++y)
+    for (int x = 0; x < 256; ++x) ASSERT_EQ(At(cover.pixels, x, y), thirds[1]) << x << "," << y;
+  const FittedScreen stretch = FitToScreen(banner, kGraphics4, ScreenFit::Stretch, RgbPixel{});
+  EXPECT_EQ(At(stretch.pixels, 0, 0), thirds[0]);
+  EXPECT_EQ(At(stretch.pixels, 128, 120), thirds[1]);
+  EXPECT_EQ(At(stretch.pixels, 255, 239), thirds[2]);
+}
+
 TEST(ScreenFit, AFlatColourStaysFlatAndTheFreePartIsTheBorder) {
   const RgbPixel colour{37, 180, 90};
   const RgbPixel border{146, 0, 0};
