@@ -71,7 +71,7 @@ PictureReadResult ReadPicture(const std::uint8_t* data, std::size_t size,
                               const PictureLimits& limits) {
   switch (Identify(data, size)) {
     case Container::Bmp:
-      return FromBmp(ReadBmp(data, size));
+      return FromBmp(ReadBmp(data, size, limits));
     case Container::Png:
       return ReadPng(data, size, limits);
     case Container::Gif:
@@ -101,7 +101,7 @@ PictureReadResult ReadPictureFile(const std::string& path, const PictureLimits& 
   const std::size_t startSize = std::fread(start, 1, sizeof start, file.get());
   // A BMP is read by its own file reader, which takes only the bytes the picture needs.
   const Container container = Identify(start, startSize);
-  if (container == Container::Bmp) return FromBmp(ReadBmpFile(path));
+  if (container == Container::Bmp) return FromBmp(ReadBmpFile(path, limits));
   if (std::fseek(file.get(), 0, SEEK_END) != 0) return PictureReadResult{};
   const long size = std::ftell(file.get());
   if (size < 0 || size > kMaxPictureFileSize || std::fseek(file.get(), 0, SEEK_SET) != 0) {

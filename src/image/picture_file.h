@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "image/bitmap.h"
+#include "image/picture_limits.h"
 
 namespace korvanta {
 
@@ -16,14 +17,6 @@ enum class PictureStatus {
   OtherFormat,  // a valid file of a kind we do not decode (JPEG or PNG inside a BMP)
   TooLarge,     // beyond the limits, 512 x 480 unless asked (decided before any pixel memory)
   TooManyFrames,  // an animation of more than kMaxPictures frames; frameCount says how many
-};
-
-// The largest picture a reader decodes; anything larger is TooLarge, judged from its header
-// before any pixel memory is taken. Sprites keep the TVC's 512 x 480; a title screen takes
-// larger pictures, which it scales down.
-struct PictureLimits {
-  int width = kMaxPictureWidth;
-  int height = kMaxPictureHeight;
 };
 
 struct PictureReadResult {
@@ -41,7 +34,6 @@ struct PictureReadResult {
   std::size_t frameCount = 0;
 };
 
-// BMP pictures keep the sprite limit whatever limits say.
 PictureReadResult ReadPicture(const std::uint8_t* data, std::size_t size,
                               const PictureLimits& limits = {});
 PictureReadResult ReadPictureFile(const std::string& path, const PictureLimits& limits = {});

@@ -10,6 +10,7 @@
 #include "cli/cli_tool.h"
 #include "core/file_output.h"
 #include "image/bitmap.h"
+#include "image/bmp_writer.h"
 #include "image/picture_file.h"
 #include "image/png_writer.h"
 #include "support/temp_folder.h"
@@ -61,6 +62,19 @@ TEST(ScreenCli, WritesTheBytesThePaletteAndThePicture) {
   const std::string c = ReadWholeFile(scratch.File("t.h"));
   EXPECT_NE(c.find("title[15360]"), std::string::npos) << c.substr(0, 400);
   EXPECT_NE(c.find("TITLE_PALETTE[2]"), std::string::npos);
+}
+
+// BMP and GIF are read past the sprite limit as PNG is; the sprite commands still refuse.
+TEST(ScreenCli, ABmpWiderThanASpriteMakesAScreen) {
+  Scratch scratch;
+  Bitmap picture(700, 500, PixelFormat::TrueColor24);
+  for (int y = 0; y < 500; ++y)
+    for (int x = 0; x < 700; ++x) picture.SetPixel(x, y, RgbPixel{static_cast<std::uint8_t>(x), 80, 200});
+  WriteBmpFile(scratch.File("wide.bmp"), picture);
+  const ToolRun run = RunTool(scratch, {"screen", "--mode", "16", "wide.bmp", "-o", "t.bin"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(fs::file_size(scratch.File("t.bin")), 15360u);
+  EXPECT_EQ(RunTool(scratch, {"save", "wide.bmp"}).status, 1);
 }
 
 TEST(ScreenCli, CasWritesTheCassetteFile) {
