@@ -18,7 +18,7 @@ korvanta_ensure_packages() {
 
 KORVANTA_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev libgmock-dev
   libbenchmark-dev libpng-dev libgif-dev fonts-dejavu-core fonts-liberation2 qt6-translations-l10n
-  qt6-tools-dev qt6-l10n-tools libz80ex-dev libtomlplusplus-dev)
+  qt6-tools-dev qt6-l10n-tools libz80ex-dev libtomlplusplus-dev libstb-dev)
 KORVANTA_TEST_PACKAGES=(clang libclang-rt-14-dev pasmo z80asm sdcc make)
 # The window's screenshots (scripts/window_shots.sh): a virtual X server, window sizing, capture.
 KORVANTA_SHOT_PACKAGES=(xvfb xauth xdotool x11-apps imagemagick)

@@ -17,6 +17,7 @@
 #include "convert/colour_names.h"
 #include "cli/machine_commands.h"
 #include "cli/project_commands.h"
+#include "cli/screen_commands.h"
 #include "convert/best_palette.h"
 #include "convert/colour_match.h"
 #include "convert/conversion.h"
@@ -117,7 +118,11 @@ enum CommandBit : unsigned {
   kUnpacker = 1u << 9,
   kBlitter = 1u << 10,
   kShow = 1u << 11,
+  kScreen = 1u << 12,
+  kCas = 1u << 13,
 };
+// The title screen commands take the colour engine's options.
+constexpr unsigned kScreenCommands = kScreen | kCas;
 constexpr unsigned kPictureCommands = kSave | kExportBmp | kDrawCode | kCharDefs | kInfo | kShow;
 constexpr unsigned kAll = ~0u;
 
@@ -131,15 +136,16 @@ struct Option {
 
 const std::vector<Option>& Options() {
   static const std::vector<Option> options = {
-      {"--mode", "2|4|16", kPictureCommands | kDecode | kBlitter,
+      {"--mode", "2|4|16", kPictureCommands | kDecode | kBlitter | kScreenCommands,
        "grafikus mód (alapértelmezés: 4; draw-code: 16)",
        [](CliOptions& o, const std::string& v) {
          o.settings.graphicsMode = OneOf("--mode", v, {"2", "4", "16"});
          o.modeGiven = true;
        }},
-      {"--format", "inc|bin|maskbin|c", kSave | kDecode | kBlitter,
+      {"--format", "inc|bin|maskbin|c", kSave | kDecode | kBlitter | kScreen,
        "fájltípus (save: alapértelmezés: inc; decode: bin, maskbin, trse, inc vagy c, "
-       "alapértelmezés a fájl kiterjesztéséből: .inc inc, .h c, más bin)",
+       "alapértelmezés a fájl kiterjesztéséből: .inc inc, .h c, más bin; screen: bin, inc vagy c, "
+       "alapértelmezés a kiterjesztésből)",
        [](CliOptions& o, const std::string& v) {
          std::vector<std::string> names;
          for (const SpriteLayout& layout : SpriteLayouts())
@@ -156,13 +162,14 @@ const std::vector<Option>& Options() {
        }},
       {"--trse", "", kSave, "a TRSE játékmotor elrendezése (a --format maskbin-nel jár)",
        [](CliOptions& o, const std::string&) { o.trse = true; }},
-      {"--syntax", "pasmo|colon|sdas", kSave | kDrawCode | kTunnel | kUnpacker | kBlitter,
+      {"--syntax", "pasmo|colon|sdas", kSave | kDrawCode | kTunnel | kUnpacker | kBlitter | kScreen,
        "assembler nyelvjárás: pasmo (alapértelmezés), colon (z80asm, sjasmplus), sdas (sdasz80)",
        [](CliOptions& o, const std::string& v) {
          o.settings.asmSyntax = OneOf("--syntax", v, {"pasmo", "colon", "sdas"});
        }},
-      {"--compress", "none|zx0", kSave | kDecode,
-       "save: a kimenetek bájtjai ZX0-val tömörítve (bin, maskbin, inc, c); decode: ilyen fájl olvasása",
+      {"--compress", "none|zx0", kSave | kDecode | kScreenCommands,
+       "save: a kimenetek bájtjai ZX0-val tömörítve (bin, maskbin, inc, c); decode: ilyen fájl "
+       "olvasása; screen, cas: a képernyő bájtjai tömörítve",
        [](CliOptions& o, const std::string& v) {
          o.settings.compression = OneOf("--compress", v, {"none", "zx0"});
        }},
@@ -178,7 +185,7 @@ const std::vector<Option>& Options() {
        [](CliOptions& o, const std::string&) { o.settings.saveToOneBinFile = true; }},
       {"--size", "", kSave, "a szélesség és a magasság mentése",
        [](CliOptions& o, const std::string&) { o.settings.saveWidthAndHeight = true; }},
-      {"--name", "TEXT", kSave | kDrawCode | kCharDefs,
+      {"--name", "TEXT", kSave | kDrawCode | kCharDefs | kScreen,
        "a sprite neve (legfeljebb 20 karakter)",
        [](CliOptions& o, const std::string& v) { o.name = v; }},
       {"--transparent", "C", kPictureCommands, "átlátszó szín: 0..15 vagy egy szín neve",
@@ -186,11 +193,11 @@ const std::vector<Option>& Options() {
          o.settings.transparentColor = ColourValue("--transparent", v);
          o.transparentGiven = true;
        }},
-      {"--preset", "1|2|3", kPictureCommands, "színkorrekciós előbeállítás",
+      {"--preset", "1|2|3", kPictureCommands | kScreenCommands, "színkorrekciós előbeállítás",
        [](CliOptions& o, const std::string& v) {
          o.preset = IntIn("--preset", v, 1, 3, "1, 2 or 3");
        }},
-      {"--tolerance", "NAME=VALUE", kPictureCommands, "egy színkorrekció értéke (többször is megadható)",
+      {"--tolerance", "NAME=VALUE", kPictureCommands | kScreenCommands, "egy színkorrekció értéke (többször is megadható)",
        [](CliOptions& o, const std::string& v) {
          const auto eq = v.find('=');
          if (eq == std::string::npos)
@@ -229,22 +236,22 @@ const std::vector<Option>& Options() {
          }
          o.palette = selection;
        }},
-      {"--match", "chain|nearest", kPictureCommands,
+      {"--match", "chain|nearest", kPictureCommands | kScreenCommands,
        "színillesztés: a korrekciós lánc (alapértelmezés) vagy a legközelebbi TVC szín Oklab-ban",
        [](CliOptions& o, const std::string& v) {
          o.settings.matchMethod = OneOf("--match", v, {"chain", "nearest"});
        }},
-      {"--dither", "KIND", kPictureCommands,
+      {"--dither", "KIND", kPictureCommands | kScreenCommands,
        "szórás: none (alapértelmezés), floyd-steinberg, atkinson, bayer4 vagy bayer8",
        [](CliOptions& o, const std::string& v) {
          o.settings.dither =
              OneOf("--dither", v, {"none", "floyd-steinberg", "atkinson", "bayer4", "bayer8"});
        }},
-      {"--dither-strength", "0..100", kPictureCommands, "a szórás erőssége (alapértelmezés: 100)",
+      {"--dither-strength", "0..100", kPictureCommands | kScreenCommands, "a szórás erőssége (alapértelmezés: 100)",
        [](CliOptions& o, const std::string& v) {
          o.settings.ditherStrength = IntIn("--dither-strength", v, 0, 100, "0..100");
        }},
-      {"--palette-auto", "", kPictureCommands,
+      {"--palette-auto", "", kPictureCommands | kScreenCommands,
        "Graphics 4: a legjobb négy szín; Graphics 2: a legjobb színpár",
        [](CliOptions& o, const std::string&) { o.paletteAuto = true; }},
       {"--palette-file", "FILE", kPictureCommands | kDecode,
@@ -295,14 +302,14 @@ const std::vector<Option>& Options() {
       {"--keep-empty", "", kSave,
        "a csupa átlátszó képkockák is mentésre kerülnek (átlátszó képkockaként)",
        [](CliOptions& o, const std::string&) { o.settings.keepEmpty = true; }},
-      {"--palette-out", "FILE", kSave,
+      {"--palette-out", "FILE", kSave | kScreen,
        "Graphics 2 és 4: a palettaregiszterek értékei (2 vagy 4 bájt) a FILE fájlba is",
        [](CliOptions& o, const std::string& v) { o.settings.paletteOutputFile = v; }},
       {"--out-dir", "DIR", kSave, "a bináris mentés mappája (ha nincs, létrejön)",
        [](CliOptions& o, const std::string& v) { o.outDir = v; }},
       {"--quiet", "", kAll, "állapotsorok nélkül",
        [](CliOptions& o, const std::string&) { o.quiet = true; }},
-      {"--deps", "FILE", kSave | kExportBmp | kDrawCode | kCharDefs | kDecode,
+      {"--deps", "FILE", kSave | kExportBmp | kDrawCode | kCharDefs | kDecode | kScreenCommands,
        "Makefile függőségi sor a FILE fájlba (\"-\": a standard kimenetre)",
        [](CliOptions& o, const std::string& v) { o.deps = v; }},
       {"--shifts", "", kDrawCode | kShow,
@@ -323,8 +330,19 @@ const std::vector<Option>& Options() {
        }},
       {"--background", "PICTURE", kShow, "show: a sprite-ok alatti kép",
        [](CliOptions& o, const std::string& v) { o.background = v; }},
-      {"--border", "C", kShow, "show: a keret és az üres képernyő színe",
+      {"--border", "C", kShow | kScreenCommands,
+       "a keret színe (show: az üres képernyőé is; screen, cas: a képtől szabadon hagyott "
+       "részé is, alapértelmezés: fekete)",
        [](CliOptions& o, const std::string& v) { o.border = ColourValue("--border", v); }},
+      {"--fit", "contain|cover|stretch", kScreenCommands,
+       "screen, cas: a kép egésze látszik (contain, alapértelmezés), kitölti a képernyőt "
+       "(cover) vagy rányújtva (stretch)",
+       [](CliOptions& o, const std::string& v) {
+         OneOf("--fit", v, {"contain", "cover", "stretch"});
+         o.fit = v;
+       }},
+      {"--screen", "PICTURE", kCas, "cas: a kép, amelyből a képernyő készül",
+       [](CliOptions& o, const std::string& v) { o.files.push_back(v); }},
       {"--routine", "compiled|blitter", kShow, "show: a rajzoló rutin (alapértelmezés: compiled)",
        [](CliOptions& o, const std::string& v) {
          o.blitter = OneOf("--routine", v, {"compiled", "blitter"}) == 1;
@@ -498,6 +516,29 @@ void SaveSpritesCommand(ConverterState& state, Settings& settings, UserInterface
   SaveSprites(state, settings, ui, state.trseOutput);
 }
 
+// The screen commands' options: the data file's format from --format or the output's
+// extension (.inc, .asm, .s: an include file; .h: a C header; otherwise binary).
+ScreenOptions ScreenOptionsOf(const CliOptions& options, const Run& run) {
+  ScreenOptions screen;
+  screen.picture = options.files.front();
+  screen.output = *options.output;
+  screen.format = options.decodeFormat;
+  if (screen.format.empty()) {
+    std::string extension = std::filesystem::path(screen.output).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    screen.format = extension == ".inc" || extension == ".asm" || extension == ".s" ? "inc"
+                    : extension == ".h"                                              ? "c"
+                                                                                     : "bin";
+  }
+  screen.fit = *ScreenFitByName(options.fit);
+  screen.border = options.border.value_or(0);
+  screen.bestPalette = options.paletteAuto;
+  screen.name = options.name;
+  screen.paletteOutput = run.settings.paletteOutputFile;
+  return screen;
+}
+
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"save", kSave, Pictures::Many, false, "FILE...",
@@ -589,6 +630,19 @@ const std::vector<Command>& Commands() {
            return true;
          };
          if (!ShowOnScreen(show, run.state, run.settings, open, ui)) ui.MarkFailed();
+       }},
+      {"screen", kScreen, Pictures::One, true, "PICTURE -o OUT",
+       "a kép a TVC teljes képernyőjére méretezve és átalakítva: 15 360 bájt (bin, inc, c), "
+       "a paletta és a képernyő PNG-ként",
+       [](const CliOptions& options, Run& run, CliUserInterface& ui, std::ostream&) {
+         if (!WriteScreen(ScreenOptionsOf(options, run), run.state, run.settings, ui))
+           ui.MarkFailed();
+       }},
+      {"cas", kCas, Pictures::One, true, "--screen PICTURE -o OUT.cas",
+       "TVC kazettafájl, amelynek programja betöltés után megjeleníti a képernyőt",
+       [](const CliOptions& options, Run& run, CliUserInterface& ui, std::ostream&) {
+         if (!WriteCassette(ScreenOptionsOf(options, run), run.state, run.settings, ui))
+           ui.MarkFailed();
        }},
       {"colours", kColours, Pictures::None, false, "",
        "a színopciók által elfogadott színnevek és számok",
@@ -782,7 +836,7 @@ CliOptions ParseArguments(const std::vector<std::string>& args) {
   const bool binarySave =
       c.bit == kSave && LayoutFor(options.settings.exportMode, options.trse).binary;
   if (options.output && *options.output == "-" &&
-      (binarySave || c.bit & (kExportBmp | kColourSample | kDecode | kShow)))
+      (binarySave || c.bit & (kExportBmp | kColourSample | kDecode | kShow | kScreenCommands)))
     throw UsageError{"-o -: csak szöveges kimenet mehet a standard kimenetre"};
   if (options.outDir && !binarySave) throw UsageError{"--out-dir: csak bináris mentéshez"};
   // A Makefile line names the file written; standard output has no name to give it.
@@ -811,6 +865,12 @@ CliOptions ParseArguments(const std::vector<std::string>& args) {
     throw UsageError{"decode --compress zx0: csak --format bin vagy maskbin"};
   if (c.bit == kBlitter && options.decodeFormat != "bin" && options.decodeFormat != "maskbin")
     throw UsageError{"blitter: --format bin vagy maskbin lehet, nem '" + options.decodeFormat + "'"};
+  if (c.bit == kScreen && !options.decodeFormat.empty() && options.decodeFormat != "bin" &&
+      options.decodeFormat != "inc" && options.decodeFormat != "c")
+    throw UsageError{"screen: --format bin, inc vagy c lehet, nem '" + options.decodeFormat + "'"};
+  if ((c.bit & kScreenCommands) && options.output &&
+      std::filesystem::path(*options.output).extension() == ".png")
+    throw UsageError{"-o: a képernyő adatfájlja nem lehet .png (a képernyő képe kerül a .png-be)"};
   if (options.background && options.border)
     throw UsageError{"a --background és a --border kizárja egymást"};
   if (options.addToProject && (options.deps || (options.output && *options.output == "-")))

@@ -42,6 +42,7 @@ struct CliOptions {
   std::optional<int> border;              // show: the border and empty screen's colour
   bool blitter = false;                   // show: --routine blitter
   std::optional<std::string> addToProject;  // --add-to-project: the project file
+  std::string fit = "contain";            // screen, cas: how the picture fills the screen
   bool help = false;
   bool version = false;
 };

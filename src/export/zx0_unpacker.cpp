@@ -9,13 +9,7 @@
 namespace korvanta {
 namespace {
 
-// One line of a routine: an inner label ("" for none; "@" is the entry label), the instruction
-// with '#' in front of each immediate number, the comment.
-struct Line {
-  std::string_view label;
-  std::string_view code;
-  std::string_view comment;
-};
+using Line = Zx0UnpackerLine;
 
 // Two facts of the stream keep the routines short. Bits are taken from the top of A, which
 // holds a stop bit below the unread ones: when a shift leaves A zero, the bit that fell out was
@@ -153,6 +147,10 @@ std::string Expand(std::string_view text, const std::string& name, std::string_v
 
 }  // namespace
 
+std::span<const Zx0UnpackerLine> Zx0UnpackerLines(bool fast) {
+  return fast ? std::span<const Line>(kFast) : std::span<const Line>(kSmall);
+}
+
 Zx0UnpackerFigures Zx0UnpackerFiguresOf(bool fast) {
   return fast ? Zx0UnpackerFigures{90, 30} : Zx0UnpackerFigures{70, 31};
 }
@@ -171,7 +169,7 @@ std::string Zx0UnpackerSource(int syntax, bool fast, const std::string& name) {
          " T-states per unpacked byte on a full Graphics 16 screen.\n";
   out += "; Unpacking in place works when the packed data ends at least its margin (the _DELTA\n";
   out += "; value beside it) bytes after the end of the unpacked data.\n";
-  const std::span<const Line> lines = fast ? std::span<const Line>(kFast) : std::span<const Line>(kSmall);
+  const std::span<const Line> lines = Zx0UnpackerLines(fast);
   // The entry label is global in sdasz80 ("::"); inner ones are local to the file there.
   const std::string_view inner = syntax == kAsmPasmo ? "" : ":";
   for (const Line& line : lines) {

@@ -1,8 +1,22 @@
 #pragma once
 // Our Z80 routines that unpack ZX0 (compress/zx0.h), as assembler text in each dialect.
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace korvanta {
+
+// One line of a routine: an inner label ("" for none; "@" is the entry label), the instruction
+// with '@' for the entry label's name and '#' in front of each immediate number, the comment.
+struct Zx0UnpackerLine {
+  std::string_view label;
+  std::string_view code;
+  std::string_view comment;
+};
+
+// The routine's lines, from which its text is written (and its machine code made, where a
+// program carries the unpacker).
+std::span<const Zx0UnpackerLine> Zx0UnpackerLines(bool fast);
 
 // The whole routine under `name` (its entry label; the inner labels start with it), in the
 // dialect of an AsmSyntax value: a header comment with the calling convention, size and speed,

@@ -1,6 +1,8 @@
 #include "extras/z80_code.h"
 
 #include <array>
+#include <cctype>
+#include <charconv>
 
 #include "core/errors.h"
 #include "export/asm_syntax.h"
@@ -65,6 +67,30 @@ constexpr OpInfo kOps[] = {
     {Z80Op::OutNA, "OUT (@),A", Operand::N, {0xD3, -1}, 11},
     {Z80Op::Halt, "HALT", Operand::None, {0x76, -1}, 4},
     {Z80Op::Word, "", Operand::Symbol, {-1, -1}, 0},
+    {Z80Op::Di, "DI", Operand::None, {0xF3, -1}, 4},
+    {Z80Op::LdIndNNA, "LD (@),A", Operand::NN, {0x32, -1}, 13},
+    {Z80Op::JrRel, "JR @", Operand::Rel, {0x18, -1}, 12},
+    {Z80Op::JrCRel, "JR C,@", Operand::Rel, {0x38, -1}, 12},
+    {Z80Op::CallNN, "CALL @", Operand::Symbol, {0xCD, -1}, 17},
+    {Z80Op::CallNcNN, "CALL NC,@", Operand::Symbol, {0xD4, -1}, 17},
+    {Z80Op::RetZ, "RET Z", Operand::None, {0xC8, -1}, 11},
+    {Z80Op::RetC, "RET C", Operand::None, {0xD8, -1}, 11},
+    {Z80Op::LdIxNN, "LD IX,@", Operand::NN, {0xDD, 0x21}, 14},
+    {Z80Op::PushIx, "PUSH IX", Operand::None, {0xDD, 0xE5}, 15},
+    {Z80Op::PopIx, "POP IX", Operand::None, {0xDD, 0xE1}, 14},
+    {Z80Op::PopHl, "POP HL", Operand::None, {0xE1, -1}, 10},
+    {Z80Op::ExSpHl, "EX (SP),HL", Operand::None, {0xE3, -1}, 19},
+    {Z80Op::AddAA, "ADD A,A", Operand::None, {0x87, -1}, 4},
+    {Z80Op::LdCN, "LD C,@", Operand::N, {0x0E, -1}, 7},
+    {Z80Op::LdBC, "LD B,C", Operand::None, {0x41, -1}, 4},
+    {Z80Op::LdCIndHl, "LD C,(HL)", Operand::None, {0x4E, -1}, 7},
+    {Z80Op::IncC, "INC C", Operand::None, {0x0C, -1}, 4},
+    {Z80Op::IncBc, "INC BC", Operand::None, {0x03, -1}, 6},
+    {Z80Op::RrB, "RR B", Operand::None, {0xCB, 0x18}, 8},
+    {Z80Op::RrC, "RR C", Operand::None, {0xCB, 0x19}, 8},
+    {Z80Op::RlB, "RL B", Operand::None, {0xCB, 0x10}, 8},
+    {Z80Op::RlC, "RL C", Operand::None, {0xCB, 0x11}, 8},
+    {Z80Op::Rla, "RLA", Operand::None, {0x17, -1}, 4},
 };
 
 const OpInfo& Info(Z80Op op) {
@@ -88,7 +114,54 @@ int OperandSize(Operand operand) {
   return 0;
 }
 
+std::string Upper(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper;
+}
+
+bool IsSymbolName(std::string_view text) {
+  if (text.empty() || std::isdigit(static_cast<unsigned char>(text.front()))) return false;
+  for (const char c : text)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+  return true;
+}
+
 }  // namespace
+
+Z80Instruction ParseZ80Instruction(std::string_view text) {
+  std::string_view trimmed = text;
+  while (!trimmed.empty() && trimmed.front() == ' ') trimmed.remove_prefix(1);
+  while (!trimmed.empty() && trimmed.back() == ' ') trimmed.remove_suffix(1);
+  const std::string upper = Upper(trimmed);
+  for (const OpInfo& info : kOps) {
+    if (info.code[0] < 0) continue;
+    const std::string_view pattern = info.text;
+    const std::size_t at = pattern.find('@');
+    if (at == std::string_view::npos) {
+      if (upper == pattern) return Z80Instruction{info.op, 0, {}, {}, {}};
+      continue;
+    }
+    const std::string_view before = pattern.substr(0, at);
+    const std::string_view after = pattern.substr(at + 1);
+    if (upper.size() <= before.size() + after.size() || !upper.starts_with(before) ||
+        !upper.ends_with(after)) {
+      continue;
+    }
+    const std::string_view operand =
+        trimmed.substr(before.size(), trimmed.size() - before.size() - after.size());
+    if (info.operand == Operand::N || info.operand == Operand::NN) {
+      int value = 0;
+      const auto [end, error] =
+          std::from_chars(operand.data(), operand.data() + operand.size(), value);
+      if (error != std::errc() || end != operand.data() + operand.size()) continue;
+      return Z80Instruction{info.op, value, {}, {}, {}};
+    }
+    if (!IsSymbolName(operand)) continue;
+    return Z80Instruction{info.op, 0, std::string(operand), {}, {}};
+  }
+  throw KorvantaError("EZ80Error", "an instruction without an encoding: " + std::string(text));
+}
 
 int InstructionSize(Z80Op op) {
   const OpInfo& info = Info(op);

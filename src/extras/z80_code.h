@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/file_output.h"
@@ -55,6 +56,32 @@ enum class Z80Op {
   OutNA,        // OUT (n),A
   Halt,         // HALT
   Word,         // no instruction: a data word holding the symbol's address (DW symbol)
+  // The rest serve programs beyond the drawing routines (the cassette loader, the ZX0
+  // unpacker's machine code).
+  Di,           // DI
+  LdIndNNA,     // LD (nn),A
+  JrRel,        // JR label
+  JrCRel,       // JR C,label
+  CallNN,       // CALL label
+  CallNcNN,     // CALL NC,label
+  RetZ,         // RET Z
+  RetC,         // RET C
+  LdIxNN,       // LD IX,nn
+  PushIx,       // PUSH IX
+  PopIx,        // POP IX
+  PopHl,        // POP HL
+  ExSpHl,       // EX (SP),HL
+  AddAA,        // ADD A,A
+  LdCN,         // LD C,n
+  LdBC,         // LD B,C
+  LdCIndHl,     // LD C,(HL)
+  IncC,         // INC C
+  IncBc,        // INC BC
+  RrB,          // RR B
+  RrC,          // RR C
+  RlB,          // RL B
+  RlC,          // RL C
+  Rla,          // RLA
 };
 
 struct Z80Instruction {
@@ -107,6 +134,11 @@ std::vector<std::uint8_t> EncodeZ80(const Z80Routine& routine, std::uint16_t ori
 
 // The addresses of the routine's labels when it is placed at origin.
 std::map<std::string, std::uint16_t> Z80Labels(const Z80Routine& routine, std::uint16_t origin);
+
+// One instruction written as text ("ld ix,65535", "jr nc,name_literal", any case, operands
+// as plain numbers or labels) as the instruction it names; label and comment stay empty.
+// Raises KorvantaError for a text that is none of the instructions above.
+Z80Instruction ParseZ80Instruction(std::string_view text);
 
 // The bytes the instruction takes.
 int InstructionSize(Z80Op op);

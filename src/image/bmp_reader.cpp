@@ -25,7 +25,6 @@ constexpr std::uint32_t kV2HeaderSize = 52;        // adds the red, green and bl
 constexpr std::uint32_t kV3HeaderSize = 56;        // adds the alpha mask
 constexpr std::uint32_t kOs2HeaderSize = 64;       // OS/2 2.x in full
 constexpr std::size_t kMaxKeptColors = 256;
-constexpr std::size_t kMaxRowBytes = kMaxPictureWidth * 4;  // 32 bits a pixel
 
 // Compression codes of the header.
 enum : std::uint32_t {
@@ -473,7 +472,7 @@ bool ReadPlainRows(ByteSource& source, const Header& h, const RowConverter& conv
     }
     return true;
   }
-  std::array<std::uint8_t, kMaxRowBytes> buffer;
+  std::vector<std::uint8_t> buffer(rowBytes);
   for (int fileRow = 0; fileRow < height; ++fileRow) {
     const int y = topDown ? fileRow : height - 1 - fileRow;
     std::uint8_t* row = buffer.data();
@@ -600,7 +599,7 @@ std::string DepthName(const Header& h) {
   return name;
 }
 
-BmpReadResult Decide(ByteSource& source) {
+BmpReadResult Decide(ByteSource& source, const PictureLimits& limits) {
   BmpReadResult result;
   Header h;
   if (!ReadHeader(source, h)) return result;
@@ -614,7 +613,7 @@ BmpReadResult Decide(ByteSource& source) {
     result.status = BmpStatus::OtherFormat;
     return result;
   }
-  if (result.width > kMaxPictureWidth || result.height > kMaxPictureHeight) {
+  if (result.width > limits.width || result.height > limits.height) {
     result.status = BmpStatus::TooLarge;
     return result;
   }
@@ -649,20 +648,20 @@ BmpReadResult Decide(ByteSource& source) {
   return result;
 }
 
-BmpReadResult Read(ByteSource& source) {
-  BmpReadResult result = Decide(source);
+BmpReadResult Read(ByteSource& source, const PictureLimits& limits) {
+  BmpReadResult result = Decide(source, limits);
   result.bytesRead = source.BytesRead();
   return result;
 }
 
 }  // namespace
 
-BmpReadResult ReadBmp(const std::uint8_t* data, std::size_t size) {
+BmpReadResult ReadBmp(const std::uint8_t* data, std::size_t size, const PictureLimits& limits) {
   MemorySource source(data, data == nullptr ? 0 : size);
-  return Read(source);
+  return Read(source, limits);
 }
 
-BmpReadResult ReadBmpFile(const std::string& path) {
+BmpReadResult ReadBmpFile(const std::string& path, const PictureLimits& limits) {
   const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) return {};
   struct Closer {
@@ -672,7 +671,7 @@ BmpReadResult ReadBmpFile(const std::string& path) {
   struct stat status {};
   if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) return {};
   FileSource source(descriptor, static_cast<std::uint64_t>(status.st_size));
-  return Read(source);
+  return Read(source, limits);
 }
 
 }  // namespace korvanta

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "image/bitmap.h"
+#include "image/picture_limits.h"
 
 namespace korvanta {
 
@@ -35,9 +36,10 @@ struct BmpReadResult {
 };
 
 // Reads from memory; never allocates more than the accepted picture needs.
-BmpReadResult ReadBmp(const std::uint8_t* data, std::size_t size);
+BmpReadResult ReadBmp(const std::uint8_t* data, std::size_t size,
+                      const PictureLimits& limits = {});
 // Reads a file: headers first, then only the bytes the picture needs. A file that cannot be
 // opened is Unreadable.
-BmpReadResult ReadBmpFile(const std::string& path);
+BmpReadResult ReadBmpFile(const std::string& path, const PictureLimits& limits = {});
 
 }  // namespace korvanta

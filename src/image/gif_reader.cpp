@@ -108,7 +108,8 @@ bool ReadIndices(GifFileType* gif, const Rect& frame, bool interlaced,
 
 }  // namespace
 
-PictureReadResult ReadGif(const std::uint8_t* data, std::size_t size) {
+PictureReadResult ReadGif(const std::uint8_t* data, std::size_t size,
+                          const PictureLimits& limits) {
   PictureReadResult result;
   result.container = "GIF";
   MemoryInput input{data, size, 0, false};
@@ -136,7 +137,7 @@ PictureReadResult ReadGif(const std::uint8_t* data, std::size_t size) {
     result.reason = kReasonNoSize;
     return result;
   }
-  if (screenWidth > kMaxPictureWidth || screenHeight > kMaxPictureHeight) {
+  if (screenWidth > limits.width || screenHeight > limits.height) {
     result.status = PictureStatus::TooLarge;
     return result;
   }

@@ -20,7 +20,8 @@ namespace korvanta {
 // short or without a colour table is Unreadable, and so is an animation that would need more
 // than kMaxGifFramePixels pixels in all its frames together. An animation of more than
 // kMaxPictures frames is TooManyFrames, with its number of frames.
-PictureReadResult ReadGif(const std::uint8_t* data, std::size_t size);
+PictureReadResult ReadGif(const std::uint8_t* data, std::size_t size,
+                          const PictureLimits& limits = {});
 
 // About 256 frames of the largest picture (64 Mi pixels, some 256 MiB as bitmaps).
 inline constexpr std::size_t kMaxGifFramePixels = std::size_t{1} << 26;

@@ -75,21 +75,22 @@ struct FileCloser {
 
 }  // namespace
 
-PictureReadResult ReadPicture(const std::uint8_t* data, std::size_t size) {
+PictureReadResult ReadPicture(const std::uint8_t* data, std::size_t size,
+                              const PictureLimits& limits) {
   switch (Identify(data, size)) {
     case Container::Bmp:
-      return FromBmp(ReadBmp(data, size));
+      return FromBmp(ReadBmp(data, size, limits));
     case Container::Png:
-      return ReadPng(data, size);
+      return ReadPng(data, size, limits);
     case Container::Gif:
-      return ReadGif(data, size);
+      return ReadGif(data, size, limits);
     case Container::Unknown:
       break;
   }
   return Refused(kReasonNotAPicture);
 }
 
-PictureReadResult ReadPictureFile(const std::string& path) {
+PictureReadResult ReadPictureFile(const std::string& path, const PictureLimits& limits) {
   // Only a regular file is a picture. Opened without waiting, so that a FIFO or a device
   // under a picture's name is refused at once instead of blocking the command or the window.
   const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -110,19 +111,19 @@ PictureReadResult ReadPictureFile(const std::string& path) {
   const std::size_t startSize = std::fread(start, 1, sizeof start, file.get());
   // A BMP is read by its own file reader, which takes only the bytes the picture needs.
   const Container container = Identify(start, startSize);
-  if (container == Container::Bmp) return FromBmp(ReadBmpFile(path));
+  if (container == Container::Bmp) return FromBmp(ReadBmpFile(path, limits));
   if (std::fseek(file.get(), 0, SEEK_END) != 0) return PictureReadResult{};
   const long size = std::ftell(file.get());
   if (size < 0 || size > kMaxPictureFileSize || std::fseek(file.get(), 0, SEEK_SET) != 0) {
     return Refused(size > kMaxPictureFileSize ? kReasonFileTooLarge : "");
   }
   // A PNG is streamed: only the rows being decoded are in memory.
-  if (container == Container::Png) return ReadPngFile(file.get());
+  if (container == Container::Png) return ReadPngFile(file.get(), limits);
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
   if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
     return Refused(kReasonCutShort);
   }
-  return ReadPicture(bytes.data(), bytes.size());
+  return ReadPicture(bytes.data(), bytes.size(), limits);
 }
 
 }  // namespace korvanta

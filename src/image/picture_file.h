@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "image/bitmap.h"
+#include "image/picture_limits.h"
 
 namespace korvanta {
 
@@ -14,7 +15,7 @@ enum class PictureStatus {
   Ok,           // frames holds the picture (one frame, or one per frame of an animated GIF)
   Unreadable,   // not a picture we know, cut short, damaged
   OtherFormat,  // a valid file of a kind we do not decode (JPEG or PNG inside a BMP)
-  TooLarge,     // wider than 512 or taller than 480 (decided before any pixel memory)
+  TooLarge,     // beyond the limits, 512 x 480 unless asked (decided before any pixel memory)
   TooManyFrames,  // an animation of more than kMaxPictures frames; frameCount says how many
 };
 
@@ -52,7 +53,8 @@ struct PictureReadResult {
   std::size_t frameCount = 0;
 };
 
-PictureReadResult ReadPicture(const std::uint8_t* data, std::size_t size);
-PictureReadResult ReadPictureFile(const std::string& path);
+PictureReadResult ReadPicture(const std::uint8_t* data, std::size_t size,
+                              const PictureLimits& limits = {});
+PictureReadResult ReadPictureFile(const std::string& path, const PictureLimits& limits = {});
 
 }  // namespace korvanta

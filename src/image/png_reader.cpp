@@ -30,6 +30,8 @@ struct PngDecoding {
   std::size_t size;
   std::size_t position;
   std::FILE* file;
+  png_uint_32 maxWidth;  // the limits the caller decodes up to
+  png_uint_32 maxHeight;
   bool headerRead;
   png_uint_32 width;
   png_uint_32 height;
@@ -112,7 +114,7 @@ bool DecodeWithLibpng(PngDecoding* d) {
   }
   png_set_read_fn(png, d, ReadInput);
   // The caller has already refused larger pictures; this keeps libpng itself within them.
-  png_set_user_limits(png, kMaxPictureWidth, kMaxPictureHeight);
+  png_set_user_limits(png, d->maxWidth, d->maxHeight);
   png_set_chunk_malloc_max(png, kMaxChunkMemory);
   // Every chunk's CRC is still checked (a bad one refuses the file) and inflate still refuses
   // broken deflate data; only zlib's Adler-32 over the inflated bytes is skipped, a sum that
@@ -298,7 +300,8 @@ namespace {
 // IHDR must come first, at a fixed place: the size is judged from it before libpng starts,
 // so a picture too large for us is never decoded (and libpng, capped at our limits, could
 // not take memory for it anyway). start holds the file's first bytes.
-bool DeclaresTooLarge(const std::uint8_t* start, std::size_t size, PictureReadResult& result) {
+bool DeclaresTooLarge(const std::uint8_t* start, std::size_t size, const PictureLimits& limits,
+                      PictureReadResult& result) {
   static const std::uint8_t kIhdrStart[8] = {0, 0, 0, 13, 'I', 'H', 'D', 'R'};
   if (size < kSignatureSize + 8 + 13 ||
       std::memcmp(start + kSignatureSize, kIhdrStart, sizeof kIhdrStart) != 0) {
@@ -307,7 +310,8 @@ bool DeclaresTooLarge(const std::uint8_t* start, std::size_t size, PictureReadRe
   const std::uint32_t width = BigEndian32(start + 16);
   const std::uint32_t height = BigEndian32(start + 20);
   if (width > 0 && height > 0 && width <= PNG_UINT_31_MAX && height <= PNG_UINT_31_MAX &&
-      (width > kMaxPictureWidth || height > kMaxPictureHeight)) {
+      (width > static_cast<std::uint32_t>(limits.width) ||
+       height > static_cast<std::uint32_t>(limits.height))) {
     result.status = PictureStatus::TooLarge;
     result.width = static_cast<int>(width);
     result.height = static_cast<int>(height);
@@ -341,24 +345,29 @@ PictureReadResult Decode(PngDecoding& decoding) {
 
 }  // namespace
 
-PictureReadResult ReadPng(const std::uint8_t* data, std::size_t size) {
+PictureReadResult ReadPng(const std::uint8_t* data, std::size_t size,
+                          const PictureLimits& limits) {
   PictureReadResult result;
   result.container = "PNG";
-  if (DeclaresTooLarge(data, size, result)) return result;
+  if (DeclaresTooLarge(data, size, limits, result)) return result;
   PngDecoding decoding{};
+  decoding.maxWidth = static_cast<png_uint_32>(limits.width);
+  decoding.maxHeight = static_cast<png_uint_32>(limits.height);
   decoding.data = data;
   decoding.size = size;
   return Decode(decoding);
 }
 
-PictureReadResult ReadPngFile(std::FILE* file) {
+PictureReadResult ReadPngFile(std::FILE* file, const PictureLimits& limits) {
   PictureReadResult result;
   result.container = "PNG";
   std::uint8_t start[kSignatureSize + 8 + 13];
   const std::size_t startSize = std::fread(start, 1, sizeof start, file);
-  if (DeclaresTooLarge(start, startSize, result)) return result;
+  if (DeclaresTooLarge(start, startSize, limits, result)) return result;
   if (std::fseek(file, 0, SEEK_SET) != 0) return result;
   PngDecoding decoding{};
+  decoding.maxWidth = static_cast<png_uint_32>(limits.width);
+  decoding.maxHeight = static_cast<png_uint_32>(limits.height);
   decoding.file = file;
   return Decode(decoding);
 }

@@ -20,8 +20,9 @@ namespace korvanta {
 // Only the image rows are decoded: ancillary chunks other than tRNS are skipped unread, and
 // after the image data nothing is read but the next chunk's header (the end chunk whole), so
 // the work is bounded by the picture, not by the file.
-PictureReadResult ReadPng(const std::uint8_t* data, std::size_t size);
+PictureReadResult ReadPng(const std::uint8_t* data, std::size_t size,
+                          const PictureLimits& limits = {});
 // The same, streamed from an open file (at its start): only a row is held at a time.
-PictureReadResult ReadPngFile(std::FILE* file);
+PictureReadResult ReadPngFile(std::FILE* file, const PictureLimits& limits = {});
 
 }  // namespace korvanta

@@ -134,6 +134,22 @@ long TvcMachine::Call(std::uint16_t address, const Registers& registers, long li
                                            std::to_string(limit) + " T-states");
 }
 
+std::uint16_t TvcMachine::RunToLoop(std::uint16_t address, long& tStates, long limit) {
+  Z80EX_CONTEXT* cpu = cpu_->context;
+  z80ex_reset(cpu);
+  z80ex_set_reg(cpu, regSP, kStackTop);
+  z80ex_set_reg(cpu, regPC, address);
+  tStates = 0;
+  while (tStates < limit) {
+    if (z80ex_doing_halt(cpu)) break;
+    const auto before = static_cast<std::uint16_t>(z80ex_get_reg(cpu, regPC));
+    tStates += z80ex_step(cpu);
+    if (!z80ex_last_op_type(cpu) && z80ex_get_reg(cpu, regPC) == before) return before;
+  }
+  throw KorvantaError("EMachineError", "the program did not come to its loop within " +
+                                           std::to_string(limit) + " T-states");
+}
+
 Bitmap TvcMachine::RenderScreen() const {
   Bitmap screen(kScreenWidth, kScreenHeight, PixelFormat::TrueColor24);
   const int mode = GraphicsMode();

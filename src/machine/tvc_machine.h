@@ -66,6 +66,12 @@ class TvcMachine {
   // within limit T-states or halts.
   long Call(std::uint16_t address, const Registers& registers = {}, long limit = 10'000'000);
 
+  // Runs a program that does not return, from address until it comes to an instruction that
+  // jumps to itself (its closing loop), and gives that instruction's address; the T-states
+  // taken go to tStates. Raises KorvantaError when no such loop is reached within limit
+  // T-states, or the program halts.
+  std::uint16_t RunToLoop(std::uint16_t address, long& tStates, long limit = 50'000'000);
+
   // The screen as the TVC shows it, 512 x 480: each line twice, each pixel 4 (Graphics 16),
   // 2 (Graphics 4) or 1 (Graphics 2) wide, in the colours of tvc_colors.
   Bitmap RenderScreen() const;

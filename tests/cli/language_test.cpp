@@ -80,7 +80,7 @@ TEST(CliLanguage, EachLanguageIsWhole) {
       {"nosuchcommand"},
   };
   for (const char* command : {"save", "export-bmp", "draw-code", "char-defs", "tunnel",
-                              "colour-sample", "info", "decode", "colours"}) {
+                              "colour-sample", "info", "decode", "colours", "screen", "cas"}) {
     runs.push_back({command, "--help"});
     runs.push_back({command, "--no-such-option"});
   }
