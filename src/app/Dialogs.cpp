@@ -45,6 +45,14 @@ SaveDialogSetup SaveDialogSetupFor(SaveDialogKind kind) {
       const SpriteLayout& c = LayoutFor(kExportC, false);
       return {c.dialogTitle.data(), "sprite.h", c.dialogFilter.data(), true, "h"};
     }
+    case SaveDialogKind::Screen:
+      return {QT_TRANSLATE_NOOP("Korvanta", "TVC képernyő mentése"), "screen.bin",
+              QT_TRANSLATE_NOOP("Korvanta",
+                                "Bináris (*.bin);;Include (*.inc);;C header (*.h);;Minden fájl (*)"),
+              true, "bin"};
+    case SaveDialogKind::Cassette:
+      return {QT_TRANSLATE_NOOP("Korvanta", "TVC kazetta mentése"), "title.cas",
+              QT_TRANSLATE_NOOP("Korvanta", "TVC kazetta (*.cas)"), true, "cas"};
     case SaveDialogKind::Sprite:
     default: {
       const SpriteLayout& inc = LayoutFor(kExportAsm, false);

@@ -271,6 +271,7 @@ void TfrmMain::ConnectPanels() {
   On(panel, &SettingsPanel::flipChanged,
      [this](const QString& flip) { settings_.flip = flip.toStdString(); });
   On(panel, &SettingsPanel::machineViewRequested, [this] { ShowMachineView(); });
+  On(panel, &SettingsPanel::screenRequested, [this](bool cassette) { SaveScreen(cassette); });
   connect(preview_, &PreviewPane::magnificationShown, panel,
           &SettingsPanel::showMagnificationFactor);
 }

@@ -154,6 +154,9 @@ class TfrmMain : public QWidget {
   void ShowMachineView();
   void RefreshMachineView();
   void LoadMachineBackground();
+  // A picture chosen in a dialog (any size up to 8192 x 8192) as a whole screen of the mode, with
+  // the window's colour settings: its data files, or a cassette file that shows it.
+  void SaveScreen(bool cassette);
   void BestPalette();
   void SavePalette();
   void LoadPalette();

@@ -3,6 +3,7 @@
 #include <QScrollArea>
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <functional>
 
 #include "app/FormHelpers.h"
@@ -13,11 +14,13 @@
 #include "app/PreviewPane.h"
 #include "app/SettingsPanel.h"
 #include "app/WindowUi.h"
+#include "cli/screen_commands.h"
 #include "convert/best_palette.h"
 #include "convert/conversion.h"
 #include "convert/load_picture.h"
 #include "convert/palette_file.h"
 #include "core/errors.h"
+#include "core/file_output.h"
 #include "core/output_paths.h"
 #include "export/save_driver.h"
 #include "extras/bmp_export.h"
@@ -163,6 +166,32 @@ void TfrmMain::ShowMachineView() {
   machineView_->show();
   machineView_->raise();
   RefreshMachineView();
+}
+
+void TfrmMain::SaveScreen(bool cassette) {
+  const auto pictures = dialogs_->OpenFiles(this);
+  if (!pictures || pictures->empty()) return;
+  cli::ScreenOptions options;
+  options.picture = pictures->front();
+  // A title picture usually has colours of its own: the best palette of the mode.
+  options.bestPalette = true;
+  const std::string proposed = GetFileTitle(options.picture) + (cassette ? ".cas" : ".bin");
+  const auto output = dialogs_->SaveFile(
+      this, cassette ? SaveDialogKind::Cassette : SaveDialogKind::Screen, proposed);
+  if (!output) return;
+  options.output = *output;
+  const std::string extension = std::filesystem::path(*output).extension().string();
+  options.format = extension == ".inc" ? "inc" : extension == ".h" ? "c" : "bin";
+  dialogs_->RememberFolderOf(*output);
+  try {
+    // The pictures being read are kept from every output; all files go in place together.
+    OutputBatch batch({options.picture});
+    const bool written = cassette ? cli::WriteCassette(options, state_, settings_, *ui_)
+                                  : cli::WriteScreen(options, state_, settings_, *ui_);
+    if (written) batch.Commit();
+  } catch (const std::exception& error) {
+    ui_->ShowMessage(FailureText("A TVC képernyő mentése nem sikerült.", error));
+  }
 }
 
 void TfrmMain::RefreshMachineView() {

@@ -191,6 +191,10 @@ void SettingsPanel::CreateMoreMenu() {
   moreMenu_->addSeparator();
   machineView_ = moreMenu_->addAction(QString());
   machineView_->setObjectName(QStringLiteral("mniMachineView"));
+  screen_ = moreMenu_->addAction(QString());
+  screen_->setObjectName(QStringLiteral("mniScreen"));
+  cassette_ = moreMenu_->addAction(QString());
+  cassette_->setObjectName(QStringLiteral("mniCassette"));
 
   auto packingChosen = [this] {
     ApplyRules();
@@ -207,6 +211,8 @@ void SettingsPanel::CreateMoreMenu() {
             [this, i] { emit flipChanged(QLatin1String(kFlips[i])); });
   }
   connect(machineView_, &QAction::triggered, this, &SettingsPanel::machineViewRequested);
+  connect(screen_, &QAction::triggered, this, [this] { emit screenRequested(false); });
+  connect(cassette_, &QAction::triggered, this, [this] { emit screenRequested(true); });
 }
 
 void SettingsPanel::Connect() {
@@ -450,6 +456,8 @@ void SettingsPanel::RetranslateMoreMenu() {
   const char* flipCaptions[] = {"nincs", "vízszintes", "függőleges", "mindkét irányban"};
   for (qsizetype i = 0; i < flips_.size(); ++i) flips_[i]->setText(tr(flipCaptions[i]));
   machineView_->setText(tr("TVC képernyő..."));
+  screen_->setText(tr("Képernyő: kép mentése teljes TVC képernyőként..."));
+  cassette_->setText(tr("Képernyő: kazetta (.cas), amely megmutatja..."));
 }
 
 QList<QWidget*> SettingsPanel::tabOrder() const {

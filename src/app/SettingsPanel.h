@@ -81,6 +81,8 @@ class SettingsPanel : public QWidget {
   void preShiftedChanged(bool preShifted);
   void flipChanged(const QString& flip);  // "", "h", "v" or "hv"
   void machineViewRequested();
+  // A picture of any size as a whole TVC screen: its data files, or a cassette that shows it.
+  void screenRequested(bool cassette);
 
  private:
   void CreateViewRows();
@@ -133,6 +135,8 @@ class SettingsPanel : public QWidget {
   QMenu* flipMenu_;
   QList<QAction*> flips_;  // none, h, v, hv
   QAction* machineView_;
+  QAction* screen_;
+  QAction* cassette_;
   Bitmap colourSampleBitmap_;
   double magnificationShown_ = 1;
   bool fullHints_ = false;

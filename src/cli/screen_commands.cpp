@@ -45,7 +45,7 @@ std::optional<Bitmap> LoadScreenPicture(const std::string& path, UserInterface& 
       ui.ShowError(kFormatWarning + VisibleName(path));
       return std::nullopt;
     default:
-      ui.PictureUnreadable(path);
+      ui.PictureUnreadable(path, read.reason);
       return std::nullopt;
   }
   Bitmap picture = read.frames.front();
@@ -169,7 +169,7 @@ bool WriteScreen(const ScreenOptions& options, const ConverterState& state,
   Written(options.output, ui);
   if (screen->paletteCount > 0 && (options.format == "bin" || !options.paletteOutput.empty())) {
     const std::string palette = options.paletteOutput.empty()
-                                    ? WithoutExtension(options.output) + "-palette.bin"
+                                    ? WithoutExtension(options.output) + "-Palette.bin"
                                     : options.paletteOutput;
     BinFile out;
     out.Open(palette);

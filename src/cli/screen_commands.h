@@ -27,7 +27,7 @@ std::optional<ScreenFit> ScreenFitByName(const std::string& name);
 
 // screen: the data file in its format (packed when settings.compression asks), the palette
 // (Graphics 4 and 2: inside an include file or C header, and as bytes in OUTPUT's name with
-// "-palette.bin" beside a binary, or in --palette-out) and the screen as PNG (OUTPUT's name
+// "-Palette.bin" beside a binary, or in --palette-out) and the screen as PNG (OUTPUT's name
 // with ".png"). False after a message.
 bool WriteScreen(const ScreenOptions& options, const ConverterState& state,
                  const Settings& settings, UserInterface& ui);

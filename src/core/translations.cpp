@@ -547,6 +547,7 @@ constexpr Phrase kPhrases[] = {
     {"rögzített szabály: egyik teszt sem illett, szürke", "fixed rule: no test fitted, grey"},
     // Failures.
     {"A TVC sprite mentése nem sikerült.", "Saving the TVC sprite failed."},
+    {"A TVC képernyő mentése nem sikerült.", "Saving the TVC screen failed."},
     {"A TVC sprite kirakó assembly fájl mentése nem sikerült.",
      "Saving the TVC sprite drawing assembly file failed."},
     {"Az exportálás nem sikerült.", "The export failed."},

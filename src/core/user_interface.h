@@ -12,6 +12,8 @@ enum class SaveDialogKind {
   BmpExport,    // BMPSaveDialog: "TVC Sprite exportálása BMP-be", asks before overwriting
   ColorSample,  // ColorsSaveDialog: "TVC színek BMP mentése", default extension "bmp", no question
   CHeader,      // the C source file type: "TVC Sprite mentése C forrásként", "C header (*.h)"
+  Screen,       // a title screen's data: "TVC képernyő mentése", binary, include or C header
+  Cassette,     // a cassette file that shows a title screen: "TVC kazetta mentése", "*.cas"
 };
 
 class UserInterface {

@@ -87,5 +87,27 @@ TEST_F(FormTest, MachineViewDrawsTheSpriteWhereItIsDragged) {
   EXPECT_EQ(view->spriteX(), 8);
 }
 
+// A picture larger than a sprite may be becomes a whole screen of the mode, or a cassette
+// that shows it, through the menu's two items and their dialogs.
+TEST_F(FormTest, ScreenAndCassetteFromAPictureOfAnySize) {
+  const std::string photo = WritePicture(folder.File("photo.bmp"), 1000, 600, [](int x, int y) {
+    return Rgb(x % 256, y % 256, (x + y) % 256);
+  });
+  dialogs->openAnswers.emplace_back(std::vector<std::string>{photo});
+  dialogs->saveAnswers = {folder.File("title.inc")};
+  Trigger(*form, "mniScreen");
+  ASSERT_EQ(dialogs->saveRequests.back().first, SaveDialogKind::Screen);
+  EXPECT_NE(ReadBytes(folder.File("title.inc")).size(), 0u);
+  EXPECT_EQ(ReadBytes(folder.File("title.png")).size() > 0, true);
+
+  dialogs->openAnswers.emplace_back(std::vector<std::string>{photo});
+  dialogs->saveAnswers = {folder.File("title.cas")};
+  Trigger(*form, "mniCassette");
+  const std::vector<std::uint8_t> cas = ReadBytes(folder.File("title.cas"));
+  ASSERT_GT(cas.size(), 0x90u + 15360u);
+  EXPECT_EQ(cas[0], 0x11);  // a non-buffered cassette file
+  EXPECT_EQ(cas[0x81], 0x01);  // holding a program
+}
+
 }  // namespace
 }  // namespace korvanta::app::testing

@@ -43,7 +43,7 @@ TEST(ScreenCli, WritesTheBytesThePaletteAndThePicture) {
                                         "title.bin"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(fs::file_size(scratch.File("title.bin")), 15360u);
-  EXPECT_EQ(fs::file_size(scratch.File("title-palette.bin")), 4u);
+  EXPECT_EQ(fs::file_size(scratch.File("title-Palette.bin")), 4u);
   const PictureReadResult shown = ReadPictureFile(scratch.File("title.png"));
   ASSERT_EQ(shown.status, PictureStatus::Ok);
   EXPECT_EQ(shown.width, 512);

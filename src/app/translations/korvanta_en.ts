@@ -723,5 +723,29 @@ sprite drawing routine can be written for them</translation>
         <source>Mégse</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>TVC képernyő mentése</source>
+        <translation>Save TVC screen</translation>
+    </message>
+    <message>
+        <source>Bináris (*.bin);;Include (*.inc);;C header (*.h);;Minden fájl (*)</source>
+        <translation>Binary (*.bin);;Include (*.inc);;C header (*.h);;All files (*)</translation>
+    </message>
+    <message>
+        <source>TVC kazetta mentése</source>
+        <translation>Save TVC cassette</translation>
+    </message>
+    <message>
+        <source>TVC kazetta (*.cas)</source>
+        <translation>TVC cassette (*.cas)</translation>
+    </message>
+    <message>
+        <source>Képernyő: kép mentése teljes TVC képernyőként...</source>
+        <translation>Screen: save a picture as a whole TVC screen...</translation>
+    </message>
+    <message>
+        <source>Képernyő: kazetta (.cas), amely megmutatja...</source>
+        <translation>Screen: a cassette (.cas) that shows it...</translation>
+    </message>
 </context>
 </TS>
