@@ -1,6 +1,6 @@
 // The explained classification: it must give ClassifyColor's colour for every colour, and its
 // reason must be the comparison that really held, named after the slider that sets it.
-#include "convert/chain_decision.h"
+#include "convert/chain/chain_decision.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <random>
 #include <string>
 
-#include "convert/classify.h"
-#include "convert/packing.h"
-#include "convert/tolerances.h"
+#include "convert/chain/classify.h"
+#include "convert/packing/packing.h"
+#include "convert/chain/tolerances.h"
 #include "convert_test_support.h"
 
 namespace korvanta {

@@ -1,4 +1,4 @@
-#include "convert/classify.h"
+#include "convert/chain/classify.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <random>
 #include <vector>
 
-#include "convert/classify_block.h"
-#include "convert/tolerances.h"
-#include "convert/tvc_colors.h"
+#include "convert/chain/classify_block.h"
+#include "convert/chain/tolerances.h"
+#include "convert/colours/tvc_colors.h"
 #include "convert_test_support.h"
 
 namespace korvanta {

@@ -1,4 +1,4 @@
-#include "convert/conversion.h"
+#include "convert/pass/conversion.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "allocation_count.h"
-#include "convert/classify.h"
-#include "convert/colour_match.h"
-#include "convert/dither.h"
-#include "convert/tolerances.h"
-#include "convert/tvc_colors.h"
+#include "convert/chain/classify.h"
+#include "convert/match/colour_match.h"
+#include "convert/dither/dither.h"
+#include "convert/chain/tolerances.h"
+#include "convert/colours/tvc_colors.h"
 #include "convert_test_support.h"
 #include "core/errors.h"
 #include "image/pixel_source.h"

@@ -1,12 +1,12 @@
-#include "convert/packing.h"
+#include "convert/packing/packing.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "convert/chain_decision.h"
-#include "convert/conversion.h"
-#include "convert/tvc_colors.h"
+#include "convert/chain/chain_decision.h"
+#include "convert/pass/conversion.h"
+#include "convert/colours/tvc_colors.h"
 #include "convert_test_support.h"
 #include "core/errors.h"
 

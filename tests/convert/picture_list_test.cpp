@@ -1,6 +1,6 @@
 // The pictures of a selection: each file decoded once per command whatever number of frames
 // is cut from it, and a limit on the number of pictures.
-#include "convert/picture_list.h"
+#include "convert/pictures/picture_list.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/load_picture.h"
+#include "convert/pictures/load_picture.h"
 #include "convert_test_support.h"
 #include "image/png_writer.h"
 #include "support/process_measure.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/load_picture.h"
+#include "convert/pictures/load_picture.h"
 #include "core/errors.h"
 #include "export/export_test_support.h"
 #include "support/shown_texts.h"

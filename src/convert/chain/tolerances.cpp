@@ -1,4 +1,4 @@
-#include "convert/tolerances.h"
+#include "convert/chain/tolerances.h"
 
 namespace korvanta {
 

@@ -1,12 +1,12 @@
-#include "convert/colour_names.h"
+#include "convert/colours/colour_names.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <string_view>
 
-#include "convert/tolerances.h"
-#include "convert/tvc_colors.h"
+#include "convert/chain/tolerances.h"
+#include "convert/colours/tvc_colors.h"
 
 namespace korvanta {
 namespace {

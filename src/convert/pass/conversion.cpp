@@ -1,4 +1,4 @@
-#include "convert/conversion.h"
+#include "convert/pass/conversion.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,11 +6,11 @@
 #include <cstring>
 #include <utility>
 
-#include "convert/classify.h"
-#include "convert/classify_block.h"
-#include "convert/colour_match.h"
-#include "convert/dither.h"
-#include "convert/tvc_colors.h"
+#include "convert/chain/classify.h"
+#include "convert/chain/classify_block.h"
+#include "convert/match/colour_match.h"
+#include "convert/dither/dither.h"
+#include "convert/colours/tvc_colors.h"
 #include "core/errors.h"
 #include "image/pixel_source.h"
 

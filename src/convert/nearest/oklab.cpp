@@ -1,9 +1,9 @@
-#include "convert/oklab.h"
+#include "convert/nearest/oklab.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "convert/tvc_colors.h"
+#include "convert/colours/tvc_colors.h"
 
 namespace korvanta {
 namespace {

@@ -1,4 +1,4 @@
-#include "convert/best_palette.h"
+#include "convert/palette/best_palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +11,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "convert/oklab.h"
-#include "convert/tvc_colors.h"
+#include "convert/nearest/oklab.h"
+#include "convert/colours/tvc_colors.h"
 #include "image/pixel_source.h"
 
 namespace korvanta {

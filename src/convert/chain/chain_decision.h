@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/packing.h"
+#include "convert/packing/packing.h"
 #include "core/types.h"
 #include "image/bitmap.h"
 

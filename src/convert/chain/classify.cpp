@@ -1,4 +1,4 @@
-#include "convert/classify.h"
+#include "convert/chain/classify.h"
 
 namespace korvanta {
 namespace {

@@ -1,13 +1,13 @@
-#include "convert/colour_match.h"
+#include "convert/match/colour_match.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <vector>
 
-#include "convert/classify.h"
-#include "convert/oklab.h"
-#include "convert/tvc_colors.h"
+#include "convert/chain/classify.h"
+#include "convert/nearest/oklab.h"
+#include "convert/colours/tvc_colors.h"
 #include "core/errors.h"
 #include "image/pixel_source.h"
 

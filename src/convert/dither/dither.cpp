@@ -1,11 +1,11 @@
-#include "convert/dither.h"
+#include "convert/dither/dither.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "convert/oklab.h"
-#include "convert/tvc_colors.h"
+#include "convert/nearest/oklab.h"
+#include "convert/colours/tvc_colors.h"
 #include "core/errors.h"
 #include "image/pixel_source.h"
 

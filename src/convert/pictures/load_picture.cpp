@@ -1,10 +1,10 @@
-#include "convert/load_picture.h"
+#include "convert/pictures/load_picture.h"
 
 #include <cstdlib>
 
-#include "convert/conversion.h"
-#include "convert/picture_list.h"
-#include "convert/tvc_colors.h"
+#include "convert/pass/conversion.h"
+#include "convert/pictures/picture_list.h"
+#include "convert/colours/tvc_colors.h"
 #include "core/picture_entry.h"
 #include "core/text_encoding.h"
 #include "image/picture_file.h"

@@ -1,4 +1,4 @@
-#include "convert/tvc_colors.h"
+#include "convert/colours/tvc_colors.h"
 
 #include "core/errors.h"
 

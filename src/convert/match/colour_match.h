@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "convert/nearest_table.h"
+#include "convert/nearest/nearest_table.h"
 #include "core/settings.h"
 #include "core/types.h"
 #include "image/bitmap.h"

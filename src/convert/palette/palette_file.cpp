@@ -1,9 +1,9 @@
-#include "convert/palette_file.h"
+#include "convert/palette/palette_file.h"
 
 #include <optional>
 
-#include "convert/colour_names.h"
-#include "convert/tvc_colors.h"
+#include "convert/colours/colour_names.h"
+#include "convert/colours/tvc_colors.h"
 #include "core/output_paths.h"
 #include "core/file_output.h"
 

@@ -1,10 +1,10 @@
-#include "convert/picture_list.h"
+#include "convert/pictures/picture_list.h"
 
 #include <algorithm>
 #include <memory>
 #include <optional>
 
-#include "convert/load_picture.h"
+#include "convert/pictures/load_picture.h"
 #include "core/picture_entry.h"
 
 namespace korvanta {

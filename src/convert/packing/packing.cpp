@@ -1,10 +1,10 @@
-#include "convert/packing.h"
+#include "convert/packing/packing.h"
 
 #include <algorithm>
 
-#include "convert/classify.h"
-#include "convert/conversion.h"
-#include "convert/dither.h"
+#include "convert/chain/classify.h"
+#include "convert/pass/conversion.h"
+#include "convert/dither/dither.h"
 #include "core/errors.h"
 #include "image/pixel_source.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "convert/colour_match.h"
+#include "convert/match/colour_match.h"
 #include "convert/converter_state.h"
 #include "core/settings.h"
 #include "core/types.h"

@@ -1,6 +1,6 @@
-#include "convert/chain_decision.h"
+#include "convert/chain/chain_decision.h"
 
-#include "convert/tolerances.h"
+#include "convert/chain/tolerances.h"
 
 namespace korvanta {
 namespace {

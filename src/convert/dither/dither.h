@@ -18,7 +18,7 @@
 // is classified.
 #include <array>
 
-#include "convert/colour_match.h"
+#include "convert/match/colour_match.h"
 #include "core/settings.h"
 #include "core/types.h"
 #include "image/bitmap.h"

@@ -1,11 +1,11 @@
-#include "convert/classify_block.h"
+#include "convert/chain/classify_block.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "convert/classify.h"
-#include "convert/tvc_colors.h"
+#include "convert/chain/classify.h"
+#include "convert/colours/tvc_colors.h"
 
 namespace korvanta {
 namespace {

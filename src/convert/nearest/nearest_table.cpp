@@ -1,4 +1,4 @@
-#include "convert/nearest_table.h"
+#include "convert/nearest/nearest_table.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include <new>
 #include <vector>
 
-#include "convert/oklab.h"
+#include "convert/nearest/oklab.h"
 
 namespace korvanta {
 namespace {
