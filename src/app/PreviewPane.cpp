@@ -11,7 +11,7 @@
 #include <exception>
 
 #include "app/FormHelpers.h"
-#include "convert/chain/chain_decision.h"
+#include "convert/packing/transparent_pixels.h"
 #include "convert/packing/packing.h"
 #include "preview/picture_view.h"
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "convert/chain/classify_block.h"
+#include "convert/pass/full_palette.h"
 #include "convert/chain/tolerances.h"
 #include "convert/colours/tvc_colors.h"
 #include "convert_test_support.h"

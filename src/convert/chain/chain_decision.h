@@ -1,41 +1,14 @@
 #pragma once
-// Why a pixel became its TVC colour: the same chain of threshold tests as ClassifyColor, also
-// telling which test decided and which slider's comparison made it apply, so that the window
-// can name the slider to move. And the mask's view of a picture: which pixels a saved mask
-// marks transparent.
+// Why a pixel became its TVC colour, for the pixel inspector: the chain's decision with the
+// slider comparisons that made the deciding test apply, so that the window can name the slider
+// to move.
 #include <array>
-#include <cstdint>
 #include <string>
-#include <vector>
 
-#include "convert/packing/packing.h"
+#include "convert/chain/chain_tests.h"
 #include "core/types.h"
-#include "image/bitmap.h"
 
 namespace korvanta {
-
-// The tests of the chain in the order they are tried; kBlack is tried last and overrides,
-// kNoTest is the grey given when nothing applied.
-enum class ChainTest : std::uint8_t {
-  kGrey = 1,
-  kDarkBlue,
-  kDarkRed,
-  kDarkMagenta,
-  kDarkGreen,
-  kDarkCyan,
-  kDarkYellow,
-  kBlue,
-  kRed,
-  kMagenta,
-  kGreen,
-  kCyan,
-  kYellow,
-  kWhite,
-  kBlack,
-  kNoTest
-};
-
-enum class CompareOp : std::uint8_t { kLess, kGreater, kAtLeast };
 
 // One comparison of a channel with a threshold that the deciding test made.
 struct ChainComparison {
@@ -62,9 +35,5 @@ ChainDecision DecideColor(RgbPixel pixel, const ColorTolerances& tolerances);
 // "Piros korrekció: G 0 < 174", "Sötétlila korrekció: R 60 ≥ 55, B 90 ≥ 55", or for the rules
 // without a slider "rögzített szabály: ...".
 std::string DecisionText(const ChainDecision& decision);
-
-// For every pixel of source (row after row), 1 when the mask that the writers would save marks
-// it transparent (all of its mask bits 1), else 0. Built with the writers' own row packing.
-std::vector<std::uint8_t> TransparentPixels(const Bitmap& source, const PackingContext& context);
 
 }  // namespace korvanta

@@ -1,11 +1,9 @@
 #include "convert/chain/classify_block.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 
 #include "convert/chain/classify.h"
-#include "convert/colours/tvc_colors.h"
+#include "convert/chain/lanes.h"
 
 namespace korvanta {
 namespace {
@@ -13,50 +11,11 @@ namespace {
 // Tolerances outside this range would not survive the 16-bit lanes (nor t - 1 below).
 constexpr int kLaneLimit = 32000;
 
-#if defined(__GNUC__)
-#define KORVANTA_LANES 1
-#define KORVANTA_ALWAYS_INLINE __attribute__((always_inline)) inline
-// The vector helpers never cross a call boundary (they are always inlined), so the calling
-// convention of 256-bit vectors without AVX does not matter here.
-#pragma GCC diagnostic ignored "-Wpsabi"
+#if defined(KORVANTA_LANES)
+using namespace lane;
 
 // 16-bit lanes: every product below stays within 16 bits, because the ratio tests are scaled
 // down or rearranged so that no term exceeds 25,500 in magnitude.
-using Lanes128 = std::int16_t __attribute__((vector_size(16)));
-#if defined(__x86_64__) || defined(__i386__)
-#define KORVANTA_WIDE_LANES 1
-using Lanes256 = std::int16_t __attribute__((vector_size(32)));
-#endif
-
-template <typename V>
-constexpr int kLaneCount = static_cast<int>(sizeof(V) / sizeof(std::int16_t));
-
-template <typename V>
-KORVANTA_ALWAYS_INLINE V Splat(int value) {
-  return V{} + static_cast<std::int16_t>(value);
-}
-
-template <typename V>
-KORVANTA_ALWAYS_INLINE V Load(const std::int16_t* from) {
-  V lanes;
-  std::memcpy(&lanes, from, sizeof lanes);
-  return lanes;
-}
-
-template <typename V>
-KORVANTA_ALWAYS_INLINE void Store(std::int16_t* to, V lanes) {
-  std::memcpy(to, &lanes, sizeof lanes);
-}
-
-// True when every lane of a comparison result is set.
-template <typename V>
-KORVANTA_ALWAYS_INLINE bool AllSet(V mask) {
-  std::uint64_t words[sizeof(V) / 8];
-  std::memcpy(words, &mask, sizeof mask);
-  std::uint64_t all = ~std::uint64_t{0};
-  for (const std::uint64_t word : words) all &= word;
-  return all == ~std::uint64_t{0};
-}
 
 template <typename V>
 struct ToleranceLanes {
@@ -207,69 +166,9 @@ KORVANTA_ALWAYS_INLINE void ClassifyBlockLanes(const PixelBlock& block, int coun
   }
 }
 
-template <typename V>
-KORVANTA_ALWAYS_INLINE V AbsLanes(V x) {
-  return x < 0 ? -x : x;
-}
-
-template <typename V>
-KORVANTA_ALWAYS_INLINE V NearestSlotLanes(V c, V r, V g, V b, const V* slotColor, const V* slotRed,
-                                          const V* slotGreen, const V* slotBlue) {
-  V distance[4];
-  for (int k = 0; k < 4; ++k) {
-    distance[k] = AbsLanes(b - slotBlue[k]) + AbsLanes(g - slotGreen[k]) + AbsLanes(r - slotRed[k]);
-  }
-  V best = slotColor[0];
-  V bestDistance = distance[0];
-  V inPalette = c == slotColor[0];
-  for (int k = 1; k < 4; ++k) {
-    const V nearer = distance[k] < bestDistance;
-    best = nearer ? slotColor[k] : best;
-    bestDistance = nearer ? distance[k] : bestDistance;
-    inPalette |= c == slotColor[k];
-  }
-  return inPalette ? c : best;
-}
-
-template <typename V>
-KORVANTA_ALWAYS_INLINE void MapBlockLanes(const PixelBlock& block, int count,
-                                          const PaletteSlots& slots, std::int16_t* colors) {
-  constexpr int n = kLaneCount<V>;
-  V slotColor[4], slotRed[4], slotGreen[4], slotBlue[4];
-  for (std::size_t k = 0; k < 4; ++k) {
-    const RgbPixel& rgb = TvcRgb(slots[k]);
-    slotColor[k] = Splat<V>(slots[k]);
-    slotRed[k] = Splat<V>(rgb.red);
-    slotGreen[k] = Splat<V>(rgb.green);
-    slotBlue[k] = Splat<V>(rgb.blue);
-  }
-  int i = 0;
-  for (; i + n <= count; i += n) {
-    Store(colors + i,
-          NearestSlotLanes(Load<V>(colors + i), Load<V>(block.red + i), Load<V>(block.green + i),
-                           Load<V>(block.blue + i), slotColor, slotRed, slotGreen, slotBlue));
-  }
-  if (i < count) {
-    alignas(sizeof(V)) std::int16_t c[n] = {}, r[n] = {}, g[n] = {}, b[n] = {};
-    const int rest = count - i;
-    std::copy_n(colors + i, rest, c);
-    std::copy_n(block.red + i, rest, r);
-    std::copy_n(block.green + i, rest, g);
-    std::copy_n(block.blue + i, rest, b);
-    Store(c, NearestSlotLanes(Load<V>(c), Load<V>(r), Load<V>(g), Load<V>(b), slotColor, slotRed,
-                              slotGreen, slotBlue));
-    std::copy_n(c, rest, colors + i);
-  }
-}
-
 void ClassifyBlockNarrow(const PixelBlock& block, int count, const ColorTolerances& tolerances,
                          std::int16_t* colors) {
   ClassifyBlockLanes<Lanes128>(block, count, tolerances, colors);
-}
-
-void MapBlockNarrow(const PixelBlock& block, int count, const PaletteSlots& slots,
-                    std::int16_t* colors) {
-  MapBlockLanes<Lanes128>(block, count, slots, colors);
 }
 
 #if defined(KORVANTA_WIDE_LANES)
@@ -279,18 +178,9 @@ __attribute__((target("avx2"))) void ClassifyBlockWide(const PixelBlock& block, 
   ClassifyBlockLanes<Lanes256>(block, count, tolerances, colors);
 }
 
-__attribute__((target("avx2"))) void MapBlockWide(const PixelBlock& block, int count,
-                                                  const PaletteSlots& slots, std::int16_t* colors) {
-  MapBlockLanes<Lanes256>(block, count, slots, colors);
-}
-
-bool WideLanesAvailable() {
-  static const bool available = __builtin_cpu_supports("avx2");
-  return available;
-}
 #endif
 
-#endif  // __GNUC__
+#endif  // KORVANTA_LANES
 
 }  // namespace
 
@@ -324,40 +214,6 @@ void BlockClassifier::Classify(const PixelBlock& block, int count, std::int16_t*
                          static_cast<std::uint8_t>(block.red[i])};
     colors[i] = static_cast<std::int16_t>(ClassifyColor(pixel, tolerances_));
   }
-}
-
-void MapBlockToFullPalette(const PixelBlock& block, int count, const PaletteSlots& slots,
-                           std::int16_t* colors, bool wideLanes) {
-#if defined(KORVANTA_LANES)
-#if defined(KORVANTA_WIDE_LANES)
-  if (wideLanes && WideLanesAvailable()) {
-    MapBlockWide(block, count, slots, colors);
-    return;
-  }
-#endif
-  MapBlockNarrow(block, count, slots, colors);
-  (void)wideLanes;
-#else
-  (void)wideLanes;
-  RgbPixel rgb[4];
-  for (std::size_t k = 0; k < 4; ++k) rgb[k] = TvcRgb(slots[k]);
-  for (int i = 0; i < count; ++i) {
-    const int c = colors[i];
-    if (c == slots[0] || c == slots[1] || c == slots[2] || c == slots[3]) continue;
-    std::size_t best = 0;
-    int bestDistance = -1;
-    for (std::size_t k = 0; k < 4; ++k) {
-      const int distance = std::abs(block.blue[i] - rgb[k].blue) +
-                           std::abs(block.green[i] - rgb[k].green) +
-                           std::abs(block.red[i] - rgb[k].red);
-      if (bestDistance < 0 || distance < bestDistance) {
-        best = k;
-        bestDistance = distance;
-      }
-    }
-    colors[i] = static_cast<std::int16_t>(slots[best]);
-  }
-#endif
 }
 
 void ClassifyPixels(const RgbPixel* pixels, std::size_t count, const ColorTolerances& tolerances,

@@ -38,13 +38,6 @@ class BlockClassifier {
   bool wide_ = false;
 };
 
-// Graphics 4 with all four slots filled: a colour that is not in the palette becomes the
-// colour of the slot nearest to the pixel (sum of absolute differences of blue, green and
-// red; ties to the lower slot). slots must hold four colours 0..15. wideLanes as for the
-// classifier.
-void MapBlockToFullPalette(const PixelBlock& block, int count, const PaletteSlots& slots,
-                           std::int16_t* colors, bool wideLanes = true);
-
 // ClassifyColor for an array of pixels through the block classifier.
 void ClassifyPixels(const RgbPixel* pixels, std::size_t count, const ColorTolerances& tolerances,
                     std::uint8_t* colors, bool wideLanes = true);

@@ -4,6 +4,8 @@
 #include <array>
 
 #include "convert/converter_state.h"
+// The palette lists that RefreshConversion fills.
+#include "convert/palette/palette_lists.h"
 #include "core/settings.h"
 #include "core/types.h"
 #include "core/user_interface.h"
@@ -25,19 +27,6 @@ void ClearPreview(ConverterState& state);
 // pixel.
 bool ConvertImage(ConverterState& state, const Settings& settings);
 
-// The items of the four palette lists: in Graphics 4 with slot 0 filled, the slot colours in
-// slot order, each list selecting its own slot (settings.paletteSelection := 0,1,2,3).
-void FillPaletteCombos(ConverterState& state, Settings& settings);
-
-// Applies the lists' arrangement to the palette. True without looking at the lists unless the
-// source is 24-bit and the mode is Graphics 4; false after the duplicate warning through
-// ui.ShowError when two lists select the same item.
-bool CheckPaletteCombos(ConverterState& state, const Settings& settings, UserInterface& ui);
-
-// The first slot whose colour lies strictly within 50 of the pixel in blue, green and red;
-// 255 when none. An empty slot (-1) looked at raises ERangeError.
-int FindPaletteSlot(RgbPixel pixel, const PaletteSlots& paletteSlots);
-
 // Graphics 4: makes colours the palette, as if the user had picked them in the four lists
 // (settings.graphics4Colors, then ConvertImage and FillPaletteCombos, so that the lists
 // hold the colours in slot order and CheckPaletteCombos hands them to the writers). The
@@ -51,8 +40,5 @@ bool ApplyChosenPair(ConverterState& state, Settings& settings, const std::array
 // ConvertImage, FillPaletteCombos, then ui.ConversionRefreshed(). False, with nothing
 // else refreshed, when the pass found no picture.
 bool RefreshConversion(ConverterState& state, Settings& settings, UserInterface& ui);
-
-inline constexpr const char* kDuplicatePaletteMessage =
-    "A Palette színek között nem lehet 2 egyforma! Konvertálás előtt állítsd át eltérő színekre!";
 
 }  // namespace korvanta
