@@ -311,10 +311,10 @@ TEST_F(SaveDriver, HeroExampleMatchesTheGoldenIncludeFile) {
   settings_.saveWidthAndHeight = true;
   settings_.withMask = true;
   ui_.saveAnswer = dir_ / "Hero.inc";
-  Open({golden + "hero.bmp"}, "Hero");
+  Open({golden + "in/hero.bmp"}, "Hero");
 
   EXPECT_EQ(Save(), (std::vector<UiCall>{{"save-dialog", "Hero.inc"}, Status("Hero.inc")}));
-  EXPECT_EQ(File("Hero.inc"), testing::ReadBytes(golden + "Hero.inc"));
+  EXPECT_EQ(File("Hero.inc"), testing::ReadBytes(golden + "out/Hero.inc"));
 }
 
 TEST_F(SaveDriver, CancelledDialogOrQuestionWritesNothing) {
