@@ -23,6 +23,24 @@ struct ClassifyCase {
   TvcColor expected;
 };
 
+// The fourteen values in slider order: the defaults, and each preset as the defaults with its
+// own two or three values.
+TEST(Tolerances, DefaultsAndPresets) {
+  using T = ColorTolerances;
+  EXPECT_EQ(kDefaultColorTolerances,
+            (T{80, 167, 147, 55, 170, 75, 160, 140, 174, 170, 170, 150, 160, 200}));
+  EXPECT_EQ(PresetColorTolerances(1),
+            (T{80, 167, 50, 55, 170, 75, 70, 140, 174, 170, 170, 150, 160, 200}));
+  EXPECT_EQ(PresetColorTolerances(2),
+            (T{80, 167, 147, 55, 150, 75, 174, 140, 170, 170, 170, 150, 160, 200}));
+  EXPECT_EQ(PresetColorTolerances(3),
+            (T{80, 167, 177, 55, 170, 75, 180, 140, 174, 170, 170, 150, 174, 200}));
+  EXPECT_EQ(PresetColorTolerances(4), kDefaultColorTolerances);
+  for (std::size_t k = 0; k < kToleranceInfo.size(); ++k) {
+    EXPECT_EQ(kToleranceInfo[k].defaultValue, kDefaultColorTolerances[k]);
+  }
+}
+
 TEST(ClassifyColor, BoundariesAtDefaultTolerances) {
   const ClassifyCase cases[] = {
       {Rgb(79, 79, 79), 0},     {Rgb(80, 80, 80), 7},      // black limit, then nothing applies

@@ -411,6 +411,10 @@ TEST(FindPaletteSlot, StrictlyWithinFiftyFirstSlotWins) {
   EXPECT_EQ(FindPaletteSlot(Rgb(205, 0, 0), slots), 255);
   EXPECT_EQ(FindPaletteSlot(Rgb(49, 49, 49), slots), 0);
   EXPECT_EQ(FindPaletteSlot(Rgb(50, 0, 0), slots), 255);
+  // The bound is strict in every channel, not only red.
+  EXPECT_EQ(FindPaletteSlot(Rgb(0, 50, 0), slots), 255);
+  EXPECT_EQ(FindPaletteSlot(Rgb(0, 0, 50), slots), 255);
+  EXPECT_EQ(FindPaletteSlot(Rgb(0, 49, 49), slots), 0);
   EXPECT_EQ(FindPaletteSlot(Rgb(240, 250, 255), slots), 2);  // white twice: the lower slot
 }
 

@@ -106,5 +106,26 @@ TEST(SheetFrames, TheFileIsReadOncePerCommand) {
   }
 }
 
+// A sheet frame is empty, and skipped, when every pixel is transparent: alpha 127 throughout
+// is empty, alpha 128 is not.
+TEST(SheetFrames, AFrameOfAlpha127IsEmptyAndOneOfAlpha128Kept) {
+  TempFolder folder;
+  const std::string sheet = folder / "sheet.png";
+  Bitmap picture(4, 2, PixelFormat::TrueColor24);
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 4; ++x) picture.SetAlpha(x, y, x < 2 ? 127 : 128);
+  }
+  WritePngFile(sheet, picture);
+  Settings settings;
+  settings.frameWidth = 2;
+  settings.frameHeight = 2;
+  ScriptedUi ui;
+  DecodedFiles decoded;
+  EXPECT_EQ(ExpandSelection({sheet}, settings, ui, decoded).size(), 1u);
+  settings.keepEmpty = true;
+  decoded.clear();
+  EXPECT_EQ(ExpandSelection({sheet}, settings, ui, decoded).size(), 2u);
+}
+
 }  // namespace
 }  // namespace korvanta

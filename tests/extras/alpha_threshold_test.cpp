@@ -1,12 +1,14 @@
 // Where transparency by alpha begins: alpha 127 is transparent and 128 opaque, the same at every
 // stage a pixel passes through: the preview of the conversion pass, the sprite and mask bytes
-// the writers save, and the picture decode makes of those bytes.
+// the writers save, the picture decode makes of those bytes, and the mean colour error (over
+// opaque pixels only). Sheet frames are in tests/convert/picture_list_test.cpp.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "convert/colours/tvc_colors.h"
+#include "convert/match/colour_match.h"
 #include "convert/packing/packing.h"
 #include "convert/pass/conversion.h"
 #include "core/settings.h"
@@ -59,6 +61,9 @@ TEST(AlphaThreshold, Alpha127IsTransparentAnd128OpaqueInThePreviewTheSavedBytesA
     settings.transparentColor = 0;
     ASSERT_TRUE(ConvertImage(state, settings));
     EXPECT_TRUE(SameRgb(state.preview.DisplayColor(0, 0), TvcRgb(c.shown)));
+    // Against a picture of red only, the error is red's own 0 unless the yellow pixel counts.
+    const Bitmap allRed = TvcPicture24(2, {{10, 10}});
+    EXPECT_EQ(MeanOklabError(state.source, allRed) > 0, !c.transparent);
 
     const PackingContext context = MakePackingContext(state, settings);
     std::vector<std::uint8_t> sprite, mask;
