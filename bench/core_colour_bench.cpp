@@ -9,9 +9,9 @@
 #include <cmath>
 #include <random>
 
-#include "convert/best_palette.h"
-#include "convert/conversion.h"
-#include "convert/nearest_table.h"
+#include "convert/palette/best_palette.h"
+#include "convert/pass/conversion.h"
+#include "convert/nearest/nearest_table.h"
 #include "core/settings.h"
 
 namespace korvanta {

@@ -13,11 +13,11 @@
 #include <random>
 #include <vector>
 
-#include "convert/classify.h"
-#include "convert/classify_block.h"
-#include "convert/conversion.h"
-#include "convert/tolerances.h"
-#include "convert/tvc_colors.h"
+#include "convert/chain/classify.h"
+#include "convert/chain/classify_block.h"
+#include "convert/pass/conversion.h"
+#include "convert/chain/tolerances.h"
+#include "convert/colours/tvc_colors.h"
 #include "core/settings.h"
 
 namespace korvanta {

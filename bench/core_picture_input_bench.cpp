@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "convert/conversion.h"
+#include "convert/pass/conversion.h"
 #include "convert/converter_state.h"
-#include "convert/tvc_colors.h"
+#include "convert/colours/tvc_colors.h"
 #include "core/settings.h"
 #include "core/user_interface.h"
 #include "image/bmp_writer.h"

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "convert/converter_state.h"
-#include "convert/load_picture.h"
-#include "convert/tvc_colors.h"
+#include "convert/pictures/load_picture.h"
+#include "convert/colours/tvc_colors.h"
 #include "core/settings.h"
 #include "core/user_interface.h"
 #include "export/save_driver.h"

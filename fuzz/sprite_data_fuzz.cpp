@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/palette_file.h"
+#include "convert/palette/palette_file.h"
 #include "extras/decode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

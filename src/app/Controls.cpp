@@ -14,7 +14,7 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
-#include "convert/tvc_colors.h"
+#include "convert/colours/tvc_colors.h"
 
 namespace korvanta::app {
 

@@ -11,7 +11,7 @@
 
 #include "app/FormHelpers.h"
 #include "app/Language.h"
-#include "convert/tvc_colors.h"
+#include "convert/colours/tvc_colors.h"
 #include "core/errors.h"
 #include "machine/tvc_machine.h"
 #include "preview/picture_view.h"

@@ -7,7 +7,7 @@
 #include "app/Language.h"
 #include "app/SettingsPanel.h"
 #include "app/WindowUi.h"
-#include "convert/load_picture.h"
+#include "convert/pictures/load_picture.h"
 
 namespace korvanta::app {
 namespace {

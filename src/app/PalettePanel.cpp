@@ -7,7 +7,7 @@
 
 #include "app/Controls.h"
 #include "app/FormHelpers.h"
-#include "convert/tvc_colors.h"
+#include "convert/colours/tvc_colors.h"
 
 namespace korvanta::app {
 namespace {

@@ -8,11 +8,11 @@
 #include "app/FormHelpers.h"
 #include "app/Language.h"
 #include "app/PreviewPane.h"
-#include "convert/chain_decision.h"
-#include "convert/colour_match.h"
-#include "convert/conversion.h"
-#include "convert/packing.h"
-#include "convert/tvc_colors.h"
+#include "convert/chain/chain_decision.h"
+#include "convert/match/colour_match.h"
+#include "convert/pass/conversion.h"
+#include "convert/packing/packing.h"
+#include "convert/colours/tvc_colors.h"
 #include "preview/picture_view.h"
 
 namespace korvanta::app {

@@ -11,8 +11,8 @@
 #include <exception>
 
 #include "app/FormHelpers.h"
-#include "convert/chain_decision.h"
-#include "convert/packing.h"
+#include "convert/packing/transparent_pixels.h"
+#include "convert/packing/packing.h"
 #include "preview/picture_view.h"
 
 namespace korvanta::app {

@@ -5,7 +5,7 @@
 
 #include "app/FileTypes.h"
 #include "app/FormHelpers.h"
-#include "convert/tolerances.h"
+#include "convert/chain/tolerances.h"
 #include "export/asm_syntax.h"
 
 namespace korvanta::app {

@@ -19,7 +19,7 @@
 #include "app/Controls.h"
 #include "app/FileTypes.h"
 #include "app/FormHelpers.h"
-#include "convert/tvc_colors.h"
+#include "convert/colours/tvc_colors.h"
 #include "core/types.h"
 #include "extras/bmp_export.h"
 #include "preview/picture_view.h"

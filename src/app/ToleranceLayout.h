@@ -5,7 +5,7 @@
 #include <array>
 
 #include "app/FormHelpers.h"
-#include "convert/tolerances.h"
+#include "convert/chain/tolerances.h"
 
 namespace korvanta::app {
 

@@ -8,7 +8,7 @@
 #include "app/Controls.h"
 #include "app/FormHelpers.h"
 #include "app/ToleranceLayout.h"
-#include "convert/tolerances.h"
+#include "convert/chain/tolerances.h"
 
 namespace korvanta::app {
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "convert/load_picture.h"
-#include "convert/packing.h"
+#include "convert/pictures/load_picture.h"
+#include "convert/packing/packing.h"
 #include "core/errors.h"
 #include "export/sprite_names.h"
 #include "extras/blitter.h"

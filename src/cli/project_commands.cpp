@@ -14,7 +14,7 @@
 #include <sstream>
 #include <thread>
 
-#include "convert/tolerances.h"
+#include "convert/chain/tolerances.h"
 #include "core/file_output.h"
 #include "core/output_paths.h"
 #include "core/picture_entry.h"

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "compress/zx0.h"
-#include "convert/load_picture.h"
+#include "convert/pictures/load_picture.h"
 #include "core/errors.h"
 #include "core/file_output.h"
 #include "core/output_paths.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/tolerances.h"
+#include "convert/chain/tolerances.h"
 #include "core/types.h"
 #include "image/bitmap.h"
 #include "image/picture_file.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/packing.h"
+#include "convert/packing/packing.h"
 #include "core/file_output.h"
 #include "image/bitmap.h"
 

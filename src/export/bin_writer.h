@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "convert/packing.h"
+#include "convert/packing/packing.h"
 #include "core/file_output.h"
 #include "image/bitmap.h"
 

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/conversion.h"
-#include "convert/load_picture.h"
-#include "convert/packing.h"
+#include "convert/pass/conversion.h"
+#include "convert/pictures/load_picture.h"
+#include "convert/packing/packing.h"
 #include "core/file_output.h"
 #include "core/output_paths.h"
 #include "export/bin_writer.h"

@@ -11,10 +11,10 @@
 #include <system_error>
 #include <vector>
 
-#include "convert/conversion.h"
-#include "convert/load_picture.h"
-#include "convert/packing.h"
-#include "convert/picture_list.h"
+#include "convert/pass/conversion.h"
+#include "convert/pictures/load_picture.h"
+#include "convert/packing/packing.h"
+#include "convert/pictures/picture_list.h"
 #include "core/errors.h"
 #include "core/file_output.h"
 #include "core/output_paths.h"

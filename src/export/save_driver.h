@@ -4,7 +4,7 @@
 #include <string>
 
 #include "convert/converter_state.h"
-#include "convert/packing.h"
+#include "convert/packing/packing.h"
 #include "core/settings.h"
 #include "core/user_interface.h"
 

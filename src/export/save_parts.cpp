@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "convert/load_picture.h"
+#include "convert/pictures/load_picture.h"
 #include "core/file_output.h"
 #include "core/output_paths.h"
 #include "core/picture_entry.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "convert/packing.h"
+#include "convert/packing/packing.h"
 #include "core/errors.h"
 
 namespace korvanta {

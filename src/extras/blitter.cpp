@@ -1,6 +1,6 @@
 #include "extras/blitter.h"
 
-#include "convert/packing.h"
+#include "convert/packing/packing.h"
 
 namespace korvanta {
 

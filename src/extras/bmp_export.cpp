@@ -3,8 +3,8 @@
 #include <exception>
 #include <optional>
 
-#include "convert/load_picture.h"
-#include "convert/tvc_colors.h"
+#include "convert/pictures/load_picture.h"
+#include "convert/colours/tvc_colors.h"
 #include "core/file_output.h"
 #include "core/picture_entry.h"
 #include "core/errors.h"

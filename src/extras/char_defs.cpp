@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "convert/conversion.h"
-#include "convert/load_picture.h"
+#include "convert/pass/conversion.h"
+#include "convert/pictures/load_picture.h"
 #include "export/save_driver.h"
 #include "export/sprite_names.h"
 

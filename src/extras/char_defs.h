@@ -1,7 +1,7 @@
 #pragma once
 // TVC BASIC character definitions taken from pictures.
 #include "convert/converter_state.h"
-#include "convert/packing.h"
+#include "convert/packing/packing.h"
 #include "core/file_output.h"
 #include "core/settings.h"
 #include "core/user_interface.h"

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "compress/zx0.h"
-#include "convert/packing.h"
-#include "convert/tvc_colors.h"
+#include "convert/packing/packing.h"
+#include "convert/colours/tvc_colors.h"
 #include "core/picture_entry.h"
 #include "core/file_output.h"
 #include "core/output_paths.h"

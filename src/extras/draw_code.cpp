@@ -6,8 +6,8 @@
 #include <map>
 #include <optional>
 
-#include "convert/conversion.h"
-#include "convert/load_picture.h"
+#include "convert/pass/conversion.h"
+#include "convert/pictures/load_picture.h"
 #include "core/file_output.h"
 #include "core/picture_entry.h"
 #include "core/errors.h"

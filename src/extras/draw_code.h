@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "convert/converter_state.h"
-#include "convert/packing.h"
+#include "convert/packing/packing.h"
 #include "core/file_output.h"
 #include "core/settings.h"
 #include "core/user_interface.h"

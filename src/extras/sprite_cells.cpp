@@ -1,6 +1,6 @@
 #include "extras/sprite_cells.h"
 
-#include "convert/classify.h"
+#include "convert/chain/classify.h"
 #include "image/pixel_source.h"
 
 namespace korvanta {

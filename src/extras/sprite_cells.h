@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/packing.h"
+#include "convert/packing/packing.h"
 #include "image/bitmap.h"
 
 namespace korvanta {

@@ -2,7 +2,7 @@
 
 #include <z80ex.h>
 
-#include "convert/tvc_colors.h"
+#include "convert/colours/tvc_colors.h"
 #include "core/errors.h"
 #include "core/types.h"
 

@@ -2,10 +2,10 @@
 
 #include <map>
 
-#include "convert/best_palette.h"
-#include "convert/conversion.h"
-#include "convert/packing.h"
-#include "convert/tvc_colors.h"
+#include "convert/palette/best_palette.h"
+#include "convert/pass/conversion.h"
+#include "convert/packing/packing.h"
+#include "convert/colours/tvc_colors.h"
 #include "machine/tvc_machine.h"
 
 namespace korvanta {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "convert/packing.h"
+#include "convert/packing/packing.h"
 #include "core/errors.h"
 
 #if defined(__GNUC__)

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "app_test_support.h"
-#include "convert/palette_file.h"
+#include "convert/palette/palette_file.h"
 
 namespace korvanta::app::testing {
 namespace {

@@ -13,8 +13,8 @@
 #include <QStyleOptionViewItem>
 
 #include "app_test_support.h"
-#include "convert/load_picture.h"
-#include "convert/tolerances.h"
+#include "convert/pictures/load_picture.h"
+#include "convert/chain/tolerances.h"
 #include "support/shown_texts.h"
 
 namespace korvanta::app::testing {

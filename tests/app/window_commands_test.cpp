@@ -7,8 +7,8 @@
 #include <QRadioButton>
 
 #include "app_test_support.h"
-#include "convert/conversion.h"
-#include "convert/load_picture.h"
+#include "convert/pass/conversion.h"
+#include "convert/pictures/load_picture.h"
 #include "export/save_driver.h"
 #include "support/scripted_ui.h"
 #include "support/shown_texts.h"

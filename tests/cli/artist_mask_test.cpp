@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli/cli_tool.h"
-#include "convert/tvc_colors.h"
+#include "convert/colours/tvc_colors.h"
 #include "image/bitmap.h"
 #include "image/picture_file.h"
 #include "image/png_writer.h"

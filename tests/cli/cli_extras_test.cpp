@@ -55,12 +55,12 @@ TEST(CliExtras, TunnelAndColourSampleWriteTheirDefaultFilesInTheWorkingFolder) {
 
 TEST(CliExtras, DrawCodeIsGraphics16WithoutModeAndNamesLaterPicturesByTitle) {
   Scratch scratch;
-  fs::copy_file(Golden("draw_code_ship", "Ship.bmp"), scratch.File("enemy.bmp"));
+  fs::copy_file(Golden("draw_code_ship", "in/Ship.bmp"), scratch.File("enemy.bmp"));
   const ToolRun run =
       RunTool(scratch, {"draw-code", "--transparent", "Fekete",
-                        Golden("draw_code_ship", "Ship.bmp"), "enemy.bmp", "-o", "all.asm"});
+                        Golden("draw_code_ship", "in/Ship.bmp"), "enemy.bmp", "-o", "all.asm"});
   EXPECT_EQ(run.status, 0) << run.err;
-  const std::string ship = ReadWholeFile(Golden("draw_code_ship", "expected.asm"));
+  const std::string ship = ReadWholeFile(Golden("draw_code_ship", "out/Ship.asm"));
   std::string enemy = ship;
   for (std::size_t at; (at = enemy.find("DRAW_Ship_SPR     ")) != std::string::npos;) {
     enemy.replace(at, 18, "DRAW_enemy1_SPR   ");
@@ -74,7 +74,7 @@ TEST(CliExtras, DrawCodeIsGraphics16WithoutModeAndNamesLaterPicturesByTitle) {
 TEST(CliExtras, CharDefsWithAnUnreadablePictureFailsTheRunAndWritesNothing) {
   Scratch scratch;
   std::ofstream(scratch.File("broken.bmp")) << "BM but not really";
-  const std::string bars = Golden("char_defs_example", "Bars.bmp");
+  const std::string bars = Golden("char_defs_example", "in/Bars.bmp");
   const ToolRun run =
       RunTool(scratch, {"char-defs", "--mode", "16", bars, "broken.bmp", bars, "-o", "defs.inc"});
   EXPECT_EQ(run.status, 1);
@@ -84,7 +84,7 @@ TEST(CliExtras, CharDefsWithAnUnreadablePictureFailsTheRunAndWritesNothing) {
 
 TEST(CliExtras, WriteFailuresEndWithStatusOne) {
   Scratch scratch;
-  const std::string ship = Golden("draw_code_ship", "Ship.bmp");
+  const std::string ship = Golden("draw_code_ship", "in/Ship.bmp");
   const ToolRun exportRun = RunTool(scratch, {"export-bmp", ship, "-o", "missing/x.bmp"});
   EXPECT_EQ(exportRun.status, 1);
   EXPECT_NE(exportRun.err.find("Az exportálás nem sikerült.\nA mappa nem létezik: missing\n"),

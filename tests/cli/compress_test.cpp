@@ -94,11 +94,11 @@ TEST(Compress, PackedBinarySavesUnpackToTheUnpackedSave) {
 
 TEST(Compress, DataThatGrowsIsStillPackedAndTheUserIsTold) {
   TempFolder dir;
-  std::filesystem::copy_file(std::string(KORVANTA_TEST_DATA_DIR) + "/golden/save_bin_one/a.bmp", dir / "a.bmp");
+  std::filesystem::copy_file(std::string(KORVANTA_TEST_DATA_DIR) + "/golden/save_bin_one/in/a.bmp", dir / "a.bmp");
   const ToolRun run = RunCliTool(dir.Path(), {"save", "--mode", "16", "--format", "bin", "--compress", "zx0", "a.bmp"});
   ASSERT_EQ(run.status, 0) << run.err;
   const Bytes packed = Read(dir / "a.bin");
-  EXPECT_EQ(zx0::Decompress(packed), Read(std::string(KORVANTA_TEST_DATA_DIR) + "/golden/save_bin_one/a.bin"));
+  EXPECT_EQ(zx0::Decompress(packed), Read(std::string(KORVANTA_TEST_DATA_DIR) + "/golden/save_bin_one/out/a.bin"));
   EXPECT_NE(run.out.find("a: 4 -> " + std::to_string(packed.size()) + " bájt (ZX0)\nFigyelem: a: tömörítve nagyobb lett"), std::string::npos) << run.out;
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cli/cli_tool.h"
-#include "convert/tvc_colors.h"
+#include "convert/colours/tvc_colors.h"
 #include "core/file_output.h"
 #include "image/bitmap.h"
 #include "image/png_writer.h"

@@ -1,21 +1,21 @@
-// Every folder under tests/golden/ is one run of korvanta-cli with its expected results; adding
-// a case needs no code. A case folder holds:
-//   options.txt      the command line after the program name, on one line (words separated by
-//                    spaces, "double quotes" keep spaces inside a word);
-//   the pictures     every file that options.txt names (except the word after -o), copied into
-//                    an empty working folder in which the run happens;
-//   expected.out     standard output, exactly (absent: nothing is printed);
-//   expected.err     standard error, exactly (absent: nothing);
-//   expected.status  the exit status (absent: 0);
-//   every other file the files the run must write, byte for byte, at the same place relative to
-//                    the working folder. Subfolders of the case exist (empty) before the run, so
-//                    -o can name them. The run must write nothing else and change no picture.
+// Every folder under tests/golden/ is one run of korvanta-cli with its expected results, run and
+// reported as a test of its own (GoldenCase.Run/<folder>); adding a case needs no code. A case
+// folder holds:
+//   options.txt  the command line after the program name, on one line (words separated by
+//                spaces, "double quotes" keep spaces inside a word);
+//   in/          the files the run reads, copied into an empty working folder in which the run
+//                happens (absent: nothing is read);
+//   out/         the files the run must write, under their real names, byte for byte, at the
+//                same place relative to the working folder (absent: nothing is written). Its
+//                folders exist (empty) before the run, so -o can name them. The run must write
+//                nothing else and change no input;
+//   stdout, stderr  standard output and standard error, exactly (absent: nothing);
+//   status       the exit status (absent: 0).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -27,9 +27,6 @@ namespace korvanta {
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::set<std::string> kControlFiles = {"options.txt", "expected.out", "expected.err",
-                                             "expected.status"};
 
 std::vector<std::string> SplitCommandLine(const std::string& line) {
   std::vector<std::string> words;
@@ -68,45 +65,46 @@ std::map<std::string, std::string> FilesUnder(const fs::path& folder) {
   return files;
 }
 
-std::vector<fs::path> CaseFolders() {
-  std::vector<fs::path> folders;
+std::vector<std::string> CaseNames() {
+  std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(fs::path(KORVANTA_TEST_DATA_DIR) / "golden")) {
-    if (entry.is_directory()) folders.push_back(entry.path());
+    if (entry.is_directory()) names.push_back(entry.path().filename().string());
   }
-  std::sort(folders.begin(), folders.end());
-  return folders;
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
-void RunCase(const fs::path& folder) {
+class GoldenCase : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(GoldenCase, Run) {
+  const fs::path folder = fs::path(KORVANTA_TEST_DATA_DIR) / "golden" / GetParam();
   const std::vector<std::string> args =
       SplitCommandLine(ReadWholeFile((folder / "options.txt").string()));
   ASSERT_FALSE(args.empty());
-
-  std::map<std::string, std::string> inputs;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const bool outputPath = i > 0 && args[i - 1] == "-o";
-    if (!outputPath && fs::is_regular_file(folder / args[i])) {
-      inputs[args[i]] = ReadWholeFile((folder / args[i]).string());
-    }
-  }
-  std::map<std::string, std::string> expected = FilesUnder(folder);
-  for (const std::string& name : kControlFiles) expected.erase(name);
-  for (const auto& [name, bytes] : inputs) expected.erase(name);
+  const std::map<std::string, std::string> inputs =
+      fs::is_directory(folder / "in") ? FilesUnder(folder / "in") : std::map<std::string, std::string>{};
+  const std::map<std::string, std::string> expected =
+      fs::is_directory(folder / "out") ? FilesUnder(folder / "out") : std::map<std::string, std::string>{};
 
   testing_support::TempFolder temp;
   const fs::path work = temp.Path() / "run";
   fs::create_directory(work);
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (entry.is_directory()) fs::create_directories(work / fs::relative(entry.path(), folder));
+  for (const char* side : {"in", "out"}) {
+    if (!fs::is_directory(folder / side)) continue;
+    for (const auto& entry : fs::recursive_directory_iterator(folder / side)) {
+      if (entry.is_directory()) {
+        fs::create_directories(work / fs::relative(entry.path(), folder / side));
+      }
+    }
   }
-  for (const auto& [name, bytes] : inputs) fs::copy_file(folder / name, work / name);
+  for (const auto& [name, bytes] : inputs) fs::copy_file(folder / "in" / name, work / name);
 
   const testing_support::ToolRun run = testing_support::RunCliTool(work, args);
 
-  const std::string status = ReadIfPresent(folder / "expected.status");
+  const std::string status = ReadIfPresent(folder / "status");
   EXPECT_EQ(run.status, status.empty() ? 0 : std::stoi(status));
-  EXPECT_EQ(run.out, ReadIfPresent(folder / "expected.out"));
-  EXPECT_EQ(run.err, ReadIfPresent(folder / "expected.err"));
+  EXPECT_EQ(run.out, ReadIfPresent(folder / "stdout"));
+  EXPECT_EQ(run.err, ReadIfPresent(folder / "stderr"));
 
   std::map<std::string, std::string> written = FilesUnder(work);
   for (const auto& [name, bytes] : inputs) {
@@ -119,20 +117,15 @@ void RunCase(const fs::path& folder) {
       ADD_FAILURE() << name << " was not written";
       continue;
     }
-    EXPECT_TRUE(found->second == bytes) << name << " differs from the expected file";
+    EXPECT_TRUE(found->second == bytes) << name << " differs from out/" << name;
     written.erase(found);
   }
   for (const auto& [name, bytes] : written) ADD_FAILURE() << name << " was not expected";
 }
 
-TEST(GoldenCases, EveryCaseFolderWritesItsExpectedFilesAndTexts) {
-  const std::vector<fs::path> folders = CaseFolders();
-  ASSERT_FALSE(folders.empty());
-  for (const fs::path& folder : folders) {
-    SCOPED_TRACE("tests/golden/" + folder.filename().string());
-    RunCase(folder);
-  }
-}
+// Folder names are letters, digits and underscores, which gtest takes as parameter names.
+INSTANTIATE_TEST_SUITE_P(Golden, GoldenCase, ::testing::ValuesIn(CaseNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace
 }  // namespace korvanta

@@ -19,7 +19,7 @@ using Scratch = testing_support::TempFolder;
 using testing_support::ToolRun;
 
 std::string Ship() {
-  return std::string(KORVANTA_TEST_DATA_DIR) + "/golden/draw_code_ship/Ship.bmp";
+  return std::string(KORVANTA_TEST_DATA_DIR) + "/golden/draw_code_ship/in/Ship.bmp";
 }
 
 ToolRun RunTool(const Scratch& scratch, const std::vector<std::string>& args) {

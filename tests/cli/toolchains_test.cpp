@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "cli/cli_tool.h"
-#include "convert/tvc_colors.h"
+#include "convert/colours/tvc_colors.h"
 #include "export/export_test_support.h"
 #include "image/bitmap.h"
 #include "image/png_writer.h"

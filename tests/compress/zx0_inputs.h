@@ -65,7 +65,7 @@ inline std::vector<std::pair<std::string, std::vector<std::uint8_t>>> RoundTripI
   std::sort(files.begin(), files.end());
   for (const auto& path : files) {
     std::ifstream in(path, std::ios::binary);
-    table.emplace_back(path.parent_path().filename().string() + "/" + path.filename().string(),
+    table.emplace_back(std::filesystem::relative(path, testData + "/golden").generic_string(),
                        std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}));
   }
   return table;

@@ -1,6 +1,7 @@
 // The explained classification: it must give ClassifyColor's colour for every colour, and its
-// reason must be the comparison that really held, named after the slider that sets it.
-#include "convert/chain_decision.h"
+// reason (the deciding test's entry in the table of tests) must be the comparison that really
+// held, named after the slider that sets it.
+#include "convert/chain/chain_decision.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +9,8 @@
 #include <random>
 #include <string>
 
-#include "convert/classify.h"
-#include "convert/packing.h"
-#include "convert/tolerances.h"
+#include "convert/chain/classify.h"
+#include "convert/chain/tolerances.h"
 #include "convert_test_support.h"
 
 namespace korvanta {
@@ -143,33 +143,6 @@ TEST(DecisionText, NamesTheSliderAndTheComparison) {
   raised[0] = 150;
   EXPECT_EQ(DecisionText(DecideColor(Rgb(110, 110, 110), raised)),
             "Fekete korrekció: R 110 < 150, G 110 < 150, B 110 < 150");
-}
-
-// A 24-bit row of colours, one per TVC colour index: what the mask of each mode marks.
-TEST(TransparentPixels, MarksThePixelsWhoseMaskBitsAreAllSet) {
-  std::vector<RgbPixel> colours;
-  for (const int c : {0, 1, 5, 6, 15, 9, 12, 0, 14}) {
-    const int hi = (c & 8) ? 255 : 146;
-    colours.push_back(Rgb((c & 2) ? hi : 0, (c & 4) ? hi : 0, (c & 1) ? hi : 0));
-  }
-  const Bitmap row = test::RgbRow(colours);
-  PackingContext context;
-
-  context.graphicsMode = kGraphics2;  // colours 0..5
-  EXPECT_EQ(TransparentPixels(row, context),
-            (std::vector<std::uint8_t>{1, 1, 1, 0, 0, 0, 0, 1, 0}));
-
-  context.graphicsMode = kGraphics4;  // slot 0; a colour in no slot is not transparent
-  context.paletteSlots = {0, 15, 12, 14};
-  EXPECT_EQ(TransparentPixels(row, context),
-            (std::vector<std::uint8_t>{1, 0, 0, 0, 0, 0, 0, 1, 0}));
-
-  context.graphicsMode = kGraphics16;
-  context.transparentColor = 12;
-  EXPECT_EQ(TransparentPixels(row, context),
-            (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0, 1, 0, 0}));
-  context.transparentColor = -1;
-  EXPECT_EQ(TransparentPixels(row, context), std::vector<std::uint8_t>(9, 0));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "convert/classify.h"
+#include "convert/chain/classify.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,10 @@
 #include <random>
 #include <vector>
 
-#include "convert/classify_block.h"
-#include "convert/tolerances.h"
-#include "convert/tvc_colors.h"
+#include "convert/chain/classify_block.h"
+#include "convert/pass/full_palette.h"
+#include "convert/chain/tolerances.h"
+#include "convert/colours/tvc_colors.h"
 #include "convert_test_support.h"
 
 namespace korvanta {
@@ -21,6 +22,24 @@ struct ClassifyCase {
   RgbPixel pixel;
   TvcColor expected;
 };
+
+// The fourteen values in slider order: the defaults, and each preset as the defaults with its
+// own two or three values.
+TEST(Tolerances, DefaultsAndPresets) {
+  using T = ColorTolerances;
+  EXPECT_EQ(kDefaultColorTolerances,
+            (T{80, 167, 147, 55, 170, 75, 160, 140, 174, 170, 170, 150, 160, 200}));
+  EXPECT_EQ(PresetColorTolerances(1),
+            (T{80, 167, 50, 55, 170, 75, 70, 140, 174, 170, 170, 150, 160, 200}));
+  EXPECT_EQ(PresetColorTolerances(2),
+            (T{80, 167, 147, 55, 150, 75, 174, 140, 170, 170, 170, 150, 160, 200}));
+  EXPECT_EQ(PresetColorTolerances(3),
+            (T{80, 167, 177, 55, 170, 75, 180, 140, 174, 170, 170, 150, 174, 200}));
+  EXPECT_EQ(PresetColorTolerances(4), kDefaultColorTolerances);
+  for (std::size_t k = 0; k < kToleranceInfo.size(); ++k) {
+    EXPECT_EQ(kToleranceInfo[k].defaultValue, kDefaultColorTolerances[k]);
+  }
+}
 
 TEST(ClassifyColor, BoundariesAtDefaultTolerances) {
   const ClassifyCase cases[] = {

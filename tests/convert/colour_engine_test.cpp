@@ -7,15 +7,15 @@
 #include <random>
 #include <vector>
 
-#include "convert/best_palette.h"
-#include "convert/classify.h"
-#include "convert/colour_match.h"
-#include "convert/conversion.h"
-#include "convert/dither.h"
-#include "convert/packing.h"
-#include "convert/palette_file.h"
-#include "convert/tolerances.h"
-#include "convert/tvc_colors.h"
+#include "convert/palette/best_palette.h"
+#include "convert/chain/classify.h"
+#include "convert/match/colour_match.h"
+#include "convert/pass/conversion.h"
+#include "convert/dither/dither.h"
+#include "convert/packing/packing.h"
+#include "convert/palette/palette_file.h"
+#include "convert/chain/tolerances.h"
+#include "convert/colours/tvc_colors.h"
 #include "convert_test_support.h"
 
 namespace korvanta {

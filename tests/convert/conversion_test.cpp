@@ -1,4 +1,4 @@
-#include "convert/conversion.h"
+#include "convert/pass/conversion.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "allocation_count.h"
-#include "convert/classify.h"
-#include "convert/colour_match.h"
-#include "convert/dither.h"
-#include "convert/tolerances.h"
-#include "convert/tvc_colors.h"
+#include "convert/chain/classify.h"
+#include "convert/match/colour_match.h"
+#include "convert/dither/dither.h"
+#include "convert/chain/tolerances.h"
+#include "convert/colours/tvc_colors.h"
 #include "convert_test_support.h"
 #include "core/errors.h"
 #include "image/pixel_source.h"
@@ -411,6 +411,10 @@ TEST(FindPaletteSlot, StrictlyWithinFiftyFirstSlotWins) {
   EXPECT_EQ(FindPaletteSlot(Rgb(205, 0, 0), slots), 255);
   EXPECT_EQ(FindPaletteSlot(Rgb(49, 49, 49), slots), 0);
   EXPECT_EQ(FindPaletteSlot(Rgb(50, 0, 0), slots), 255);
+  // The bound is strict in every channel, not only red.
+  EXPECT_EQ(FindPaletteSlot(Rgb(0, 50, 0), slots), 255);
+  EXPECT_EQ(FindPaletteSlot(Rgb(0, 0, 50), slots), 255);
+  EXPECT_EQ(FindPaletteSlot(Rgb(0, 49, 49), slots), 0);
   EXPECT_EQ(FindPaletteSlot(Rgb(240, 250, 255), slots), 2);  // white twice: the lower slot
 }
 

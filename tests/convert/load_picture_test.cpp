@@ -1,10 +1,10 @@
-#include "convert/load_picture.h"
+#include "convert/pictures/load_picture.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "convert/tvc_colors.h"
+#include "convert/colours/tvc_colors.h"
 #include "convert_test_support.h"
 #include "support/shown_texts.h"
 

@@ -1,12 +1,12 @@
-#include "convert/packing.h"
+#include "convert/packing/packing.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "convert/chain_decision.h"
-#include "convert/conversion.h"
-#include "convert/tvc_colors.h"
+#include "convert/packing/transparent_pixels.h"
+#include "convert/pass/conversion.h"
+#include "convert/colours/tvc_colors.h"
 #include "convert_test_support.h"
 #include "core/errors.h"
 
@@ -168,6 +168,33 @@ TEST(PaletteRegisterValue, TheBitsOfARightHandGraphics16Pixel) {
   }
   EXPECT_EQ(ColourOfPaletteRegister(0x02), -1);
   EXPECT_THROW(PaletteRegisterValue(16), ERangeError);
+}
+
+// A 24-bit row of colours, one per TVC colour index: what the mask of each mode marks.
+TEST(TransparentPixels, MarksThePixelsWhoseMaskBitsAreAllSet) {
+  std::vector<RgbPixel> colours;
+  for (const int c : {0, 1, 5, 6, 15, 9, 12, 0, 14}) {
+    const int hi = (c & 8) ? 255 : 146;
+    colours.push_back(Rgb((c & 2) ? hi : 0, (c & 4) ? hi : 0, (c & 1) ? hi : 0));
+  }
+  const Bitmap row = test::RgbRow(colours);
+  PackingContext context;
+
+  context.graphicsMode = kGraphics2;  // colours 0..5
+  EXPECT_EQ(TransparentPixels(row, context),
+            (std::vector<std::uint8_t>{1, 1, 1, 0, 0, 0, 0, 1, 0}));
+
+  context.graphicsMode = kGraphics4;  // slot 0; a colour in no slot is not transparent
+  context.paletteSlots = {0, 15, 12, 14};
+  EXPECT_EQ(TransparentPixels(row, context),
+            (std::vector<std::uint8_t>{1, 0, 0, 0, 0, 0, 0, 1, 0}));
+
+  context.graphicsMode = kGraphics16;
+  context.transparentColor = 12;
+  EXPECT_EQ(TransparentPixels(row, context),
+            (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0, 1, 0, 0}));
+  context.transparentColor = -1;
+  EXPECT_EQ(TransparentPixels(row, context), std::vector<std::uint8_t>(9, 0));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The pictures of a selection: each file decoded once per command whatever number of frames
 // is cut from it, and a limit on the number of pictures.
-#include "convert/picture_list.h"
+#include "convert/pictures/picture_list.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/load_picture.h"
+#include "convert/pictures/load_picture.h"
 #include "convert_test_support.h"
 #include "image/png_writer.h"
 #include "support/process_measure.h"
@@ -104,6 +104,27 @@ TEST(SheetFrames, TheFileIsReadOncePerCommand) {
   for (int y = 0; y < 8; ++y) {
     EXPECT_EQ(0, std::memcmp(state.source.Row(y), whole.Row(472 + y) + 3 * 504, 24)) << y;
   }
+}
+
+// A sheet frame is empty, and skipped, when every pixel is transparent: alpha 127 throughout
+// is empty, alpha 128 is not.
+TEST(SheetFrames, AFrameOfAlpha127IsEmptyAndOneOfAlpha128Kept) {
+  TempFolder folder;
+  const std::string sheet = folder / "sheet.png";
+  Bitmap picture(4, 2, PixelFormat::TrueColor24);
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 4; ++x) picture.SetAlpha(x, y, x < 2 ? 127 : 128);
+  }
+  WritePngFile(sheet, picture);
+  Settings settings;
+  settings.frameWidth = 2;
+  settings.frameHeight = 2;
+  ScriptedUi ui;
+  DecodedFiles decoded;
+  EXPECT_EQ(ExpandSelection({sheet}, settings, ui, decoded).size(), 1u);
+  settings.keepEmpty = true;
+  decoded.clear();
+  EXPECT_EQ(ExpandSelection({sheet}, settings, ui, decoded).size(), 2u);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "convert/converter_state.h"
-#include "convert/load_picture.h"
+#include "convert/pictures/load_picture.h"
 #include "core/settings.h"
 #include "core/types.h"
 #include "core/user_interface.h"

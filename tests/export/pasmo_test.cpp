@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/packing.h"
+#include "convert/packing/packing.h"
 #include "export/export_test_support.h"
 #include "export/save_driver.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/load_picture.h"
+#include "convert/pictures/load_picture.h"
 #include "core/errors.h"
 #include "export/asm_syntax.h"
 #include "export/export_test_support.h"
@@ -314,10 +314,10 @@ TEST_F(SaveDriver, HeroExampleMatchesTheGoldenIncludeFile) {
   settings_.saveWidthAndHeight = true;
   settings_.withMask = true;
   ui_.saveAnswer = dir_ / "Hero.inc";
-  Open({golden + "hero.bmp"}, "Hero");
+  Open({golden + "in/hero.bmp"}, "Hero");
 
   EXPECT_EQ(Save(), (std::vector<UiCall>{{"save-dialog", "Hero.inc"}, Status("Hero.inc")}));
-  EXPECT_EQ(File("Hero.inc"), testing::ReadBytes(golden + "Hero.inc"));
+  EXPECT_EQ(File("Hero.inc"), testing::ReadBytes(golden + "out/Hero.inc"));
 }
 
 TEST_F(SaveDriver, CancelledDialogOrQuestionWritesNothing) {

@@ -145,7 +145,7 @@ TEST_F(SaveCharDefsCommand, ExampleMatchesTheGoldenFile) {
   EXPECT_EQ(ui.dialogs[0].first, SaveDialogKind::Sprite);
   EXPECT_EQ(ui.dialogs[0].second, "Bars.inc");
   EXPECT_EQ(ReadWholeFile(dir.File("Bars.inc")),
-            ReadWholeFile(GoldenDir("char_defs_example") + "/expected.inc"));
+            ReadWholeFile(GoldenDir("char_defs_example") + "/out/Bars.inc"));
   EXPECT_EQ(ui.statuses, std::vector<std::string>{"Bars.inc mentése kész."});
 }
 

@@ -55,7 +55,7 @@ TEST(DrawCode, ShipExampleMatchesTheGoldenFileByteForByte) {
   WriteDrawCode(file, TvcPicture24(4, {{0, 9, 15, 12}, {0, 0, 10, 0}}), "Ship", Graphics16(0));
   file.Close();
   EXPECT_EQ(ReadWholeFile(dir.File("Ship.asm")),
-            ReadWholeFile(GoldenDir("draw_code_ship") + "/expected.asm"));
+            ReadWholeFile(GoldenDir("draw_code_ship") + "/out/Ship.asm"));
 }
 
 struct BodyCase {

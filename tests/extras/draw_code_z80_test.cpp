@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "convert/packing.h"
+#include "convert/packing/packing.h"
 #include "extras/draw_code.h"
 #include "extras_test_support.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/tvc_colors.h"
+#include "convert/colours/tvc_colors.h"
 #include "core/file_output.h"
 #include "core/user_interface.h"
 #include "image/bitmap.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/tvc_colors.h"
+#include "convert/colours/tvc_colors.h"
 #include "core/errors.h"
 #include "extras/decode.h"
 #include "extras/draw_code.h"

@@ -11,7 +11,7 @@
 #include <random>
 #include <string>
 
-#include "convert/tvc_colors.h"
+#include "convert/colours/tvc_colors.h"
 #include "core/errors.h"
 #include "export/asm_syntax.h"
 #include "machine/tvc_machine.h"
