@@ -44,8 +44,9 @@ void TfrmMain::OpenProject(const std::string& path) {
   std::vector<std::string> names;
   try {
     const Project project = ReadProject(path);
+    // The window loads sprites; title screens (which come after them) are built by build.
     for (const ProjectAsset& asset : project.assets)
-      names.push_back(cli::AssetCommandLine(project, asset).name);
+      if (asset.kind == "sprite") names.push_back(cli::AssetCommandLine(project, asset).name);
   } catch (const KorvantaError& error) {
     ProjectFault(error);
     return;

@@ -347,7 +347,7 @@ const std::vector<Option>& Options() {
        [](CliOptions& o, const std::string& v) {
          o.blitter = OneOf("--routine", v, {"compiled", "blitter"}) == 1;
        }},
-      {"--add-to-project", "FILE", kSave | kDrawCode,
+      {"--add-to-project", "FILE", kSave | kDrawCode | kScreen | kCas,
        "írás helyett a beállítások és a képek eszközként a FILE projektbe (ha nincs, létrejön)",
        [](CliOptions& o, const std::string& v) { o.addToProject = v; }},
       {"--help", "", kAll, "ez a szöveg (parancs után: a parancsé)",

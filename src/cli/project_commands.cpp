@@ -59,6 +59,13 @@ constexpr const char* kPictureMissing = "a kép nem található: ";
 constexpr const char* kPaletteFileMissing = "a palettafájl nem található: ";
 constexpr const char* kNoStandardOutput = "a projektben a kimenet fájl vagy mappa, nem '-'";
 constexpr const char* kCommandNames = "save vagy draw-code kell, nem '";
+constexpr const char* kScreenCommandNames = "screen vagy cas kell, nem '";
+
+// A [[screen]] asset is a title screen (screen, or the cassette that shows it); a [[sprite]]
+// asset is saved or made into drawing routines.
+bool IsScreenCommand(const std::string& command) {
+  return command == "screen" || command == "cas";
+}
 
 std::string GroupDigits(std::uintmax_t value) {
   std::string digits = std::to_string(value);
@@ -122,7 +129,8 @@ AssetCommand AssetCommandLine(const Project& project, const ProjectAsset& asset,
     throw EProjectError(ProjectMessage(project.path, line, key, text));
   };
   AssetCommand result;
-  std::string command = "save";
+  const bool screen = asset.kind == "screen";
+  std::string command = screen ? "screen" : "save";
   std::vector<std::string> options;
   std::vector<std::string> pictures;
   std::map<std::string, int> lines;  // option as written on the command line -> its key's line
@@ -152,14 +160,16 @@ AssetCommand AssetCommandLine(const Project& project, const ProjectAsset& asset,
     const std::string& key = setting.key;
     if (key == "command") {
       if (value.type != ProjectValue::Type::Text) fail(setting.line, key, kNeedsValue);
-      if (value.text != "save" && value.text != "draw-code")
-        fail(setting.line, key, kCommandNames + value.text + "'");
+      if (screen != IsScreenCommand(value.text) ||
+          (!screen && value.text != "save" && value.text != "draw-code"))
+        fail(setting.line, key, (screen ? kScreenCommandNames : kCommandNames) + value.text + "'");
       command = value.text;
       lines[command] = setting.line;
       keys[command] = key;
       continue;
     }
-    if (key == "pictures") {
+    // cas's --screen PICTURE is the asset's picture, however it is written.
+    if (key == "pictures" || (screen && key == "screen")) {
       if (value.type == ProjectValue::Type::Text) {
         pictures = {value.text};
       } else if (value.type == ProjectValue::Type::List) {
@@ -282,6 +292,10 @@ std::vector<ProjectSetting> AssetSettingsOf(const std::vector<std::string>& args
     const std::string key = KeyOfOption(arg);
     const std::string value = *takesValue && i + 1 < args.size() ? args[++i] : std::string();
     if (IsRunOption(key)) continue;
+    if (key == "screen") {  // cas --screen PICTURE: the picture, as screen takes it
+      pictures.push_back(PathForProject(projectPath, value));
+      continue;
+    }
     if (!*takesValue) {
       ProjectValue flag;
       flag.type = ProjectValue::Type::Boolean;
@@ -375,6 +389,13 @@ std::vector<ProjectSetting> SettingsAgainstDefaults(const std::string& text, con
   return settings;
 }
 
+// The table an asset of these settings goes into: [[screen]] for screen and cas.
+std::string KindOf(const std::vector<ProjectSetting>& settings) {
+  for (const ProjectSetting& setting : settings)
+    if (setting.key == "command" && IsScreenCommand(setting.value.text)) return "screen";
+  return "sprite";
+}
+
 // Writes the project text after checking that it reads back as a project.
 std::size_t WriteProject(const std::string& path, const std::string& text) {
   const Project written = ParseProject(text, path);
@@ -399,7 +420,7 @@ std::size_t AppendAsset(const std::string& path, const std::vector<std::string>&
   } else if (!text.ends_with("\n")) {
     text += "\n";
   }
-  return WriteProject(path, text + "\n" + AssetText("sprite", settings));
+  return WriteProject(path, text + "\n" + AssetText(KindOf(settings), settings));
 }
 
 void ReplaceAsset(const std::string& path, std::size_t index, const std::vector<std::string>& args) {
@@ -437,7 +458,7 @@ void ReplaceAsset(const std::string& path, std::size_t index, const std::vector<
   std::string after;
   for (std::size_t i = last; i < lines.size(); ++i) after += lines[i];
   const std::vector<ProjectSetting> settings = SettingsAgainstDefaults(without, path, args);
-  WriteProject(path, before + AssetText("sprite", settings) + after);
+  WriteProject(path, before + AssetText(KindOf(settings), settings) + after);
 }
 
 int AddToProject(const std::vector<std::string>& args, const CliOptions& options,

@@ -114,8 +114,8 @@ constexpr Phrase kPhrases[] = {
      "unknown version; this program knows project files of version 1, not: "},
     {"hibás TOML: ", "bad TOML: "},
     {"ismeretlen kulcs", "unknown key"},
-    {"ismeretlen tábla; a projektfájlban version, [defaults] és [[sprite]] állhat",
-     "unknown table; a project file holds version, [defaults] and [[sprite]]"},
+    {"ismeretlen tábla; a projektfájlban version, [defaults], [[sprite]] és [[screen]] állhat",
+     "unknown table; a project file holds version, [defaults], [[sprite]] and [[screen]]"},
     {"ilyen típusú érték nem lehet itt (igaz/hamis, egész szám, szöveg, ezek listája vagy "
      "egész számok táblája kell)",
      "no value of this type can stand here (true/false, an integer, a text, a list of those or "
@@ -130,6 +130,7 @@ constexpr Phrase kPhrases[] = {
     {"a projektben a kimenet fájl vagy mappa, nem '-'",
      "in a project the output is a file or a folder, not '-'"},
     {"save vagy draw-code kell, nem '", "save or draw-code is needed, not '"},
+    {"screen vagy cas kell, nem '", "screen or cas is needed, not '"},
     {"build --deps: fájlnév kell, nem '-'", "build --deps: a file name is needed, not '-'"},
     {"build: egy projektfájlt kér", "build: takes one project file"},
     {"--jobs: 1..256 kell, nem '", "--jobs: 1..256 is needed, not '"},

@@ -162,15 +162,18 @@ Project ParseProject(const std::string& text, const std::string& path) {
       continue;
     }
     const auto* list = node.as_array();
-    if (name != "sprite" || list == nullptr || !list->is_array_of_tables())
+    if ((name != "sprite" && name != "screen") || list == nullptr || !list->is_array_of_tables())
       reader.Fail(LineOf(key), name, kProjectUnknownTable);
   }
-  if (const auto* sprites = root.get_as<toml::array>("sprite")) {
+  // The sprites first, then the title screens, each kind in the file's order.
+  for (const char* kind : {"sprite", "screen"}) {
+    const auto* assets = root.get_as<toml::array>(kind);
+    if (assets == nullptr) continue;
     int number = 0;
-    for (const toml::node& node : *sprites) {
+    for (const toml::node& node : *assets) {
       const toml::table& table = *node.as_table();
       ProjectAsset asset;
-      asset.kind = "sprite";
+      asset.kind = kind;
       asset.number = ++number;
       asset.line = LineOf(node);
       std::vector<ProjectSetting> own = reader.Settings(table);

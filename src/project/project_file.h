@@ -86,7 +86,7 @@ inline constexpr const char* kProjectVersionUnknown =
 inline constexpr const char* kProjectBadToml = "hibás TOML: ";
 inline constexpr const char* kProjectUnknownKey = "ismeretlen kulcs";
 inline constexpr const char* kProjectUnknownTable =
-    "ismeretlen tábla; a projektfájlban version, [defaults] és [[sprite]] állhat";
+    "ismeretlen tábla; a projektfájlban version, [defaults], [[sprite]] és [[screen]] állhat";
 inline constexpr const char* kProjectBadValueType =
     "ilyen típusú érték nem lehet itt (igaz/hamis, egész szám, szöveg, ezek listája vagy "
     "egész számok táblája kell)";

@@ -126,7 +126,12 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{{"draw-code", "--shifts", "--flip", "h", "--transparent", "black",
                       "four.bmp", "-o", "draw.asm"}},
         SettingsCase{{"draw-code", "--mode", "4", "--mask", "--syntax", "sdas", "four.bmp", "-o",
-                      "draw4.s"}}));
+                      "draw4.s"}},
+        // Title screens: the data, its palette file and its picture; a packed cassette.
+        SettingsCase{{"screen", "--mode", "4", "--dither", "floyd-steinberg", "--palette-auto",
+                      "--fit", "cover", "photo.bmp", "-o", "title.bin"}},
+        SettingsCase{{"cas", "--mode", "16", "--compress", "zx0", "--screen", "photo.bmp", "-o",
+                      "title.cas"}}));
 
 // ---- broken projects --------------------------------------------------------------------
 
@@ -162,6 +167,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "korvanta.toml:1: version: "},
         BrokenCase{"unknown_key", kGood + "[[sprite]]\npictures = [\"four.bmp\"]\ncolour = 3\n",
                    "korvanta.toml:7: colour: ismeretlen kulcs"},
+        BrokenCase{"screen_with_a_sprite_command",
+                   kGood + "[[screen]]\npictures = [\"photo.bmp\"]\ncommand = \"save\"\n",
+                   "korvanta.toml:7: command: screen vagy cas kell, nem 'save'"},
         BrokenCase{"wrong_type", kGood + "[[sprite]]\npictures = [\"four.bmp\"]\nmask = \"yes\"\n",
                    "korvanta.toml:7: mask: igaz vagy hamis"},
         BrokenCase{"wrong_type_in_defaults",
