@@ -176,6 +176,14 @@ const std::vector<Option>& Options() {
       {"--compress-bundle", "", kSave,
        "--one-file --compress zx0 mellett: az egész fájl egy tömörített folyamként, nem képenként",
        [](CliOptions& o, const std::string&) { o.settings.compressBundle = true; }},
+      {"--palette-beside", "", kSave,
+       "Graphics 2 és 4, bináris mentés: a palettaregiszterek értékei a sprite-fájl mellé is "
+       "(hero.bin -> hero-Palette.bin)",
+       [](CliOptions& o, const std::string&) { o.settings.paletteBesideSprite = true; }},
+      {"--unpacker-beside", "", kSave,
+       "--compress zx0 és include fájl: a ZX0 kicsomagoló az include fájl mellé is "
+       "(zx0_unpack.asm, sdasz80-nál zx0_unpack.s)",
+       [](CliOptions& o, const std::string&) { o.settings.unpackerBeside = true; }},
       {"--fast", "", kUnpacker, "unpacker: a gyors (nagyobb) változat",
        [](CliOptions& o, const std::string&) { o.fastUnpacker = true; }},
       {"--mask", "", kSave | kDecode | kDrawCode | kBlitter | kShow,
@@ -855,6 +863,15 @@ CliOptions ParseArguments(const std::vector<std::string>& args) {
     throw UsageError{kPaletteOutNotInGraphics16};
   if (c.bit == kDecode) CheckDecodeOptions(options);
   const bool packing = options.settings.compression == kCompressZx0;
+  if (options.settings.paletteBesideSprite &&
+      (!binarySave || options.settings.graphicsMode == kGraphics16 ||
+       !options.settings.paletteOutputFile.empty()))
+    throw UsageError{"--palette-beside: Graphics 2-ben és 4-ben, bináris mentésnél, "
+                     "--palette-out nélkül"};
+  if (options.settings.unpackerBeside &&
+      (!packing || options.trse || options.settings.exportMode != kExportAsm ||
+       (options.output && *options.output == "-")))
+    throw UsageError{"--unpacker-beside: --compress zx0 és include fájl kell hozzá, -o - nélkül"};
   if (c.bit == kSave && packing && options.trse)
     throw UsageError{"--compress: a --trse mellett nem (a TRSE a saját sprite-fájljait olvassa)"};
   if (options.settings.compressBundle && (!packing || !options.settings.saveToOneBinFile ||

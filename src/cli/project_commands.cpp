@@ -533,6 +533,13 @@ std::vector<std::string> WindowCommandLine(const ConverterState& state, const Se
   if (settings.keepEmpty) add({"--keep-empty"});
   if (!settings.paletteOutputFile.empty() && mode != kGraphics16)
     add({"--palette-out", settings.paletteOutputFile});
+  // The window's files beside the sprite, where they are written.
+  if (settings.paletteBesideSprite && binary && mode != kGraphics16 &&
+      settings.paletteOutputFile.empty())
+    add({"--palette-beside"});
+  if (settings.unpackerBeside && settings.compression == kCompressZx0 && !state.trseOutput &&
+      settings.exportMode == kExportAsm)
+    add({"--unpacker-beside"});
   if (binary && !settings.binaryOutputFolder.empty()) add({"--out-dir", settings.binaryOutputFolder});
   if (binary && !settings.binaryOutputFile.empty() && settings.binaryOutputFolder.empty())
     add({"-o", settings.binaryOutputFile});

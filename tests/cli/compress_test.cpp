@@ -187,9 +187,17 @@ TEST(Compress, UnpackerCommandAndRefusedCombinations) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"save", "--format", "bin", "--compress", "zx0", "--compress-bundle", "hero.bmp"},
         std::vector<std::string>{"save", "--trse", "--compress", "zx0", "hero.bmp"},
-        std::vector<std::string>{"save", "--compress", "lz4", "hero.bmp"}}) {
+        std::vector<std::string>{"save", "--compress", "lz4", "hero.bmp"},
+        // The unpacker beside an include file needs packing and an include file; the palette
+        // beside a binary needs a palette (Graphics 2 or 4) and a binary.
+        std::vector<std::string>{"save", "--unpacker-beside", "hero.bmp"},
+        std::vector<std::string>{"save", "--format", "bin", "--compress", "zx0",
+                                 "--unpacker-beside", "hero.bmp"},
+        std::vector<std::string>{"save", "--mode", "16", "--format", "bin", "--palette-beside",
+                                 "hero.bmp"},
+        std::vector<std::string>{"save", "--mode", "4", "--palette-beside", "hero.bmp"}}) {
     const ToolRun refused = RunCliTool(dir.Path(), args);
-    EXPECT_EQ(refused.status, 2) << args.back();
+    EXPECT_EQ(refused.status, 2) << args[1];
   }
 }
 

@@ -123,6 +123,11 @@ INSTANTIATE_TEST_SUITE_P(
                       "photo.bmp", "-o", "pair.inc"}},
         SettingsCase{{"save", "--mode", "4", "--compress", "zx0", "--format", "c", "four.bmp",
                       "-o", "packed.h"}},
+        // The files the window writes beside the sprite on request.
+        SettingsCase{{"save", "--mode", "4", "--format", "bin", "--palette-beside", "photo.bmp",
+                      "four.bmp"}},
+        SettingsCase{{"save", "--mode", "4", "--compress", "zx0", "--unpacker-beside",
+                      "--syntax", "sdas", "four.bmp", "-o", "packed.s"}},
         SettingsCase{{"draw-code", "--shifts", "--flip", "h", "--transparent", "black",
                       "four.bmp", "-o", "draw.asm"}},
         SettingsCase{{"draw-code", "--mode", "4", "--mask", "--syntax", "sdas", "four.bmp", "-o",
