@@ -177,8 +177,7 @@ const std::vector<Option>& Options() {
        "--one-file --compress zx0 mellett: az egész fájl egy tömörített folyamként, nem képenként",
        [](CliOptions& o, const std::string&) { o.settings.compressBundle = true; }},
       {"--palette-beside", "", kSave,
-       "Graphics 2 és 4, bináris mentés: a palettaregiszterek értékei a sprite-fájl mellé is "
-       "(hero.bin -> hero-Palette.bin)",
+       "Graphics 2 és 4, bináris mentés: a palettaregiszterek értékei a sprite-fájl mellé is",
        [](CliOptions& o, const std::string&) { o.settings.paletteBesideSprite = true; }},
       {"--unpacker-beside", "", kSave,
        "--compress zx0 és include fájl: a ZX0 kicsomagoló az include fájl mellé is "

@@ -392,10 +392,8 @@ constexpr Phrase kPhrases[] = {
      "Graphics 2 and 4: also write the palette register values (2 or 4 bytes) to FILE"},
     {"sprite-adat vissza képpé, TVC színekben; több sprite egymás mellett, vagy -o DIR esetén mindegyik külön képbe",
      "sprite data back into a picture in TVC colours; several sprites side by side, or with -o DIR one picture each"},
-    {"Graphics 2 és 4, bináris mentés: a palettaregiszterek értékei a sprite-fájl mellé is "
-     "(hero.bin -> hero-Palette.bin)",
-     "Graphics 2 and 4, binary save: the palette register values beside the sprite file too "
-     "(hero.bin -> hero-Palette.bin)"},
+    {"Graphics 2 és 4, bináris mentés: a palettaregiszterek értékei a sprite-fájl mellé is",
+     "Graphics 2 and 4, binary save: the palette register values beside the sprite file too"},
     {"--compress zx0 és include fájl: a ZX0 kicsomagoló az include fájl mellé is "
      "(zx0_unpack.asm, sdasz80-nál zx0_unpack.s)",
      "--compress zx0 and an include file: the ZX0 unpacker beside the include file too "
