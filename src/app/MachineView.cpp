@@ -15,6 +15,7 @@
 #include "core/errors.h"
 #include "machine/tvc_machine.h"
 #include "preview/picture_view.h"
+#include "screen/screen_fit.h"
 
 namespace korvanta::app {
 namespace {
@@ -22,10 +23,6 @@ namespace {
 // The screen shown at its own 512 x 480 shape, each TVC pixel as the monitor shows it.
 constexpr int kShownWidth = TvcMachine::kScreenWidth;
 constexpr int kShownHeight = TvcMachine::kScreenHeight;
-
-int ModeWidth(int graphicsMode) {
-  return graphicsMode == kGraphics16 ? 128 : graphicsMode == kGraphics4 ? 256 : 512;
-}
 
 }  // namespace
 
@@ -112,7 +109,7 @@ bool MachineView::eventFilter(QObject* watched, QEvent* event) {
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (press || (mouse->buttons() & Qt::LeftButton)) {
       const QPoint at = mouse->position().toPoint();
-      const int modeWidth = ModeWidth(request_.cells.graphicsMode);
+      const int modeWidth = ScreenColumns(request_.cells.graphicsMode);
       moveSprite(at.x() * modeWidth / kShownWidth, at.y() * TvcMachine::kLines / kShownHeight);
       return true;
     }
