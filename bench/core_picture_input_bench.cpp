@@ -33,11 +33,11 @@ namespace {
 
 class QuietUi : public UserInterface {
  public:
-  void ShowStatus(const std::string&) override {}
-  void ShowError(const std::string&) override {}
-  bool AskYesNo(const std::string&) override { return true; }
-  bool ConfirmSave(const std::string&) override { return true; }
-  void ShowMessage(const std::string&) override {}
+  void ShowStatus(const Message&) override {}
+  void ShowError(const Message&) override {}
+  bool AskYesNo(const Message&) override { return true; }
+  bool ConfirmSave(const Message&) override { return true; }
+  void ShowMessage(const Message&) override {}
   std::optional<std::string> AskSaveFileName(SaveDialogKind, const std::string&) override {
     return std::nullopt;
   }

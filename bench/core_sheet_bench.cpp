@@ -27,11 +27,11 @@ namespace {
 class SheetUi : public UserInterface {
  public:
   explicit SheetUi(std::string output) : output_(std::move(output)) {}
-  void ShowStatus(const std::string&) override {}
-  void ShowError(const std::string&) override {}
-  bool AskYesNo(const std::string&) override { return true; }
-  bool ConfirmSave(const std::string&) override { return true; }
-  void ShowMessage(const std::string&) override {}
+  void ShowStatus(const Message&) override {}
+  void ShowError(const Message&) override {}
+  bool AskYesNo(const Message&) override { return true; }
+  bool ConfirmSave(const Message&) override { return true; }
+  void ShowMessage(const Message&) override {}
   std::optional<std::string> AskSaveFileName(SaveDialogKind, const std::string&) override {
     return output_;
   }

@@ -60,6 +60,11 @@ void SetApplicationLanguage(Language language) {
   }
 }
 
+std::string ShownText(const Message& message) {
+  // The window's own Hungarian phrases may stand inside a message as its arguments.
+  return ShownText(message.In(current));
+}
+
 std::string ShownText(const std::string& hungarian) {
   if (current == Language::Hungarian) return hungarian;
   // A few texts of the window itself reach the user through the same path.

@@ -21,5 +21,7 @@ Language CurrentLanguage();
 void SetApplicationLanguage(Language language);
 // A text of the core as the user sees it in the current language.
 std::string ShownText(const std::string& hungarian);
+// A message of the core in the current language.
+std::string ShownText(const Message& message);
 
 }  // namespace korvanta::app

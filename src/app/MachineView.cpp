@@ -160,7 +160,7 @@ void MachineView::Redraw() {
     report_->setText(text);
   } catch (const KorvantaError& error) {
     screen_ = Bitmap();
-    report_->setText(Utf8(ShownText(error.Message())));
+    report_->setText(Utf8(ShownText(error.Text())));
   }
   view_->setBitmap(&screen_);
   view_->update();

@@ -94,7 +94,7 @@ std::unique_ptr<QSettings> TfrmMain::OpenStore() {
 
 void TfrmMain::ReportUnhandled(const std::exception* error) {
   dialogs_->ErrorBox(this, ShownText(error != nullptr ? UnhandledErrorText(*error)
-                                                      : std::string("Ismeretlen hiba.")));
+                                                      : Message(MessageId::UnknownError)));
 }
 
 void TfrmMain::CreateTopRow() {

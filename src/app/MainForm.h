@@ -171,6 +171,7 @@ class TfrmMain : public QWidget {
 
   // The status memo (MainFormUi.cpp).
   void ShowStatus(const std::string& text);
+  void ShowStatus(const Message& text);
 
   ConverterState state_;
   Settings settings_;

@@ -33,7 +33,7 @@
 namespace korvanta::app {
 namespace {
 
-constexpr const char* kOpenFailedSentence = "A bmp fájl betöltés nem sikerült.";
+constexpr MessageId kOpenFailedSentence = MessageId::OpenFailed;
 constexpr const char* kChangedOnDisk = QT_TRANSLATE_NOOP(
     "Korvanta",
     "A fájl megváltozott a megnyitása óta, ezért újra be lett töltve. A mentés elmarad: nézd "
@@ -190,7 +190,7 @@ void TfrmMain::SaveScreen(bool cassette) {
                                   : cli::WriteScreen(options, state_, settings_, *ui_);
     if (written) batch.Commit();
   } catch (const std::exception& error) {
-    ui_->ShowMessage(FailureText("A TVC képernyő mentése nem sikerült.", error));
+    ui_->ShowMessage(FailureText(MessageId::ScreenSaveFailed, error));
   }
 }
 
@@ -205,15 +205,15 @@ void TfrmMain::LoadMachineBackground() {
   if (!files || files->empty() || !machineView_) return;
   class Quiet : public UserInterface {
    public:
-    void ShowStatus(const std::string&) override {}
-    void ShowError(const std::string& text) override { errors.push_back(text); }
-    bool AskYesNo(const std::string&) override { return false; }
-    bool ConfirmSave(const std::string&) override { return false; }
-    void ShowMessage(const std::string& text) override { errors.push_back(text); }
+    void ShowStatus(const Message&) override {}
+    void ShowError(const Message& text) override { errors.push_back(text); }
+    bool AskYesNo(const Message&) override { return false; }
+    bool ConfirmSave(const Message&) override { return false; }
+    void ShowMessage(const Message& text) override { errors.push_back(text); }
     std::optional<std::string> AskSaveFileName(SaveDialogKind, const std::string&) override {
       return std::nullopt;
     }
-    std::vector<std::string> errors;
+    std::vector<Message> errors;
   } quiet;
   ConverterState background;
   Settings settings = settings_;
@@ -236,7 +236,7 @@ std::array<int, 4> TfrmMain::PaletteInSlotOrder() const {
   for (std::size_t k = 0; k < colours.size(); ++k) {
     const int item = settings_.paletteSelection[k];
     if (item < 0 || item >= static_cast<int>(state_.paletteListColors.size())) {
-      throw EPaletteFileError("A paletta még üres.");
+      throw EPaletteFileError(MessageId::PaletteEmpty);
     }
     colours[k] = state_.paletteListColors[static_cast<std::size_t>(item)];
   }
@@ -270,14 +270,14 @@ void TfrmMain::SavePalette() {
   if (!path) return;
   // Never over a file being read: the palette text would replace an open picture.
   if (const auto picture = OutputOverPicture({*path}, state_.selection)) {
-    ui_->ShowError(kOutputIsPictureWarning + *picture);
+    ui_->ShowError(Message(kOutputIsPictureWarning, *picture));
     return;
   }
   try {
     WritePaletteFile(*path, colours);
     dialogs_->RememberFolderOf(*path);
   } catch (const EPaletteFileError& error) {
-    ui_->ShowError(error.what());
+    ui_->ShowError(error.Text());
   }
 }
 
@@ -289,7 +289,7 @@ void TfrmMain::LoadPalette() {
     dialogs_->RememberFolderOf(*path);
     UsePalette(colours);
   } catch (const EPaletteFileError& error) {
-    ui_->ShowError(error.what());
+    ui_->ShowError(error.Text());
   }
 }
 

@@ -19,6 +19,10 @@ constexpr int kMemoLogHeight = 278;
 }  // namespace
 
 void TfrmMain::ShowStatus(const std::string& text) {
+  ShowStatus(Message::Verbatim(text));
+}
+
+void TfrmMain::ShowStatus(const Message& text) {
   QTextDocument* document = memo_->document();
   const QString line = DisplayText(ShownText(text));
   if (descriptionShown_) {
@@ -38,23 +42,23 @@ void TfrmMain::ShowStatus(const std::string& text) {
   }
 }
 
-void TfrmMain::Ui::ShowStatus(const std::string& text) {
+void TfrmMain::Ui::ShowStatus(const Message& text) {
   window_.ShowStatus(text);
 }
 
-void TfrmMain::Ui::ShowError(const std::string& text) {
+void TfrmMain::Ui::ShowError(const Message& text) {
   window_.dialogs_->Warning(&window_, ShownText(text));
 }
 
-bool TfrmMain::Ui::AskYesNo(const std::string& text) {
+bool TfrmMain::Ui::AskYesNo(const Message& text) {
   return window_.dialogs_->Question(&window_, ShownText(text));
 }
 
-bool TfrmMain::Ui::ConfirmSave(const std::string& text) {
+bool TfrmMain::Ui::ConfirmSave(const Message& text) {
   return window_.dialogs_->Confirm(&window_, ShownText(text));
 }
 
-void TfrmMain::Ui::ShowMessage(const std::string& text) {
+void TfrmMain::Ui::ShowMessage(const Message& text) {
   window_.dialogs_->Message(&window_, ShownText(text));
 }
 
@@ -91,7 +95,7 @@ bool TfrmMain::Ui::Progress(std::size_t done, std::size_t total) {
   return window_.dialogs_->Progress(&window_, done, total);
 }
 
-void TfrmMain::Ui::PictureUnreadable(const std::string& path, const std::string& reason) {
+void TfrmMain::Ui::PictureUnreadable(const std::string& path, const Message& reason) {
   ShowError(UnreadablePictureText(FileNameOf(path), reason));
 }
 

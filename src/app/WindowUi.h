@@ -9,15 +9,15 @@ class TfrmMain::Ui final : public UserInterface {
  public:
   explicit Ui(TfrmMain& window) : window_(window) {}
 
-  void ShowStatus(const std::string& text) override;
-  void ShowError(const std::string& text) override;
-  bool AskYesNo(const std::string& text) override;
-  bool ConfirmSave(const std::string& text) override;
-  void ShowMessage(const std::string& text) override;
+  void ShowStatus(const Message& text) override;
+  void ShowError(const Message& text) override;
+  bool AskYesNo(const Message& text) override;
+  bool ConfirmSave(const Message& text) override;
+  void ShowMessage(const Message& text) override;
   std::optional<std::string> AskSaveFileName(SaveDialogKind kind,
                                              const std::string& proposedName) override;
   void CommandButtonsEnabled(bool enabled) override;
-  void PictureUnreadable(const std::string& path, const std::string& reason) override;
+  void PictureUnreadable(const std::string& path, const Message& reason) override;
   void SpriteNameChanged(const std::string& name) override;
   void ConversionRefreshed() override;
   bool Progress(std::size_t done, std::size_t total) override;

@@ -411,7 +411,7 @@ bool ApplyPaletteOptions(const CliOptions& options, Run& run, UserInterface& ui)
     try {
       ApplyChosenPalette(run.state, run.settings, ReadPaletteFile(*options.paletteFile));
     } catch (const EPaletteFileError& error) {
-      ui.ShowError(error.Message());
+      ui.ShowError(error.Text());
       return false;
     }
   }
@@ -429,9 +429,7 @@ bool OpenPictures(const CliOptions& options, Run& run, CliUserInterface& ui) {
     // The name field holds 20 characters, as in the window; a longer name is cut, and said so.
     run.settings.spriteName = FirstCharacters(*options.name, kSpriteNameMaxLength);
     if (run.settings.spriteName != *options.name) {
-      ui.ShowStatus(
-          "Figyelem: a név 20 karakternél hosszabb, az első 20 karaktere lesz a sprite neve: " +
-          VisibleName(run.settings.spriteName));
+      ui.ShowStatus(Message(MessageId::NameTooLong, VisibleName(run.settings.spriteName)));
     }
   }
   if (options.palette) run.settings.paletteSelection = *options.palette;
@@ -447,16 +445,16 @@ void RunInfo(const CliOptions& options, Run& run, CliUserInterface& ui, std::ost
     }
     if (!ApplyPaletteOptions(options, one, ui)) continue;
     if (one.settings.graphicsMode == kGraphics4 && !one.state.paletteListColors.empty()) {
-      std::string line = "Paletta:";
-      for (std::size_t k = 0; k < one.state.paletteListColors.size(); ++k) {
-        line += (k == 0 ? " " : ", ");
-        line += std::string(TvcColorName(one.state.paletteListColors[k]));
+      Message colours = TvcColorMessage(one.state.paletteListColors[0]);
+      for (std::size_t k = 1; k < one.state.paletteListColors.size(); ++k) {
+        colours =
+            Message(MessageId::ListNext, colours, TvcColorMessage(one.state.paletteListColors[k]));
       }
-      out << ui.Text(line) << '\n';
+      out << ui.Shown(Message(MessageId::PaletteList, colours)) << '\n';
     }
     char error[64];
     std::snprintf(error, sizeof error, "%.4f", MeanOklabError(one.state.source, one.state.preview));
-    out << ui.Text("Átlagos Oklab-eltérés: ") << error << '\n';
+    out << ui.Shown(Message(MessageId::MeanOklabError, std::string(error))) << '\n';
   }
 }
 
@@ -504,12 +502,12 @@ void RunDecode(const CliOptions& options, Run&, CliUserInterface& ui, std::ostre
     for (const DecodedPicture& picture :
          DecodeSpriteFile(input, *options.output, request, DecodesIntoFolder(*options.output))) {
       ui.FileWritten(picture.path);
-      ui.ShowStatus(std::filesystem::path(picture.path).filename().string() + ": " +
-                    std::to_string(picture.width) + "x" + std::to_string(picture.height) +
-                    " pixel");
+      ui.ShowStatus(Message(MessageId::DecodedSize,
+                            std::filesystem::path(picture.path).filename().string(), picture.width,
+                            picture.height));
     }
   } catch (const KorvantaError& error) {
-    ui.ShowError("Nem alakítható vissza képpé: " + VisibleName(input) + ": " + error.Message());
+    ui.ShowError(Message(MessageId::CannotDecode, VisibleName(input), error.Text()));
   }
 }
 
@@ -593,7 +591,7 @@ const std::vector<Command>& Commands() {
          }
          file.Close();
          ui.FileWritten(*options.output);
-         ui.ShowStatus(FileNameOf(*options.output) + " mentése kész.");
+         ui.ShowStatus(Message(MessageId::Saved, FileNameOf(*options.output)));
        }},
       {"blitter", kBlitter, Pictures::None, false, "[-o OUT]",
        "Z80 rutin, amely --format bin vagy maskbin adatot rajzol bármely bájthoz "
@@ -609,7 +607,7 @@ const std::vector<Command>& Commands() {
          file.WriteLine(text.substr(0, text.size() - 1));
          file.Close();
          ui.FileWritten(*options.output);
-         ui.ShowStatus(FileNameOf(*options.output) + " mentése kész.");
+         ui.ShowStatus(Message(MessageId::Saved, FileNameOf(*options.output)));
        }},
       {"show", kShow, Pictures::Many, true, "PICTURE... -o SCREEN.png",
        "a képek kirajzolása a rutinjaikkal az emulált TVC-n; a képernyő PNG-ként, minden "
@@ -894,9 +892,15 @@ CliOptions ParseArguments(const std::vector<std::string>& args) {
   return options;
 }
 
-void CliUserInterface::ShowStatus(const std::string& hungarian) {
+// The command line's own texts still reach the user as Hungarian phrases inside a message;
+// the phrase table puts them into English.
+std::string CliUserInterface::Shown(const Message& message) const {
+  return Translate(message.In(language_), language_);
+}
+
+void CliUserInterface::ShowStatus(const Message& message) {
   if (quiet_) return;
-  const std::string text = Translate(hungarian, language_);
+  const std::string text = Shown(message);
   // A file written for "-o -" is named as the user named it, not by its temporary name.
   if (!shownAs_.first.empty() && text.starts_with(shownAs_.first)) {
     out_ << shownAs_.second << text.substr(shownAs_.first.size()) << '\n';
@@ -905,26 +909,26 @@ void CliUserInterface::ShowStatus(const std::string& hungarian) {
   out_ << text << '\n';
 }
 
-void CliUserInterface::ShowError(const std::string& text) {
-  err_ << Lines(Translate(text, language_)) << '\n';
+void CliUserInterface::ShowError(const Message& text) {
+  err_ << Lines(Shown(text)) << '\n';
   failed_ = true;
 }
 
 // Standard error, even with --quiet; the run does not fail for it.
-void CliUserInterface::ShowWarning(const std::string& text) {
-  err_ << Lines(Translate(text, language_)) << '\n';
+void CliUserInterface::ShowWarning(const Message& text) {
+  err_ << Lines(Shown(text)) << '\n';
 }
 
-bool CliUserInterface::AskYesNo(const std::string&) {
+bool CliUserInterface::AskYesNo(const Message&) {
   return true;
 }
 
-bool CliUserInterface::ConfirmSave(const std::string&) {
+bool CliUserInterface::ConfirmSave(const Message&) {
   return true;
 }
 
-void CliUserInterface::ShowMessage(const std::string& text) {
-  err_ << Lines(Translate(text, language_)) << '\n';
+void CliUserInterface::ShowMessage(const Message& text) {
+  err_ << Lines(Shown(text)) << '\n';
   failed_ = true;
 }
 
@@ -938,8 +942,8 @@ void CliUserInterface::FileWritten(const std::string& path) {
   chosen_.push_back(path);
 }
 
-void CliUserInterface::PictureUnreadable(const std::string& path, const std::string& reason) {
-  err_ << Translate(UnreadablePictureText(VisibleName(path), reason), language_) << '\n';
+void CliUserInterface::PictureUnreadable(const std::string& path, const Message& reason) {
+  err_ << Shown(UnreadablePictureText(VisibleName(path), reason)) << '\n';
   failed_ = true;
 }
 
@@ -961,7 +965,7 @@ class StandardOutputFile {
  public:
   StandardOutputFile() {
     char folder[] = "/tmp/korvanta-cli-XXXXXX";
-    if (!mkdtemp(folder)) throw EInOutError("cannot create a temporary folder");
+    if (!mkdtemp(folder)) throw EInOutError(MessageId::NoTemporaryFolder);
     folder_ = folder;
     path_ = folder_ + "/stdout";
   }
@@ -977,9 +981,8 @@ class StandardOutputFile {
   std::string path_;
 };
 
-constexpr const char* kNothingWritten = "A hiba miatt egy fájl sem lett kiírva.";
-constexpr const char* kStandardOutputFailed =
-    "A standard kimenetre nem sikerült írni (megtelt a lemez, vagy lezárult a cső).";
+constexpr MessageId kNothingWritten = MessageId::NothingWritten;
+constexpr MessageId kStandardOutputFailed = MessageId::StandardOutputFailed;
 
 // --out-dir names a folder the user wants: it is made when missing. A run that fails takes
 // away the folder it made, if it stayed empty.
@@ -989,9 +992,9 @@ class OutputFolder {
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) return;
     if (std::filesystem::exists(path, error))
-      throw EInOutError("A kimeneti mappa helyén egy fájl áll: " + VisibleName(path));
+      throw EInOutError(Message(MessageId::OutputFolderIsFile, VisibleName(path)));
     if (!std::filesystem::create_directories(path, error) || error)
-      throw EInOutError("A kimeneti mappa nem hozható létre: " + VisibleName(path));
+      throw EInOutError(Message(MessageId::OutputFolderNotMade, VisibleName(path)));
     made_ = path;
   }
   void Keep() { made_.clear(); }
@@ -1064,7 +1067,7 @@ int Execute(CliOptions options, Language language, std::ostream& out, std::ostre
       return 1;
     }
   } catch (const KorvantaError& error) {
-    ui.ShowError(error.Message());
+    ui.ShowError(error.Text());
     return 1;
   }
   return 0;
@@ -1131,7 +1134,7 @@ bool RunStaged(const CliOptions& options, CliUserInterface& ui, std::ostream& st
     if (options.outDir && IsBinarySave(options)) folder.Create(*options.outDir);
     command.run(options, run, ui, status);
   } catch (const KorvantaError& error) {
-    ui.ShowError(error.Message());
+    ui.ShowError(error.Text());
   }
   if (ui.Failed()) return false;
   folder.Keep();
@@ -1158,7 +1161,7 @@ Language CliLanguage(std::ostream& err) {
 int Finish(int status, std::ostream& out, std::ostream& err, Language language) {
   out.flush();
   if (!out) {
-    err << Translate(kStandardOutputFailed, language) << '\n';
+    err << Message(kStandardOutputFailed).In(language) << '\n';
     status = 1;
   }
   err.flush();
@@ -1174,7 +1177,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     try {
       status = RunBuild(args, language, out, err);
     } catch (const std::exception& error) {
-      err << Lines(Translate(UnhandledErrorText(error), language)) << '\n';
+      err << Lines(Translate(UnhandledErrorText(error).In(language), language)) << '\n';
     }
     return Finish(status, out, err, language);
   }
@@ -1199,7 +1202,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     status = options.addToProject ? AddToProject(args, options, language, out, err)
                                   : Execute(options, language, out, err);
   } catch (const std::exception& error) {
-    err << Lines(Translate(UnhandledErrorText(error), language)) << '\n';
+    err << Lines(Translate(UnhandledErrorText(error).In(language), language)) << '\n';
   }
   return Finish(status, out, err, language);
 }

@@ -62,15 +62,15 @@ class CliUserInterface : public UserInterface {
                    bool quiet = false)
       : out_(out), err_(err), output_(std::move(output)), quiet_(quiet) {}
 
-  void ShowStatus(const std::string& text) override;
-  void ShowError(const std::string& text) override;
-  void ShowWarning(const std::string& text) override;
-  bool AskYesNo(const std::string& text) override;
-  bool ConfirmSave(const std::string& text) override;
-  void ShowMessage(const std::string& text) override;
+  void ShowStatus(const Message& text) override;
+  void ShowError(const Message& text) override;
+  void ShowWarning(const Message& text) override;
+  bool AskYesNo(const Message& text) override;
+  bool ConfirmSave(const Message& text) override;
+  void ShowMessage(const Message& text) override;
   std::optional<std::string> AskSaveFileName(SaveDialogKind kind,
                                              const std::string& proposedName) override;
-  void PictureUnreadable(const std::string& path, const std::string& reason) override;
+  void PictureUnreadable(const std::string& path, const Message& reason) override;
   void FileWritten(const std::string& path) override;
   bool UsesProposedFileNames() const override { return !output_.has_value(); }
 
@@ -84,6 +84,7 @@ class CliUserInterface : public UserInterface {
   void MarkFailed() { failed_ = true; }
   // A text of the commands in the language of this front end.
   std::string Text(const std::string& hungarian) const { return Translate(hungarian, language_); }
+  std::string Shown(const Message& message) const;
   // Every file name the front end gave to a save dialog, in order.
   const std::vector<std::string>& Chosen() const { return chosen_; }
 

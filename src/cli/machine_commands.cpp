@@ -59,16 +59,17 @@ bool ShowOnScreen(const ShowOptions& options, const ConverterState& state,
     try {
       result = ShowSprite(machine, request);
     } catch (const KorvantaError& error) {
-      ui.ShowError(FileNameOf(file) + ": " + error.Message());
+      ui.ShowError(Message(MessageId::NamedThing, FileNameOf(file), error.Text()));
       return false;
     }
     char share[32];
     std::snprintf(share, sizeof share, "%.1f",
                   100.0 * static_cast<double>(result.tStates) / TvcMachine::kFrameTStates);
-    std::string line = FileNameOf(file) + ": " + std::to_string(result.codeBytes) + " bájt kód, ";
-    if (result.dataBytes > 0) line += std::to_string(result.dataBytes) + " bájt adat, ";
-    line += std::to_string(result.tStates) + " T-ciklus (a 50 Hz-es képkocka " + share + "%-a)";
-    ui.ShowStatus(line);
+    ui.ShowStatus(result.dataBytes > 0
+                      ? Message(MessageId::RoutineCostWithData, FileNameOf(file), result.codeBytes,
+                                result.dataBytes, result.tStates, std::string(share))
+                      : Message(MessageId::RoutineCost, FileNameOf(file), result.codeBytes,
+                                result.tStates, std::string(share)));
     // The next sprite stands beside this one, a byte after its last one.
     request.background = machine.Video();
     request.background.resize(TvcMachine::kVideoBytes);
@@ -77,7 +78,7 @@ bool ShowOnScreen(const ShowOptions& options, const ConverterState& state,
   }
   WritePngFile(options.output, machine.RenderScreen());
   ui.FileWritten(options.output);
-  ui.ShowStatus(FileNameOf(options.output) + " mentése kész.");
+  ui.ShowStatus(Message(MessageId::Saved, FileNameOf(options.output)));
   return true;
 }
 

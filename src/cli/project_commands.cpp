@@ -24,6 +24,21 @@
 namespace korvanta::cli {
 namespace {
 
+// The build's own texts are Hungarian phrases that the phrase table puts into English; the
+// core's arrive as messages.
+Message AsMessage(const Message& text) {
+  return text;
+}
+Message AsMessage(MessageId id) {
+  return id;
+}
+Message AsMessage(const std::string& text) {
+  return Message::Verbatim(text);
+}
+Message AsMessage(const char* text) {
+  return Message::Verbatim(text);
+}
+
 namespace fs = std::filesystem;
 
 // Keys that hold a path: written from the project's folder, read from the current one.
@@ -125,8 +140,8 @@ std::string AssetIdentity(const ProjectAsset& asset) {
 
 AssetCommand AssetCommandLine(const Project& project, const ProjectAsset& asset,
                               Language language) {
-  const auto fail = [&](int line, const std::string& key, const std::string& text) {
-    throw EProjectError(ProjectMessage(project.path, line, key, text));
+  const auto fail = [&](int line, const std::string& key, const auto& text) {
+    throw EProjectError(ProjectMessage(project.path, line, key, AsMessage(text)));
   };
   AssetCommand result;
   const bool screen = asset.kind == "screen";
@@ -381,8 +396,8 @@ std::vector<ProjectSetting> SettingsAgainstDefaults(const std::string& text, con
     if (given) continue;
     const std::optional<ProjectValue> value = CommandLineDefault(setting, command);
     if (!value) {
-      throw EProjectError(
-          ProjectMessage(path, setting.line, setting.key, kDefaultsCannotBeUndone + setting.key));
+      throw EProjectError(ProjectMessage(path, setting.line, setting.key,
+                                         Message::Verbatim(kDefaultsCannotBeUndone + setting.key)));
     }
     settings.insert(settings.end() - 1, {setting.key, setting.table, setting.entry, *value, 0});
   }
@@ -426,7 +441,8 @@ std::size_t AppendAsset(const std::string& path, const std::vector<std::string>&
 void ReplaceAsset(const std::string& path, std::size_t index, const std::vector<std::string>& args) {
   const std::string text = ReadWholeFile(path);
   const Project project = ParseProject(text, path);
-  if (index >= project.assets.size()) throw EProjectError(ProjectMessage(path, 1, "", kNoSuchAsset));
+  if (index >= project.assets.size())
+    throw EProjectError(ProjectMessage(path, 1, "", Message::Verbatim(kNoSuchAsset)));
   // The asset's lines: from its header to the next table that is not one of its own.
   std::vector<std::string> lines;
   for (std::size_t at = 0; at < text.size();) {
@@ -470,7 +486,7 @@ int AddToProject(const std::vector<std::string>& args, const CliOptions& options
       out << Translate(kAddedToProject + path + " (" + std::to_string(count) + ")", language)
           << '\n';
   } catch (const KorvantaError& failure) {
-    err << Translate(failure.Message(), language) << '\n';
+    err << Translate(failure.Text().In(language), language) << '\n';
     return 1;
   }
   return 0;
@@ -635,21 +651,21 @@ class AssetUi : public CliUserInterface {
       proposed = (fs::path(folder_) / proposed).string();
     return CliUserInterface::AskSaveFileName(kind, proposed);
   }
-  void ShowError(const std::string& text) override {
+  void ShowError(const Message& text) override {
     Note(text);
     CliUserInterface::ShowError(text);
   }
-  void ShowMessage(const std::string& text) override {
+  void ShowMessage(const Message& text) override {
     Note(text);
     CliUserInterface::ShowMessage(text);
   }
   bool ProjectFault() const { return projectFault_; }
 
  private:
-  void Note(const std::string& text) {
-    for (const char* refusal : {kOutputIsInputWarning, kOutputTwiceWarning,
-                                kOutputIsPictureWarning, kTwoPicturesOneFileWarning}) {
-      if (text.find(refusal) != std::string::npos) projectFault_ = true;
+  void Note(const Message& text) {
+    for (const MessageId refusal : {kOutputIsInputWarning, kOutputTwiceWarning,
+                                    kOutputIsPictureWarning, kTwoPicturesOneFileWarning}) {
+      if (text.Holds(refusal)) projectFault_ = true;
     }
   }
   bool named_;
@@ -777,15 +793,15 @@ int RunBuild(const std::vector<std::string>& args, Language language, std::ostre
     out << Translate(kBuildUsage, language);
     return 0;
   }
-  const auto say = [&](const std::string& text) {
-    err << Translate(text, language) << '\n';
+  const auto say = [&](const auto& text) {
+    err << Translate(AsMessage(text).In(language), language) << '\n';
   };
   Project project;
   std::vector<AssetBuild> builds;
   try {
     project = ReadProject(options.project);
   } catch (const KorvantaError& error) {
-    say(error.Message());
+    say(error.Text());
     return 1;
   }
   // Every asset's settings are checked before anything is built.
@@ -797,7 +813,7 @@ int RunBuild(const std::vector<std::string>& args, Language language, std::ostre
     try {
       build.command = AssetCommandLine(project, asset, language);
     } catch (const KorvantaError& error) {
-      say(error.Message());
+      say(error.Text());
       faulty = true;
     }
     builds.push_back(std::move(build));
@@ -873,7 +889,7 @@ int RunBuild(const std::vector<std::string>& args, Language language, std::ostre
       const auto [line, key] = OutputLine(*build.asset);
       std::istringstream lines(build.messages);
       for (std::string text; std::getline(lines, text);)
-        err << ProjectMessage(project.path, line, key, text) << '\n';
+        err << ProjectMessage(project.path, line, key, Message::Verbatim(text)).Hungarian() << '\n';
       projectFault = true;
     }
     const std::vector<std::string>& files = build.upToDate ? build.recorded : build.outputs;
@@ -881,14 +897,16 @@ int RunBuild(const std::vector<std::string>& args, Language language, std::ostre
       const std::string key = FileKey(file);
       const auto [line, keyName] = OutputLine(*build.asset);
       if (inputs.contains(key)) {
-        say(ProjectMessage(project.path, line, keyName, kOutputIsProjectInput + VisibleName(file)));
+        say(ProjectMessage(project.path, line, keyName,
+                           Message::Verbatim(kOutputIsProjectInput + VisibleName(file))));
         projectFault = true;
       }
       const auto [earlier, fresh] = outputs.emplace(key, &build);
       if (!fresh && earlier->second != &build) {
-        say(ProjectMessage(project.path, line, keyName,
-                           kTwoAssetsOneFile + VisibleName(file) + " (" +
-                               earlier->second->command.name + ", " + build.command.name + ")"));
+        say(ProjectMessage(
+            project.path, line, keyName,
+            Message::Verbatim(kTwoAssetsOneFile + VisibleName(file) + " (" +
+                              earlier->second->command.name + ", " + build.command.name + ")")));
         projectFault = true;
       }
     }
@@ -916,7 +934,8 @@ int RunBuild(const std::vector<std::string>& args, Language language, std::ostre
     const std::string& name = build.command.name;
     if (!build.messages.empty()) err << build.messages;
     if (!build.upToDate && !build.ok) {
-      say(ProjectMessage(project.path, build.asset->line, "", name + kAssetFailed));
+      say(ProjectMessage(project.path, build.asset->line, "",
+                         Message::Verbatim(name + kAssetFailed)));
       status = 1;
       continue;
     }
@@ -924,7 +943,8 @@ int RunBuild(const std::vector<std::string>& args, Language language, std::ostre
       try {
         build.batch->Commit();
       } catch (const KorvantaError& error) {
-        say(ProjectMessage(project.path, build.asset->line, "", name + ": " + error.Message()));
+        say(ProjectMessage(project.path, build.asset->line, "",
+                           Message(MessageId::NamedThing, name, error.Text())));
         status = 1;
         continue;
       }
@@ -966,7 +986,7 @@ int RunBuild(const std::vector<std::string>& args, Language language, std::ostre
     if (options.deps) WriteWholeFile(*options.deps, depsText);
     batch.Commit();
   } catch (const KorvantaError& error) {
-    say(error.Message());
+    say(error.Text());
     return 1;
   }
   return status;

@@ -22,9 +22,6 @@
 namespace korvanta::cli {
 namespace {
 
-constexpr const char* kScreenSizeWarning =
-    "Túl nagy kép! Képernyőhöz legfeljebb 8192x8192 pixel méretű kép tölthető be. Fájl: ";
-
 std::string WithoutExtension(const std::string& path) {
   const std::filesystem::path p(path);
   if (!p.has_extension()) return path;
@@ -39,10 +36,10 @@ std::optional<Bitmap> LoadScreenPicture(const std::string& path, UserInterface& 
     case PictureStatus::Ok:
       break;
     case PictureStatus::TooLarge:
-      ui.ShowError(kScreenSizeWarning + VisibleName(path));
+      ui.ShowError(Message(MessageId::ScreenPictureTooLarge, VisibleName(path)));
       return std::nullopt;
     case PictureStatus::OtherFormat:
-      ui.ShowError(kFormatWarning + VisibleName(path));
+      ui.ShowError(Message(kFormatWarning, VisibleName(path)));
       return std::nullopt;
     default:
       ui.PictureUnreadable(path, read.reason);
@@ -132,7 +129,7 @@ void WriteCHeader(const std::string& path, const std::string& name, const TitleS
 
 void Written(const std::string& path, UserInterface& ui) {
   ui.FileWritten(path);
-  ui.ShowStatus(FileNameOf(path) + " mentése kész.");
+  ui.ShowStatus(Message(MessageId::Saved, FileNameOf(path)));
 }
 
 }  // namespace
@@ -196,7 +193,7 @@ bool WriteCassette(const ScreenOptions& options, const ConverterState& state,
   try {
     file = CassetteFile(program.payload);
   } catch (const KorvantaError& error) {
-    ui.ShowError(FileNameOf(options.output) + ": " + error.Message());
+    ui.ShowError(Message(MessageId::NamedThing, FileNameOf(options.output), error.Text()));
     return false;
   }
   BinFile out;

@@ -78,7 +78,7 @@ class Zx0Error : public KorvantaError {
 };
 
 // The Hungarian sentence of a fault (the catalogue has its English).
-std::string FaultText(Fault fault);
+Message FaultText(Fault fault);
 
 // Unpacks a whole stream that must end exactly at the end of `packed`, into at most `limit`
 // bytes. Never reads outside `packed`; throws Zx0Error.

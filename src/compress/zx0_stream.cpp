@@ -117,14 +117,18 @@ Packed Encode(std::span<const std::uint8_t> data, const std::vector<Block>& bloc
 Zx0Error::Zx0Error(Fault fault, std::size_t at)
     : KorvantaError("EZX0Error", FaultText(fault)), fault_(fault), at_(at) {}
 
-std::string FaultText(Fault fault) {
+Message FaultText(Fault fault) {
   switch (fault) {
-    case Fault::Truncated: return "A tömörített adat a záró jele előtt véget ér.";
+    case Fault::Truncated:
+      return MessageId::Zx0Truncated;
     case Fault::OffsetBeforeStart:
-      return "A tömörített adat a kibontott adat kezdete elé hivatkozik.";
-    case Fault::PastTheEnd: return "A tömörített adat hosszabb kibontott adatot ír a megengedettnél.";
-    case Fault::BadOffset: return "A tömörített adatban hibás eltolás áll.";
-    case Fault::TrailingBytes: return "A tömörített adat záró jele után még bájtok állnak.";
+      return MessageId::Zx0OffsetBeforeStart;
+    case Fault::PastTheEnd:
+      return MessageId::Zx0PastTheEnd;
+    case Fault::BadOffset:
+      return MessageId::Zx0BadOffset;
+    case Fault::TrailingBytes:
+      return MessageId::Zx0TrailingBytes;
   }
   return {};
 }

@@ -10,23 +10,30 @@ std::string ErrorKind(const std::exception& error) {
   return "Exception";
 }
 
-std::string ErrorMessage(const std::exception& error) {
-  if (auto* own = dynamic_cast<const KorvantaError*>(&error)) return own->Message();
-  if (dynamic_cast<const std::bad_alloc*>(&error)) return "Out of memory";
-  return error.what();
+Message ErrorMessage(const std::exception& error) {
+  if (auto* own = dynamic_cast<const KorvantaError*>(&error)) return own->Text();
+  if (dynamic_cast<const std::bad_alloc*>(&error)) return MessageId::OutOfMemory;
+  return Message::Verbatim(error.what());
 }
 
-std::string FailureText(const std::string& sentence, const std::exception& error) {
+Message FailureText(const Message& sentence, const std::exception& error) {
   // A file that cannot be read or written is said in the user's words with its name; the
   // kind's internal name would only stand between the two.
-  if (dynamic_cast<const EInOutError*>(&error)) return sentence + "\r" + ErrorMessage(error);
-  return sentence + "\r" + ErrorKind(error) + " hiba! " + "\r" + ErrorMessage(error);
+  if (dynamic_cast<const EInOutError*>(&error)) {
+    return Message(MessageId::OnNewLine, sentence, ErrorMessage(error));
+  }
+  return Message(MessageId::FailureWithKind, sentence, ErrorKind(error), ErrorMessage(error));
 }
 
-std::string UnhandledErrorText(const std::exception& error) {
-  std::string text = ErrorMessage(error);
-  if (text.empty() || static_cast<unsigned char>(text.back()) > '.') text += '.';
-  return text;
+Message UnhandledErrorText(const std::exception& error) {
+  const Message message = ErrorMessage(error);
+  // The full stop depends on the text's last character, which is the same in both languages
+  // for every message that has one.
+  const std::string text = message.Hungarian();
+  if (text.empty() || static_cast<unsigned char>(text.back()) > '.') {
+    return Message(MessageId::FullStop, message);
+  }
+  return message;
 }
 
 }  // namespace korvanta

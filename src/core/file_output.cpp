@@ -101,45 +101,45 @@ int PutInPlace(const std::string& temporary, const std::string& placeAt) {
   return errno != 0 ? errno : EIO;
 }
 
-std::string ReadErrorMessage(int errnoValue, const std::string& path) {
+Message ReadErrorMessage(int errnoValue, const std::string& path) {
   switch (errnoValue) {
     case ENOENT:
     case ENOTDIR:
-      return "A fájl nem létezik: " + VisibleName(path);
+      return Message(MessageId::FileMissing, VisibleName(path));
     case EACCES:
     case EPERM:
-      return "Nincs jog a fájl olvasásához: " + VisibleName(path);
+      return Message(MessageId::NoReadPermission, VisibleName(path));
     default:
-      return "A fájl nem olvasható: " + VisibleName(path);
+      return Message(MessageId::FileUnreadable, VisibleName(path));
   }
 }
 
 }  // namespace
 
-std::string IoErrorMessage(int errnoValue, const std::string& path) {
+Message IoErrorMessage(int errnoValue, const std::string& path) {
   const std::string shown = VisibleName(path);
   switch (errnoValue) {
     case ENOENT:
     case ENOTDIR:
-      return "A mappa nem létezik: " + VisibleName(FolderOfPath(path));
+      return Message(MessageId::FolderMissing, VisibleName(FolderOfPath(path)));
     case EACCES:
     case EPERM:
     case EROFS:
     case ETXTBSY:
-      return "Nincs jog a fájl írásához: " + shown;
+      return Message(MessageId::NoWritePermission, shown);
     case EISDIR:
-      return "Ez egy mappa, nem fájl: " + shown;
+      return Message(MessageId::IsAFolder, shown);
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-      return "Megtelt a lemez: " + shown;
+      return Message(MessageId::DiskFull, shown);
     case ENAMETOOLONG:
-      return "Érvénytelen fájlnév: " + shown;
+      return Message(MessageId::BadFileName, shown);
     case EMFILE:
     case ENFILE:
-      return "Túl sok a megnyitott fájl: " + shown;
+      return Message(MessageId::TooManyOpenFiles, shown);
     default:
-      return "A fájl nem írható: " + shown;
+      return Message(MessageId::FileUnwritable, shown);
   }
 }
 
@@ -184,7 +184,7 @@ void OutputFile::Flush() {
 }
 
 void OutputFile::PutSlow(const void* data, std::size_t size) {
-  if (file_ == nullptr) throw EInOutError("A fájl nincs megnyitva írásra.");
+  if (file_ == nullptr) throw EInOutError(MessageId::FileNotOpen);
   Flush();
   if (size < kBufferSize) {
     std::memcpy(buffer_.get(), data, size);
@@ -283,10 +283,12 @@ void OutputBatch::AddInput(const std::string& path) { Root().inputs_.push_back(p
 void OutputBatch::CheckTarget(const std::string& target) {
   OutputBatch& root = Root();
   for (const std::string& input : root.inputs_) {
-    if (SameFile(target, input)) throw EInOutError(kOutputIsInputWarning + VisibleName(target));
+    if (SameFile(target, input))
+      throw EInOutError(Message(kOutputIsInputWarning, VisibleName(target)));
   }
   for (const std::string& earlier : root.targets_) {
-    if (SameFile(target, earlier)) throw EInOutError(kOutputTwiceWarning + VisibleName(target));
+    if (SameFile(target, earlier))
+      throw EInOutError(Message(kOutputTwiceWarning, VisibleName(target)));
   }
   root.targets_.push_back(target);
 }
@@ -314,10 +316,11 @@ void OutputBatch::Commit() {
     // Undo what can be undone: the staged files left and the files that are new.
     for (std::size_t k = i; k < staged.size(); ++k) ::unlink(staged[k].temporary.c_str());
     for (const Staged* file : created) ::unlink(file->placeAt.c_str());
-    std::string message = IoErrorMessage(error, staged[i].target);
+    Message message = IoErrorMessage(error, staged[i].target);
     if (!replaced.empty()) {
-      message += "\rMár felülírt fájlok:";
-      for (const Staged* file : replaced) message += " " + VisibleName(file->target);
+      std::string names;
+      for (const Staged* file : replaced) names += " " + VisibleName(file->target);
+      message = Message(MessageId::AlreadyReplaced, message, names);
     }
     throw EInOutError(message);
   }
@@ -334,12 +337,12 @@ std::string ReadWholeFile(const std::string& path, std::size_t limit) {
   struct stat info {};
   if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(descriptor);
-    throw EInOutError("Nem szabályos fájl (mappa, eszköz vagy cső): " + VisibleName(path));
+    throw EInOutError(Message(MessageId::NotRegularFile, VisibleName(path)));
   }
   if (static_cast<std::uint64_t>(info.st_size) > limit) {
     ::close(descriptor);
-    throw EInOutError("A fájl túl nagy (" + std::to_string(info.st_size) + " bájt, legfeljebb " +
-                      std::to_string(limit) + "): " + VisibleName(path));
+    throw EInOutError(Message(MessageId::FileTooLargeSized, static_cast<long long>(info.st_size),
+                              std::to_string(limit), VisibleName(path)));
   }
   std::string text;
   text.resize(static_cast<std::size_t>(info.st_size));
@@ -368,8 +371,7 @@ std::string ReadWholeFile(const std::string& path, std::size_t limit) {
   ::close(descriptor);
   if (error != 0) throw EInOutError(ReadErrorMessage(error, path));
   if (tooLarge) {
-    throw EInOutError("A fájl túl nagy (legfeljebb " + std::to_string(limit) +
-                      " bájt): " + VisibleName(path));
+    throw EInOutError(Message(MessageId::FileTooLarge, limit, VisibleName(path)));
   }
   text.resize(got);
   return text;

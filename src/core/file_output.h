@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/messages.h"
+
 namespace korvanta {
 
 class OutputBatch;
@@ -113,10 +115,8 @@ class OutputBatch {
 };
 
 // The text of a refusal to write over a file the command reads (or writes twice).
-inline constexpr const char* kOutputIsInputWarning =
-    "A kimeneti fájl megegyezik egy beolvasott fájllal, ezért a mentés elmarad. Fájl: ";
-inline constexpr const char* kOutputTwiceWarning =
-    "Két kimenet ugyanabba a fájlba kerülne, ezért a mentés elmarad. Fájl: ";
+inline constexpr MessageId kOutputIsInputWarning = MessageId::OutputIsInput;
+inline constexpr MessageId kOutputTwiceWarning = MessageId::OutputTwice;
 
 // Text lines ended by CR LF, encoded as Windows-1250.
 class TextFile : public OutputFile {
@@ -131,9 +131,9 @@ class BinFile : public OutputFile {
   void WriteBytes(const std::vector<std::uint8_t>& bytes) { Put(bytes.data(), bytes.size()); }
 };
 
-// The EInOutError message for an errno value and the file it concerns (in Hungarian, as all
-// the commands' texts; a missing folder is named as the folder).
-std::string IoErrorMessage(int errnoValue, const std::string& path);
+// The EInOutError message for an errno value and the file it concerns (a missing folder is
+// named as the folder).
+Message IoErrorMessage(int errnoValue, const std::string& path);
 
 // Reads a whole regular file of at most limit bytes; raises EInOutError naming the file for
 // anything else (a missing file, a folder, a FIFO or device, a larger file). A FIFO is never

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/messages.h"
+
 namespace korvanta {
 
 // False for a name holding "/", "\", a control character (below 0x20, or 0x7F), or equal to
@@ -24,12 +26,8 @@ bool SameFile(const std::string& a, const std::string& b);
 std::optional<std::string> OutputOverPicture(const std::vector<std::string>& outputs,
                                              const std::vector<std::string>& pictures);
 
-inline constexpr const char* kUnsafeNameWarning =
-    "A sprite neve nem tartalmazhat mappa-elválasztót vagy vezérlőkaraktert, és nem lehet \".\" "
-    "vagy \"..\"! Ebből a névből fájlnév lesz, ezért a mentés elmarad. Név: ";
-inline constexpr const char* kOutputIsPictureWarning =
-    "A kimeneti fájl megegyezik egy megnyitott képpel, ezért a mentés elmarad. Fájl: ";
-inline constexpr const char* kTwoPicturesOneFileWarning =
-    "Két kép ugyanabba a fájlba kerülne, ezért a mentés elmarad. Fájl: ";
+inline constexpr MessageId kUnsafeNameWarning = MessageId::UnsafeName;
+inline constexpr MessageId kOutputIsPictureWarning = MessageId::OutputIsPicture;
+inline constexpr MessageId kTwoPicturesOneFileWarning = MessageId::TwoPicturesOneFile;
 
 }  // namespace korvanta

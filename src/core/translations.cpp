@@ -13,72 +13,16 @@ struct Phrase {
   std::string_view english;
 };
 
-// Every fixed phrase of the commands' status lines, warnings, questions and failure texts.
-// Texts built around file names and numbers are covered by their parts.
+// The command line's own texts: its help, its usage errors and the build's lines. Texts built
+// around file names and numbers are covered by their parts.
 constexpr Phrase kPhrases[] = {
     // Loading.
-    {"Betöltve: ", "Loaded: "},
-    {"Érvénytelen képformátum! BMP, PNG vagy GIF kép tölthető be. Fájl: ",
-     "Invalid picture format! BMP, PNG or GIF pictures can be loaded. File: "},
-    {"Túl nagy kép! Maximum 512x480 pixel méretű kép tölthető be. Fájl: ",
-     "Picture too large! Pictures of at most 512x480 pixels can be loaded. File: "},
-    {"Több, mint 4 szín van a képen, így nem használható! Fájl:",
-     "The picture has more than 4 colours, so it cannot be used! File:"},
-    {"Figyelem: a 4 bites kép színtáblája nem a TVC színeit tartalmazza a TVC sorrendjében; a "
-     "mentés a színindexeket használja, ezért a mentett színek eltérhetnek az előnézettől.",
-     "Warning: the colour table of the 4-bit picture does not hold the TVC colours in TVC "
-     "order; the save uses the colour indices, so the saved colours may differ from the "
-     "preview."},
-    {"A fájl nem olvasható be képként: ", "The file cannot be read as a picture: "},
-    {"A mentés megszakítva, egy fájl sem lett kiírva.", "The save was cancelled; no file was written."},
     // Why a picture cannot be read.
-    {"a fájl nem létezik", "the file does not exist"},
-    {"nincs jog a fájl olvasására", "no permission to read the file"},
-    {"nem közönséges fájl (mappa, FIFO vagy eszköz)",
-     "not a regular file (a folder, FIFO or device)"},
-    {"a fájl túl nagy", "the file is too large"},
-    {"nem BMP, PNG vagy GIF fájl", "not a BMP, PNG or GIF file"},
-    {"a fájl idő előtt véget ér", "the file ends too early"},
-    {"sérült képadat", "damaged picture data"},
-    {"sérült blokk (hibás CRC)", "a damaged chunk (bad CRC)"},
-    {"sérült vagy csonka BMP fájl", "a damaged or cut-short BMP file"},
-    {"a kép szélessége vagy magassága 0", "the picture's width or height is 0"},
-    {"egy képkocka kilóg a kép területéről", "a frame reaches outside the picture"},
-    {"egy képkockának nincs színtáblája", "a frame has no colour table"},
-    {"nincs benne képkocka", "it holds no frame"},
-    {"a képkockák együtt több képpontot adnának, mint amennyit a program kezel",
-     "its frames together would hold more pixels than the program handles"},
-    {" képkocka, ", " frames, "},
-    {" üres kihagyva, ", " empty skipped, "},
-    {" csonka kihagyva", " cut short skipped"},
-    {"Túl sok kép! A kijelölés ", "Too many pictures! The selection would hold "},
-    {" képből állna, egyszerre legfeljebb ", " pictures; at most "},
-    {" kép dolgozható fel.", " pictures can be handled at once."},
     // The palette.
-    {"A Palette színek között nem lehet 2 egyforma! Konvertálás előtt állítsd át eltérő "
-     "színekre!",
-     "No two palette colours may be the same! Set them to different colours before "
-     "converting!"},
-    {"Hibás palettafájl: ", "Bad palette file: "},
-    {"A palettafájl nem olvasható: ", "The palette file cannot be read: "},
-    {". sorban nem 0 és 15 közötti színszám áll: ", " does not hold a colour number 0..15: "},
-    {". sorban ötödik szín áll, pedig pontosan 4 szín kell.",
-     " holds a fifth colour, but exactly 4 colours are needed."},
-    {" szín áll benne, pedig pontosan 4 szín kell.",
-     " colours in it, but exactly 4 colours are needed."},
     {"a(z) ", "line "},
     // Saving.
-    {"Előbb nyiss meg egy képet!", "Open a picture first!"},
-    {"Indulhat a BASIC character definíciók mentése a képből?",
-     "Save the BASIC character definitions of the picture?"},
-    {" sprite és maszk fájl mentése?", " sprite and mask files?"},
-    {" sprite mentése?", " sprites?"},
-    {"Indulhat a ", "Start saving "},
-    {" mentése kész.", " saved."},
     {" exportálva", " exported"},
-    {"Figyelem: ", "Warning: "},
     // Packed (ZX0) outputs and streams.
-    {" bájt (ZX0)", " bytes (ZX0)"},
     // Projects.
     {" fájl, ", " files, "},
     {" bájt\n", " bytes\n"},
@@ -108,18 +52,6 @@ constexpr Phrase kPhrases[] = {
      "parancssor alapértéke nem írható ki értékként, ezért az eszköz nem került a projektbe: ",
      "This key of the project's [defaults] would apply to this asset too, but the command "
      "line's default cannot be written as a value, so the asset was not added: "},
-    {"hiányzik a változat (version = 1 a fájl elején)",
-     "the version is missing (version = 1 at the top of the file)"},
-    {"ismeretlen változat; ez a program az 1-es változatú projektfájlt ismeri, nem ezt: ",
-     "unknown version; this program knows project files of version 1, not: "},
-    {"hibás TOML: ", "bad TOML: "},
-    {"ismeretlen kulcs", "unknown key"},
-    {"ismeretlen tábla; a projektfájlban version, [defaults], [[sprite]] és [[screen]] állhat",
-     "unknown table; a project file holds version, [defaults], [[sprite]] and [[screen]]"},
-    {"ilyen típusú érték nem lehet itt (igaz/hamis, egész szám, szöveg, ezek listája vagy "
-     "egész számok táblája kell)",
-     "no value of this type can stand here (true/false, an integer, a text, a list of those or "
-     "a table of integers)"},
     {"igaz vagy hamis (true vagy false) kell", "true or false is needed"},
     {"egész szám vagy szöveg kell", "an integer or a text is needed"},
     {"egész szám kell", "an integer is needed"},
@@ -164,96 +96,25 @@ constexpr Phrase kPhrases[] = {
      "  --dry-run                 every asset is made, but no file is written\n"
      "  --force                   assets that are up to date are made again\n"
      "  --quiet                   no status lines\n"},
-    {": tömörítve nagyobb lett, mint tömörítetlenül.", ": packed, it grew larger than unpacked."},
-    {"A TRSE fájlok nem menthetők tömörítve: a TRSE csak a saját formátumát olvassa.",
-     "TRSE files cannot be saved packed: TRSE reads only its own format."},
-    {"A tömörített adat a záró jele előtt véget ér.",
-     "The packed data ends before its end mark."},
-    {"A tömörített adat a kibontott adat kezdete elé hivatkozik.",
-     "The packed data refers to before the start of the unpacked data."},
-    {"A tömörített adat hosszabb kibontott adatot ír a megengedettnél.",
-     "The packed data unpacks to more bytes than allowed."},
-    {"A tömörített adatban hibás eltolás áll.", "The packed data holds a bad offset."},
-    {"A tömörített adat záró jele után még bájtok állnak.",
-     "Bytes follow the end mark of the packed data."},
-    {" képpont színe nincs a palettán, ezek nem a saját színükkel lettek mentve.",
-     " pixels have a colour that is not in the palette; they were not saved in their own "
-     "colour."},
-    {": ugyanaz, mint ", ": the same as "},
-    {", nem lett újra mentve.", ", not saved again."},
-    {"A sprite neve nem tartalmazhat mappa-elválasztót vagy vezérlőkaraktert, és nem lehet "
-     "\".\" vagy \"..\"! Ebből a névből fájlnév lesz, ezért a mentés elmarad. Név: ",
-     "The sprite name must not hold a folder separator or a control character, and must not "
-     "be \".\" or \"..\"! It becomes a file name, so nothing is saved. Name: "},
-    {"A kimeneti fájl megegyezik egy megnyitott képpel, ezért a mentés elmarad. Fájl: ",
-     "The output file is one of the open pictures, so nothing is saved. File: "},
-    {"Két kép ugyanabba a fájlba kerülne, ezért a mentés elmarad. Fájl: ",
-     "Two pictures would be saved into the same file, so nothing is saved. File: "},
-    {"Több kép bináris mentése egy megnevezett fájlba csak a \"mentés 1 fájlba\" beállítással "
-     "lehetséges, ezért a mentés elmarad. Fájl: ",
-     "A binary save of several pictures goes into one named file only with \"mentés 1 "
-     "fájlba\" (one file), so nothing is saved. File: "},
-    {"A palettafájl a mentés egy másik kimenetével azonos, ezért a mentés elmarad. Fájl: ",
-     "The palette file is another output of the save, so nothing is saved. File: "},
-    {"A kicsomagoló fájlja a mentés egy másik kimenetével azonos, ezért a mentés elmarad. "
-     "Fájl: ",
-     "The unpacker's file is another output of the save, so nothing is saved. File: "},
-    {"Az első kép nem tölthető be újra, ezért a mentés elmarad. Fájl: ",
-     "The first picture cannot be loaded again, so nothing is saved. File: "},
     // Files read and written.
-    {"A kimeneti fájl megegyezik egy beolvasott fájllal, ezért a mentés elmarad. Fájl: ",
-     "The output file is one of the files being read, so nothing is saved. File: "},
-    {"Két kimenet ugyanabba a fájlba kerülne, ezért a mentés elmarad. Fájl: ",
-     "Two outputs would go into the same file, so nothing is saved. File: "},
-    {"A mappa nem létezik: ", "Folder not found: "},
-    {"Nincs jog a fájl írásához: ", "No permission to write the file: "},
-    {"Ez egy mappa, nem fájl: ", "This is a folder, not a file: "},
-    {"Megtelt a lemez: ", "Disk full: "},
-    {"Érvénytelen fájlnév: ", "Invalid file name: "},
-    {"Túl sok a megnyitott fájl: ", "Too many open files: "},
-    {"A fájl nem írható: ", "The file cannot be written: "},
-    {"A fájl nincs megnyitva írásra.", "The file is not open for writing."},
-    {"\rMár felülírt fájlok:", "\rFiles already replaced:"},
-    {"A fájl nem létezik: ", "File not found: "},
-    {"Nincs jog a fájl olvasásához: ", "No permission to read the file: "},
-    {"A fájl nem olvasható: ", "The file cannot be read: "},
-    {"Nem szabályos fájl (mappa, eszköz vagy cső): ",
-     "Not a regular file (a folder, a device or a pipe): "},
-    {"A fájl túl nagy (legfeljebb ", "The file is too large (at most "},
-    {"A fájl túl nagy (", "The file is too large ("},
-    {" bájt, legfeljebb ", " bytes, at most "},
-    {" bájt): ", " bytes): "},
-    {"A standard kimenetre nem sikerült írni (megtelt a lemez, vagy lezárult a cső).",
-     "Standard output could not be written (a full disk or a closed pipe)."},
-    {"A kimeneti mappa helyén egy fájl áll: ", "The output folder is a file: "},
-    {"A kimeneti mappa nem hozható létre: ", "The output folder cannot be created: "},
     // The command line: usage, option help and usage errors.
     {"a TRSE játékmotor elrendezése (a --format maskbin-nel jár)",
      "TRSE layout (implies --format maskbin)"},
     {"assembler nyelvjárás: pasmo (alapértelmezés), colon (z80asm, sjasmplus), sdas (sdasz80)",
      "assembler dialect: pasmo (default), colon (z80asm, sjasmplus), sdas (sdasz80)"},
-    {"mentés maszkkal",
-     "save with a mask"},
-    {"mentés 1 fájlba",
-     "save into one file"},
-    {"a szélesség és a magasság mentése",
-     "save the width and height"},
-    {"a sprite neve (legfeljebb 20 karakter)",
-     "the sprite name field (at most 20 characters)"},
-    {"átlátszó szín: 0..15 vagy egy szín neve",
-     "transparent colour: 0..15 or a colour name"},
-    {"színkorrekciós előbeállítás",
-     "apply a colour-correction preset"},
-    {"egy színkorrekció értéke (többször is megadható)",
-     "set one colour correction (repeatable)"},
-    {"a palettalisták választása (mindegyik 0..3)",
-     "the palette lists' selections (each 0..3)"},
+    {"mentés maszkkal", "save with a mask"},
+    {"mentés 1 fájlba", "save into one file"},
+    {"a szélesség és a magasság mentése", "save the width and height"},
+    {"a sprite neve (legfeljebb 20 karakter)", "the sprite name field (at most 20 characters)"},
+    {"átlátszó szín: 0..15 vagy egy szín neve", "transparent colour: 0..15 or a colour name"},
+    {"színkorrekciós előbeállítás", "apply a colour-correction preset"},
+    {"egy színkorrekció értéke (többször is megadható)", "set one colour correction (repeatable)"},
+    {"a palettalisták választása (mindegyik 0..3)", "the palette lists' selections (each 0..3)"},
     {"színillesztés: a korrekciós lánc (alapértelmezés) vagy a legközelebbi TVC szín Oklab-ban",
      "colour matching: the correction chain (default) or the nearest TVC colour in Oklab"},
     {"szórás: none (alapértelmezés), floyd-steinberg, atkinson, bayer4 vagy bayer8",
      "none (default), floyd-steinberg, atkinson, bayer4 or bayer8"},
-    {"a szórás erőssége (alapértelmezés: 100)",
-     "(default 100)"},
+    {"a szórás erőssége (alapértelmezés: 100)", "(default 100)"},
     {"Graphics 4: a legjobb négy szín; Graphics 2: a legjobb színpár",
      "Graphics 4: the best four colours; Graphics 2: the best pair"},
     {"Graphics 4: a paletta a FILE fájlból (négy szín: 0..15 vagy név)",
@@ -266,22 +127,18 @@ constexpr Phrase kPhrases[] = {
      "cut each picture into frames of W x H pixels (sprite sheets; 0x0: off)"},
     {"a korábbival bájtra egyező képkocka nem kerül újra a fájlba",
      "a frame whose bytes equal an earlier frame's is not written again"},
-    {"a bináris mentés mappája (ha nincs, létrejön)",
-     "the folder of a binary save"},
-    {"állapotsorok nélkül",
-     "leave out the status lines"},
+    {"a bináris mentés mappája (ha nincs, létrejön)", "the folder of a binary save"},
+    {"állapotsorok nélkül", "leave out the status lines"},
     {"Makefile függőségi sor a FILE fájlba (\"-\": a standard kimenetre)",
      "write a Makefile dependency line (written files: pictures) to FILE"},
-    {"ez a szöveg (parancs után: a parancsé)",
-     "this text (after a command: that command's)"},
-    {"a verzió",
-     "the version"},
-    {"a képek mentése sprite-adatként (mint a \"TVC sprite(ok) mentése\"); --trse: a TRSE játékmotor elrendezése",
-     "save the pictures as sprite data (as the window's save); --trse: the TRSE game engine layout"},
-    {"az átalakított kép mentése BMP-ként",
-     "write the converted picture as BMP"},
-    {"TVC BASIC karakterdefiníciók",
-     "TVC BASIC character definitions"},
+    {"ez a szöveg (parancs után: a parancsé)", "this text (after a command: that command's)"},
+    {"a verzió", "the version"},
+    {"a képek mentése sprite-adatként (mint a \"TVC sprite(ok) mentése\"); --trse: a TRSE "
+     "játékmotor elrendezése",
+     "save the pictures as sprite data (as the window's save); --trse: the TRSE game engine "
+     "layout"},
+    {"az átalakított kép mentése BMP-ként", "write the converted picture as BMP"},
+    {"TVC BASIC karakterdefiníciók", "TVC BASIC character definitions"},
     {"a két alagúttábla (alapértelmezés: TunnelData.asm)",
      "the two tunnel tables (default TunnelData.asm)"},
     {"a színminta kép (alapértelmezés: TVC-szinek.bmp)",
@@ -290,32 +147,19 @@ constexpr Phrase kPhrases[] = {
      "load and convert each FILE, print its status line"},
     {"a színopciók által elfogadott színnevek és számok",
      "list the colour names and indices that colour options take"},
-    {"lásd: korvanta-cli --help",
-     "try 'korvanta-cli --help'"},
-    {" kell, nem '",
-     " expected, not '"},
-    {" lehet, nem '",
-     " expected, not '"},
-    {" vagy ",
-     " or "},
-    {": színt kell megadni, nem '",
-     ": a colour expected, not '"},
-    {"'; a színek: ",
-     "'; the colours: "},
-    {"NÉV=ÉRTÉK",
-     "NAME=VALUE"},
-    {": ismeretlen korrekciónév: '",
-     ": unknown correction name: '"},
-    {"'; a nevek: ",
-     "'; the names: "},
-    {": négy érték kell (A,B,C,D), nem '",
-     ": four values expected (A,B,C,D), not '"},
-    {": mindegyik érték 0..3 lehet, nem '",
-     ": each value 0..3 expected, not '"},
-    {": két vagy négy szín kell, nem '",
-     ": two or four colours expected, not '"},
-    {"szélesség képpontban",
-     "a width in pixels"},
+    {"lásd: korvanta-cli --help", "try 'korvanta-cli --help'"},
+    {" kell, nem '", " expected, not '"},
+    {" lehet, nem '", " expected, not '"},
+    {" vagy ", " or "},
+    {": színt kell megadni, nem '", ": a colour expected, not '"},
+    {"'; a színek: ", "'; the colours: "},
+    {"NÉV=ÉRTÉK", "NAME=VALUE"},
+    {": ismeretlen korrekciónév: '", ": unknown correction name: '"},
+    {"'; a nevek: ", "'; the names: "},
+    {": négy érték kell (A,B,C,D), nem '", ": four values expected (A,B,C,D), not '"},
+    {": mindegyik érték 0..3 lehet, nem '", ": each value 0..3 expected, not '"},
+    {": két vagy négy szín kell, nem '", ": two or four colours expected, not '"},
+    {"szélesség képpontban", "a width in pixels"},
     {": hiányzik a --width (a kép szélessége képpontban)",
      ": --width is missing (the picture's width in pixels)"},
     {": a kimenet .png vagy .bmp kép lehet, nem '",
@@ -324,32 +168,20 @@ constexpr Phrase kPhrases[] = {
      "--colours and --palette-file exclude each other"},
     {"a --palette-auto és a --palette-file kizárja egymást",
      "--palette-auto and --palette-file exclude each other"},
-    {": csak Graphics 4-ben",
-     ": for Graphics 4 only"},
-    {": csak Graphics 2-ben és 4-ben",
-     ": for Graphics 2 and 4 only"},
-    {" szín kell (Graphics ",
-     " colours expected (Graphics "},
-    {": hiányzik az értéke",
-     ": its value is missing"},
-    {"ismeretlen opció: '",
-     "unknown option: '"},
-    {"ismeretlen parancs: '",
-     "unknown command: '"},
-    {"nincs megadva parancs",
-     "no command given"},
-    {": nem kér képet",
-     ": takes no picture"},
-    {": legalább egy kép kell",
-     ": needs at least one picture"},
-    {": egy képet kér",
-     ": takes one picture"},
-    {": hiányzik a -o (a kimenet)",
-     ": -o (the output) is missing"},
+    {": csak Graphics 4-ben", ": for Graphics 4 only"},
+    {": csak Graphics 2-ben és 4-ben", ": for Graphics 2 and 4 only"},
+    {" szín kell (Graphics ", " colours expected (Graphics "},
+    {": hiányzik az értéke", ": its value is missing"},
+    {"ismeretlen opció: '", "unknown option: '"},
+    {"ismeretlen parancs: '", "unknown command: '"},
+    {"nincs megadva parancs", "no command given"},
+    {": nem kér képet", ": takes no picture"},
+    {": legalább egy kép kell", ": needs at least one picture"},
+    {": egy képet kér", ": takes one picture"},
+    {": hiányzik a -o (a kimenet)", ": -o (the output) is missing"},
     {"-o -: csak szöveges kimenet mehet a standard kimenetre",
      "-o -: only a text output goes to standard output"},
-    {": csak bináris mentéshez",
-     ": for a binary save only"},
+    {": csak bináris mentéshez", ": for a binary save only"},
     {"--deps: a -o - kimenetének nincs fájlneve a függőségi sorhoz",
      "--deps: the output of -o - has no file name for the dependency line"},
     {"--deps -: a standard kimenetet már a -o - foglalja el",
@@ -360,38 +192,30 @@ constexpr Phrase kPhrases[] = {
      ": only an include file (--format inc) has a size line"},
     {": a kirajzoló rutinok Graphics 16-hoz készülnek",
      ": the drawing routines are made for Graphics 16"},
-    {": csak Graphics 4-ben és 2-ben",
-     ": for Graphics 4 and 2 only"},
-    {"használat: korvanta-cli ",
-     "usage: korvanta-cli "},
-    {" [OPCIÓK] ",
-     " [OPTIONS] "},
-    {"\nopciók:\n",
-     "\noptions:\n"},
-    {"PARANCS",
-     "COMMAND"},
-    {"\nparancsok:\n",
-     "\ncommands:\n"},
+    {": csak Graphics 4-ben és 2-ben", ": for Graphics 4 and 2 only"},
+    {"használat: korvanta-cli ", "usage: korvanta-cli "},
+    {" [OPCIÓK] ", " [OPTIONS] "},
+    {"\nopciók:\n", "\noptions:\n"},
+    {"PARANCS", "COMMAND"},
+    {"\nparancsok:\n", "\ncommands:\n"},
     {"opciók (korvanta-cli PARANCS --help: a parancs sajátjai):",
      "options (korvanta-cli COMMAND --help: the command's own):"},
-    {"Átlagos Oklab-eltérés: ",
-     "Mean Oklab error: "},
-    {"Nem alakítható vissza képpé: ",
-     "Cannot be decoded into a picture: "},
-    {"Figyelem: a név 20 karakternél hosszabb, az első 20 karaktere lesz a sprite neve: ",
-     "Warning: the name is longer than 20 characters; its first 20 characters become the sprite name: "},
-    {"A PNG kép nem írható: ", "The PNG picture cannot be written: "},
-    {"A hiba miatt egy fájl sem lett kiírva.", "Because of the failure, no file was written."},
-    {"fájltípus (save: alapértelmezés: inc; decode: bin, maskbin, trse, inc vagy c, alapértelmezés a fájl kiterjesztéséből: .inc inc, .h c, más bin; screen: bin, inc vagy c, alapértelmezés a kiterjesztésből)",
-     "file type (save: default inc; decode: bin, maskbin, trse, inc or c, by default from the file's extension: .inc inc, .h c, others bin; screen: bin, inc or c, by default from the extension)"},
+    {"fájltípus (save: alapértelmezés: inc; decode: bin, maskbin, trse, inc vagy c, alapértelmezés "
+     "a fájl kiterjesztéséből: .inc inc, .h c, más bin; screen: bin, inc vagy c, alapértelmezés a "
+     "kiterjesztésből)",
+     "file type (save: default inc; decode: bin, maskbin, trse, inc or c, by default from the "
+     "file's extension: .inc inc, .h c, others bin; screen: bin, inc or c, by default from the "
+     "extension)"},
     {"decode: a kép szélessége képpontban (bin, maskbin; a többi elrendezés megadja)",
      "decode: the picture's width in pixels (bin, maskbin; the other layouts give it)"},
     {"a csupa átlátszó képkockák is mentésre kerülnek (átlátszó képkockaként)",
      "frames whose pixels are all transparent are saved too (as transparent frames)"},
     {"Graphics 2 és 4: a palettaregiszterek értékei (2 vagy 4 bájt) a FILE fájlba is",
      "Graphics 2 and 4: also write the palette register values (2 or 4 bytes) to FILE"},
-    {"sprite-adat vissza képpé, TVC színekben; több sprite egymás mellett, vagy -o DIR esetén mindegyik külön képbe",
-     "sprite data back into a picture in TVC colours; several sprites side by side, or with -o DIR one picture each"},
+    {"sprite-adat vissza képpé, TVC színekben; több sprite egymás mellett, vagy -o DIR esetén "
+     "mindegyik külön képbe",
+     "sprite data back into a picture in TVC colours; several sprites side by side, or with -o DIR "
+     "one picture each"},
     {"Graphics 2 és 4, bináris mentés: a palettaregiszterek értékei a sprite-fájl mellé is",
      "Graphics 2 and 4, binary save: the palette register values beside the sprite file too"},
     {"--compress zx0 és include fájl: a ZX0 kicsomagoló az include fájl mellé is "
@@ -404,15 +228,21 @@ constexpr Phrase kPhrases[] = {
      "--unpacker-beside: needs --compress zx0 and an include file, without -o -"},
     {"--palette-out: csak Graphics 2-ben és 4-ben (Graphics 16-nak nincs palettája)",
      "--palette-out: for Graphics 2 and 4 only (Graphics 16 has no palette)"},
-    {"--transparent: csak Graphics 16-ban (Graphics 2 és 4 maszkja a színekből vagy a kép átlátszóságából jön)",
-     "--transparent: for Graphics 16 only (the mask of Graphics 2 and 4 comes from the colours or the picture's transparency)"},
-    {"save: a kimenetek bájtjai ZX0-val tömörítve (bin, maskbin, inc, c); decode: ilyen fájl olvasása; screen, cas: a képernyő bájtjai tömörítve",
-     "save: pack each output's bytes as ZX0 (bin, maskbin, inc, c); decode: read such a file; screen, cas: the screen's bytes packed"},
+    {"--transparent: csak Graphics 16-ban (Graphics 2 és 4 maszkja a színekből vagy a kép "
+     "átlátszóságából jön)",
+     "--transparent: for Graphics 16 only (the mask of Graphics 2 and 4 comes from the colours or "
+     "the picture's transparency)"},
+    {"save: a kimenetek bájtjai ZX0-val tömörítve (bin, maskbin, inc, c); decode: ilyen fájl "
+     "olvasása; screen, cas: a képernyő bájtjai tömörítve",
+     "save: pack each output's bytes as ZX0 (bin, maskbin, inc, c); decode: read such a file; "
+     "screen, cas: the screen's bytes packed"},
     {"--one-file --compress zx0 mellett: az egész fájl egy tömörített folyamként, nem képenként",
      "with --one-file --compress zx0: pack the whole file as one stream, not each picture"},
     {"unpacker: a gyors (nagyobb) változat", "unpacker: the fast variant (larger)"},
-    {"a ZX0-t kicsomagoló Z80 rutinunk (HL = tömörített adat, DE = cél); -o nélkül a standard kimenetre",
-     "our Z80 routine that unpacks ZX0 (HL = packed data, DE = destination); standard output without -o"},
+    {"a ZX0-t kicsomagoló Z80 rutinunk (HL = tömörített adat, DE = cél); -o nélkül a standard "
+     "kimenetre",
+     "our Z80 routine that unpacks ZX0 (HL = packed data, DE = destination); standard output "
+     "without -o"},
     {"--compress: a --trse mellett nem (a TRSE a saját sprite-fájljait olvassa)",
      "--compress: not with --trse (TRSE reads its own sprite files)"},
     {"--compress-bundle: --compress zx0, --one-file és bináris mentés kell hozzá",
@@ -442,8 +272,10 @@ constexpr Phrase kPhrases[] = {
     {" soros", " rows"},
     {" bájt, a szélesség ehhez: ", " byte(s); the width needs "},
     {", a szélesség ehhez: ", "; the width needs "},
-    {"az include fájlban nincsenek sprite-sorok (DB sorok)", "the include file holds no DB lines of sprite rows"},
-    {"az include fájlban nincs maszk a sprite után", "the include file holds no mask block after the sprite"},
+    {"az include fájlban nincsenek sprite-sorok (DB sorok)",
+     "the include file holds no DB lines of sprite rows"},
+    {"az include fájlban nincs maszk a sprite után",
+     "the include file holds no mask block after the sprite"},
     {"befejezetlen tömb: ", "an array without its end: "},
     {"tömb ", "the array "},
     {" bájt kell a(z) ", " bytes needed from byte "},
@@ -453,11 +285,13 @@ constexpr Phrase kPhrases[] = {
     {"a fejlécben nincs tömb ehhez: ", "the header holds no array for "},
     {"a fejlécben nincs ilyen tömb: ", "the header holds no array "},
     {"a fejlécben nincs maszk ehhez: ", "the header holds no mask for "},
-    {"a fejlécben nincs sprite (nincs _WIDTH_BYTES define)", "the header holds no sprite (no _WIDTH_BYTES define)"},
+    {"a fejlécben nincs sprite (nincs _WIDTH_BYTES define)",
+     "the header holds no sprite (no _WIDTH_BYTES define)"},
     {" (maszk + sprite)", " (mask + sprite)"},
     {"a fájlban nincsenek sprite-bájtok", "the file holds no sprite bytes"},
     {"a fájl ", "the file's "},
-    {" bájtja nem ad ki egész sorokból álló sprite- és maszkblokkot: ", " bytes do not make a sprite block and a mask block of whole rows: "},
+    {" bájtja nem ad ki egész sorokból álló sprite- és maszkblokkot: ",
+     " bytes do not make a sprite block and a mask block of whole rows: "},
     {" bájtja", " bytes"},
     {" nem ad ki egész sorokat: ", " do not make whole rows: "},
     {", mindegyik a maszkbájtjával", ", each with its mask byte"},
@@ -471,73 +305,71 @@ constexpr Phrase kPhrases[] = {
     {" bájtos", " bytes"},
     {"túl rövid a fájl egy TRSE fejléchez", "the file is too short for a TRSE header"},
     {"a TRSE sprite típusa ", "the TRSE sprite type is "},
-    {", pedig 1 (sprite) vagy 2 (maszkos sprite) lehet", "; 1 (sprite) or 2 (masked sprite) expected"},
+    {", pedig 1 (sprite) vagy 2 (maszkos sprite) lehet",
+     "; 1 (sprite) or 2 (masked sprite) expected"},
     {"a TRSE fejléc szerint 0 bájt egy sor", "the TRSE header says 0 bytes a row"},
     {"a TRSE fejléc szerint ", "the TRSE header says "},
     {" bájt egy sor, a szélesség ehhez: ", " bytes a row; the width needs "},
-    {"a TRSE fejléc 255-ös magasságához legalább 255 sor kell, a fájlban csak ", "the TRSE header's height 255 needs 255 rows or more; the file holds only "},
+    {"a TRSE fejléc 255-ös magasságához legalább 255 sor kell, a fájlban csak ",
+     "the TRSE header's height 255 needs 255 rows or more; the file holds only "},
     {" sor áll", " rows"},
     {"a szélesség legalább egy képpont", "the width must be at least one pixel"},
     {"az adatban nincsenek sprite-sorok", "the data holds no rows of sprite bytes"},
     {"a kép .png vagy .bmp fájl lehet: ", "the picture must be a .png or .bmp file: "},
     // The emulated screen: a sprite's routine and what it costs.
     {" bájt kód, ", " bytes of code, "},
-    {" bájt adat, ", " bytes of data, "},
     {" T-ciklus (a 50 Hz-es képkocka ", " T-states ("},
     {"%-a)", "% of a 50 Hz frame)"},
-    {"grafikus mód (alapértelmezés: 4; draw-code: 16)",
-     "graphics mode (default 4; draw-code: 16)"},
+    {"grafikus mód (alapértelmezés: 4; draw-code: 16)", "graphics mode (default 4; draw-code: 16)"},
     {"mentés maszkkal (draw-code, show: Graphics 4 és 2 a maszkolt képpontokat kihagyja)",
      "save with a mask (draw-code, show: Graphics 4 and 2 draw around the masked pixels)"},
-    {"minden bájton belüli képpont-helyzethez egy eltolt másolat (2, 4 vagy 8) és a táblájuk; show: ezekkel rajzol, bármely x-nél",
-     "a pre-shifted copy for each pixel position in a byte (2, 4 or 8), and their table; show: draws with them, at any x"},
+    {"minden bájton belüli képpont-helyzethez egy eltolt másolat (2, 4 vagy 8) és a táblájuk; "
+     "show: ezekkel rajzol, bármely x-nél",
+     "a pre-shifted copy for each pixel position in a byte (2, 4 or 8), and their table; show: "
+     "draws with them, at any x"},
     {"tükrözött másolat is: vízszintes, függőleges vagy mindkettő",
      "a mirrored copy as well: horizontal, vertical or both"},
-    {"--at: X,Y kell, nem '",
-     "--at: X,Y expected, not '"},
-    {"X,Y a képernyőn",
-     "X,Y on the screen"},
+    {"--at: X,Y kell, nem '", "--at: X,Y expected, not '"},
+    {"X,Y a képernyőn", "X,Y on the screen"},
     {"show: az első sprite helye (a mód képpontjaiban, sor)",
      "show: the first sprite's position (pixels of the mode, line)"},
-    {"show: a sprite-ok alatti kép",
-     "show: the picture under the sprites"},
-    {"a keret színe (show: az üres képernyőé is; screen, cas: a képtől szabadon hagyott részé is, alapértelmezés: fekete)",
-     "the border's colour (show: an empty screen's too; screen, cas: that of the screen the picture leaves free too, default black)"},
+    {"show: a sprite-ok alatti kép", "show: the picture under the sprites"},
+    {"a keret színe (show: az üres képernyőé is; screen, cas: a képtől szabadon hagyott részé is, "
+     "alapértelmezés: fekete)",
+     "the border's colour (show: an empty screen's too; screen, cas: that of the screen the "
+     "picture leaves free too, default black)"},
     {"show: a rajzoló rutin (alapértelmezés: compiled)",
      "show: the routine that draws (default compiled)"},
     {"Z80 kirajzoló rutinok (Graphics 16, --transparent; --mode 4|2 a --mask-kal)",
      "Z80 drawing routines (Graphics 16, --transparent; --mode 4|2 with --mask)"},
-    {"Z80 rutin, amely --format bin vagy maskbin adatot rajzol bármely bájthoz (alapértelmezés: standard kimenet)",
-     "a Z80 routine that draws --format bin or maskbin data at any byte (default: standard output)"},
-    {"a képek kirajzolása a rutinjaikkal az emulált TVC-n; a képernyő PNG-ként, minden rutin bájtjai és T-ciklusai",
-     "draw the pictures with their routines on the emulated TVC; the screen as PNG, each routine's bytes and T-states"},
+    {"Z80 rutin, amely --format bin vagy maskbin adatot rajzol bármely bájthoz (alapértelmezés: "
+     "standard kimenet)",
+     "a Z80 routine that draws --format bin or maskbin data at any byte (default: standard "
+     "output)"},
+    {"a képek kirajzolása a rutinjaikkal az emulált TVC-n; a képernyő PNG-ként, minden rutin "
+     "bájtjai és T-ciklusai",
+     "draw the pictures with their routines on the emulated TVC; the screen as PNG, each routine's "
+     "bytes and T-states"},
     {"blitter: --format bin vagy maskbin lehet, nem '",
      "blitter: --format bin or maskbin expected, not '"},
     {"a --background és a --border kizárja egymást",
      "--background and --border exclude each other"},
-    {"az x = ", "x = "},
-    {" egy bájt belsejébe esik, ehhez eltolt másolatok kellenek (--shifts)",
-     " lies inside a byte: that needs the pre-shifted copies (--shifts)"},
-    {"a sprite nem fér a képernyőre itt: ", "the sprite does not fit on the screen at "},
     // Title screens and their cassette.
-    {"screen, cas: a kép egésze látszik (contain, alapértelmezés), kitölti a képernyőt (cover) vagy rányújtva (stretch)",
-     "screen, cas: the whole picture shows (contain, the default), it fills the screen (cover) or it is stretched (stretch)"},
+    {"screen, cas: a kép egésze látszik (contain, alapértelmezés), kitölti a képernyőt (cover) "
+     "vagy rányújtva (stretch)",
+     "screen, cas: the whole picture shows (contain, the default), it fills the screen (cover) or "
+     "it is stretched (stretch)"},
     {"cas: a kép, amelyből a képernyő készül", "cas: the picture the screen is made of"},
-    {"a kép a TVC teljes képernyőjére méretezve és átalakítva: 15 360 bájt (bin, inc, c), a paletta és a képernyő PNG-ként",
-     "the picture scaled to the whole TVC screen and converted: 15,360 bytes (bin, inc, c), the palette, and the screen as PNG"},
+    {"a kép a TVC teljes képernyőjére méretezve és átalakítva: 15 360 bájt (bin, inc, c), a "
+     "paletta és a képernyő PNG-ként",
+     "the picture scaled to the whole TVC screen and converted: 15,360 bytes (bin, inc, c), the "
+     "palette, and the screen as PNG"},
     {"TVC kazettafájl, amelynek programja betöltés után megjeleníti a képernyőt",
      "a TVC cassette file whose program shows the screen once loaded"},
-    {"screen: --format bin, inc vagy c lehet, nem '", "screen: --format bin, inc or c expected, not '"},
+    {"screen: --format bin, inc vagy c lehet, nem '",
+     "screen: --format bin, inc or c expected, not '"},
     {"-o: a képernyő adatfájlja nem lehet .png (a képernyő képe kerül a .png-be)",
      "-o: the screen's data file cannot be a .png (the screen's picture goes into the .png)"},
-    {"Túl nagy kép! Képernyőhöz legfeljebb 8192x8192 pixel méretű kép tölthető be. Fájl: ",
-     "Picture too large! A screen takes pictures of at most 8192x8192 pixels. File: "},
-    {"A kazetta programja ", "The cassette's program is "},
-    {" bájt, egy kazettás program legfeljebb 26624 bájt lehet; a --compress zx0 kisebbre tömöríti.",
-     " bytes; a cassette program can be at most 26624 bytes; --compress zx0 packs it smaller."},
-    {"a kép átméretezése nem sikerült", "the picture could not be resized"},
-    {"Figyelem: a \"mentés maszkkal\" nincs bekapcsolva, ezért maszk nem készült, csak a sprite bájtjai.",
-     "Warning: \"save with mask\" is off, so no mask was written, only the sprite bytes."},
     // The pixel inspector: which test of the chain decided, named after its slider.
     {"Fekete korrekció: ", "Black correction: "},
     {"Sötétkék korrekció: ", "Dark blue correction: "},
@@ -553,36 +385,8 @@ constexpr Phrase kPhrases[] = {
     {"Cián korrekció: ", "Cyan correction: "},
     {"Sárga korrekció: ", "Yellow correction: "},
     {"Fehér korrekció: ", "White correction: "},
-    {"rögzített szabály: szürke (R, G, B 100 és 190 között, 20-nál kisebb eltéréssel)",
-     "fixed rule: grey (R, G, B between 100 and 190, differing by less than 20)"},
-    {"rögzített szabály: egyik teszt sem illett, szürke", "fixed rule: no test fitted, grey"},
     // Failures.
-    {"A TVC sprite mentése nem sikerült.", "Saving the TVC sprite failed."},
-    {"A TVC képernyő mentése nem sikerült.", "Saving the TVC screen failed."},
-    {"A TVC sprite kirakó assembly fájl mentése nem sikerült.",
-     "Saving the TVC sprite drawing assembly file failed."},
-    {"Az exportálás nem sikerült.", "The export failed."},
-    {"A bmp fájl betöltés nem sikerült.", "Loading the bmp file failed."},
-    {" hiba! ", " error! "},
-    {"Ismeretlen hiba.", "Unknown error."},
 };
-
-constexpr std::array<Phrase, 16> kColourNames = {{{"Fekete", "Black"},
-                                                  {"Sötétkék", "Dark blue"},
-                                                  {"Sötétpiros", "Dark red"},
-                                                  {"Sötétlila", "Dark magenta"},
-                                                  {"Sötétzöld", "Dark green"},
-                                                  {"Sötétcián", "Dark cyan"},
-                                                  {"Sötétsárga", "Dark yellow"},
-                                                  {"Szürke", "Grey"},
-                                                  {"Fekete2", "Black 2"},
-                                                  {"Kék", "Blue"},
-                                                  {"Piros", "Red"},
-                                                  {"Lila", "Magenta"},
-                                                  {"Zöld", "Green"},
-                                                  {"Cián", "Cyan"},
-                                                  {"Sárga", "Yellow"},
-                                                  {"Fehér", "White"}}};
 
 const std::vector<Phrase>& PhrasesLongestFirst() {
   static const std::vector<Phrase> phrases = [] {
@@ -595,50 +399,10 @@ const std::vector<Phrase>& PhrasesLongestFirst() {
   return phrases;
 }
 
-std::string_view ColourName(std::string_view hungarian) {
-  for (const Phrase& name : kColourNames) {
-    if (name.hungarian == hungarian) return name.english;
-  }
-  return hungarian;
-}
-
-// "Paletta: Fekete, Fehér": the chosen Graphics 2 colours.
-std::string TranslatePaletteLine(const std::string& text) {
-  std::string english = "Palette: ";
-  std::size_t start = std::string_view("Paletta: ").size();
-  while (start <= text.size()) {
-    const std::size_t comma = text.find(", ", start);
-    const std::size_t end = comma == std::string::npos ? text.size() : comma;
-    english += ColourName(std::string_view(text).substr(start, end - start));
-    if (comma == std::string::npos) break;
-    english += ", ";
-    start = comma + 2;
-  }
-  return english;
-}
-
 }  // namespace
-
-bool LanguageFromName(std::string_view name, Language& language) {
-  std::string lower;
-  for (const char c : name.substr(0, 2)) {
-    lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  if (name.size() > 2 && name[2] != '_' && name[2] != '-' && name[2] != '.') return false;
-  if (lower == "hu") {
-    language = Language::Hungarian;
-    return true;
-  }
-  if (lower == "en") {
-    language = Language::English;
-    return true;
-  }
-  return false;
-}
 
 std::string Translate(const std::string& hungarian, Language language) {
   if (language == Language::Hungarian) return hungarian;
-  if (hungarian.starts_with("Paletta: ")) return TranslatePaletteLine(hungarian);
   const std::vector<Phrase>& phrases = PhrasesLongestFirst();
   std::string english;
   english.reserve(hungarian.size());
@@ -654,10 +418,6 @@ std::string Translate(const std::string& hungarian, Language language) {
     } else {
       english += hungarian[i++];
     }
-  }
-  // ", 3 db" after a loaded picture's size: the number of pictures opened.
-  if (english.starts_with("Loaded: ") && english.ends_with(" db")) {
-    english.replace(english.size() - 3, 3, " pictures");
   }
   return english;
 }

@@ -1,17 +1,13 @@
 #pragma once
-// The program's texts in English. The commands speak Hungarian, the language of the design,
-// and a front end translates what it shows: files written never change with the language, and
-// scripts that read the Hungarian texts keep reading them unless they ask for English.
+// The command line's own texts (its help, usage errors and the build's lines) in English, by
+// phrases. What the commands report is a Message and speaks either language by itself; files
+// written never change with the language.
 #include <string>
 #include <string_view>
 
+#include "core/messages.h"
+
 namespace korvanta {
-
-enum class Language { Hungarian, English };
-
-// KORVANTA_LANG as the user set it: "hu" or "en" (any case, a region suffix allowed); nothing
-// for an unset or unknown value.
-bool LanguageFromName(std::string_view name, Language& language);
 
 // A text as the user sees it. English replaces each Hungarian phrase of the catalogue that the
 // text holds, the longest first, and leaves the rest (file names, numbers) as it is.

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "core/messages.h"
+
 namespace korvanta {
 
 enum class SaveDialogKind {
@@ -21,25 +23,25 @@ class UserInterface {
   virtual ~UserInterface() = default;
 
   // One line on top of the information memo.
-  virtual void ShowStatus(const std::string& text) = 0;
+  virtual void ShowStatus(const Message& text) = 0;
   // The warning box "Figyelmeztetés".
-  virtual void ShowError(const std::string& text) = 0;
+  virtual void ShowError(const Message& text) = 0;
   // A line the user must see even when status lines are not wanted, though nothing failed (a
   // frame cut short by the sheet's edge). The window shows it in the memo like a status line.
-  virtual void ShowWarning(const std::string& text) { ShowStatus(text); }
+  virtual void ShowWarning(const Message& text) { ShowStatus(text); }
   // The question box "Kérdés"; true for Yes.
-  virtual bool AskYesNo(const std::string& text) = 0;
+  virtual bool AskYesNo(const Message& text) = 0;
   // The confirmation dialog "Megerősítés" with "&Igen" and "&Nem"; true for "&Igen".
-  virtual bool ConfirmSave(const std::string& text) = 0;
+  virtual bool ConfirmSave(const Message& text) = 0;
   // The plain message dialog with the application title (the failure boxes).
-  virtual void ShowMessage(const std::string& text) = 0;
+  virtual void ShowMessage(const Message& text) = 0;
   // A save dialog with the proposed file name; the chosen full path, or nothing when cancelled.
   virtual std::optional<std::string> AskSaveFileName(SaveDialogKind kind,
                                                      const std::string& proposedName) = 0;
 
   // Hooks a front end may follow; the window mirrors them in its controls.
   // A picture could not be read at all (the window says nothing; the CLI names the file).
-  virtual void PictureUnreadable(const std::string& /*path*/, const std::string& /*reason*/) {}
+  virtual void PictureUnreadable(const std::string& /*path*/, const Message& /*reason*/) {}
   // A command that works through several pictures: done of total handled. False asks the
   // command to stop; it then writes none of its files (ECancelled).
   virtual bool Progress(std::size_t /*done*/, std::size_t /*total*/) { return true; }

@@ -155,8 +155,8 @@ void SaveCHeaderFile(ConverterState& state, Settings& settings, UserInterface& u
           out.WriteLine("#define " + names.Take(name + "_mask") + " " + maskArrayOf[i]);
         }
       }
-      ui.ShowStatus(GetFileTitle(state.selection[i]) + ": ugyanaz, mint " +
-                    GetFileTitle(state.selection[*earlier]) + ", nem lett újra mentve.");
+      ui.ShowStatus(Message(MessageId::Repeated, GetFileTitle(state.selection[i]),
+                            GetFileTitle(state.selection[*earlier])));
       continue;
     }
     if (settings.compression == kCompressZx0) {
@@ -266,12 +266,12 @@ void SaveCHeaderFile(ConverterState& state, Settings& settings, UserInterface& u
   out.WriteLine("");
   out.WriteLine("#endif");
   out.Close();
-  ui.ShowStatus(FileNameOf(*chosen) + " mentése kész.");
+  ui.ShowStatus(Message(MessageId::Saved, FileNameOf(*chosen)));
   if (palette) WritePaletteFile(settings.paletteOutputFile, ui, *palette);
   if (settings.compression == kCompressZx0) {
     const std::string routine = FolderOf(*chosen) + std::string(kZx0UnpackerSourceName);
     if (OutputOverPicture({routine}, state.selection)) {
-      ui.ShowError(kOutputIsPictureWarning + routine);
+      ui.ShowError(Message(kOutputIsPictureWarning, routine));
       return;
     }
     WriteTextLines(routine, Zx0UnpackerForC(), ui);

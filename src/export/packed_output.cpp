@@ -8,8 +8,8 @@
 
 namespace korvanta {
 
-std::string PackedStatus(const std::string& name, std::size_t before, std::size_t after) {
-  return name + ": " + std::to_string(before) + " -> " + std::to_string(after) + " bájt (ZX0)";
+Message PackedStatus(const std::string& name, std::size_t before, std::size_t after) {
+  return Message(MessageId::PackedSizes, name, before, after);
 }
 
 zx0::Packed PackForSave(const std::vector<std::uint8_t>& bytes, const std::string& name,
@@ -17,7 +17,7 @@ zx0::Packed PackForSave(const std::vector<std::uint8_t>& bytes, const std::strin
   zx0::Packed packed = zx0::Compress(bytes);
   ui.ShowStatus(PackedStatus(name, bytes.size(), packed.bytes.size()));
   if (packed.bytes.size() > bytes.size()) {
-    ui.ShowStatus("Figyelem: " + name + ": tömörítve nagyobb lett, mint tömörítetlenül.");
+    ui.ShowStatus(Message(MessageId::PackedGrew, name));
   }
   return packed;
 }

@@ -17,7 +17,7 @@ zx0::Packed PackForSave(const std::vector<std::uint8_t>& bytes, const std::strin
                         UserInterface& ui);
 
 // The status line of a packed output.
-std::string PackedStatus(const std::string& name, std::size_t before, std::size_t after);
+Message PackedStatus(const std::string& name, std::size_t before, std::size_t after);
 
 // A packed block of an include file: LABEL_SIZE and LABEL_DELTA equates (the unpacked size and
 // the in-place margin) in the dialect's form, then the packed bytes under the label.

@@ -33,7 +33,6 @@
 namespace korvanta {
 namespace {
 
-constexpr const char* kDoneSuffix = " mentése kész.";
 // What FindPaletteSlot answers for a colour that fits no slot.
 constexpr int kNoPaletteSlot = 255;
 
@@ -44,7 +43,7 @@ bool ReloadFirstPicture(ConverterState& state, const Settings& settings, UserInt
   const std::string& entry = state.selection.front();
   PictureReadResult result = ReadSelectionEntry(entry, settings, state.decoded);
   if (result.status != PictureStatus::Ok || result.frames.empty()) {
-    ui.ShowError(kReloadFailedWarning + EntryPath(entry));
+    ui.ShowError(Message(kReloadFailedWarning, EntryPath(entry)));
     return false;
   }
   state.source = std::move(result.frames.front());
@@ -65,14 +64,13 @@ void ReportColoursOffThePalette(const ConverterState& state, const PackingContex
                                 UserInterface& ui, std::size_t i) {
   const int count = CountPixelsOffThePalette(state.source, context);
   if (count == 0) return;
-  ui.ShowStatus("Figyelem: " + FileNameOf(state.selection[i]) + ": " + std::to_string(count) +
-                " képpont színe nincs a palettán, ezek nem a saját színükkel lettek mentve.");
+  ui.ShowStatus(Message(MessageId::OffThePalette, FileNameOf(state.selection[i]), count));
 }
 
 void ReportRepeat(const ConverterState& state, UserInterface& ui, std::size_t i,
                   std::size_t earlier) {
-  ui.ShowStatus(GetFileTitle(state.selection[i]) + ": ugyanaz, mint " +
-                GetFileTitle(state.selection[earlier]) + ", nem lett újra mentve.");
+  ui.ShowStatus(Message(MessageId::Repeated, GetFileTitle(state.selection[i]),
+                        GetFileTitle(state.selection[earlier])));
 }
 
 }  // namespace
@@ -90,11 +88,11 @@ void SaveAssemblerFile(ConverterState& state, Settings& settings, UserInterface&
                                    : std::string();
   if (!unpacker.empty() && (unpacker == *chosen || SameFile(unpacker, *chosen) ||
                             unpacker == settings.paletteOutputFile)) {
-    ui.ShowError(kUnpackerIsOutputWarning + unpacker);
+    ui.ShowError(Message(kUnpackerIsOutputWarning, unpacker));
     return;
   }
   if (!unpacker.empty() && OutputOverPicture({unpacker}, state.selection)) {
-    ui.ShowError(kOutputIsPictureWarning + unpacker);
+    ui.ShowError(Message(kOutputIsPictureWarning, unpacker));
     return;
   }
   const std::size_t count = state.selection.size();
@@ -189,7 +187,7 @@ void SaveAssemblerFile(ConverterState& state, Settings& settings, UserInterface&
   }
   if (!singleSprite) out.WriteLine(";}");
   out.Close();
-  ui.ShowStatus(FileNameOf(*chosen) + kDoneSuffix);
+  ui.ShowStatus(Message(MessageId::Saved, FileNameOf(*chosen)));
   if (palette) WritePaletteFile(settings.paletteOutputFile, ui, *palette);
   if (!unpacker.empty()) WriteTextLines(unpacker, Zx0UnpackerSource(settings.asmSyntax, false), ui);
 }
@@ -308,13 +306,13 @@ std::optional<BinaryPlan> PlanBinaryFiles(const ConverterState& state, const Set
     outputs.push_back(plan.oneFile);
   } else if (settings.saveToOneBinFile) {
     if (!IsPlainFileName(settings.spriteName)) {
-      ui.ShowError(kUnsafeNameWarning + VisibleName(settings.spriteName));
+      ui.ShowError(Message(kUnsafeNameWarning, VisibleName(settings.spriteName)));
       return std::nullopt;
     }
     plan.oneFile = folder + settings.spriteName + ".bin";
     outputs.push_back(plan.oneFile);
   } else if (!named.empty() && state.selection.size() > 1) {
-    ui.ShowError(kSeveralPicturesOneNamedFileWarning + named);
+    ui.ShowError(Message(kSeveralPicturesOneNamedFileWarning, named));
     return std::nullopt;
   } else if (!named.empty()) {
     plan.pictures.push_back({named, maskFiles ? MaskFileBeside(named) : std::string()});
@@ -324,7 +322,7 @@ std::optional<BinaryPlan> PlanBinaryFiles(const ConverterState& state, const Set
     for (std::size_t i = 0; i < state.selection.size(); ++i) {
       const std::string title = GetFileTitle(state.selection[i]);
       if (!IsPlainFileName(title)) {
-        ui.ShowError(kUnsafeNameWarning + VisibleName(title));
+        ui.ShowError(Message(kUnsafeNameWarning, VisibleName(title)));
         return std::nullopt;
       }
       const std::vector<std::string> names = PictureFiles(layout, title, settings);
@@ -333,8 +331,10 @@ std::optional<BinaryPlan> PlanBinaryFiles(const ConverterState& state, const Set
       for (const std::string* path : {&files.sprite, &files.mask}) {
         if (path->empty()) continue;
         if (const auto owner = owners.Take(*path, i)) {
-          ui.ShowError(kTwoPicturesOneFileWarning + FileNameOf(*path) + " (" +
-                       PictureNames(state.selection[*owner], state.selection[i]) + ")");
+          ui.ShowError(Message(kTwoPicturesOneFileWarning,
+                               FileNameOf(*path) + " (" +
+                                   PictureNames(state.selection[*owner], state.selection[i]) +
+                                   ")"));
           return std::nullopt;
         }
         outputs.push_back(*path);
@@ -343,13 +343,13 @@ std::optional<BinaryPlan> PlanBinaryFiles(const ConverterState& state, const Set
     }
   }
   if (const auto clash = OutputOverPicture(outputs, SelectionFiles(state))) {
-    ui.ShowError(kOutputIsPictureWarning + *clash);
+    ui.ShowError(Message(kOutputIsPictureWarning, *clash));
     return std::nullopt;
   }
   plan.palette = PaletteFileOf(plan, settings, folder);
   const bool namedAfterSprite = plan.palette == folder + settings.spriteName + "-Palette.bin";
   if (namedAfterSprite && !IsPlainFileName(settings.spriteName)) {
-    ui.ShowError(kUnsafeNameWarning + VisibleName(settings.spriteName));
+    ui.ShowError(Message(kUnsafeNameWarning, VisibleName(settings.spriteName)));
     return std::nullopt;
   }
   if (!CheckPaletteFile(state, plan.palette, ui, outputs)) return std::nullopt;
@@ -413,14 +413,14 @@ void SaveBinaryFiles(ConverterState& state, Settings& settings, UserInterface& u
         } else {
           oneFileStreams.push_back(PackForSave(bytes, title, ui).bytes);
         }
-        ui.ShowStatus(title + kDoneSuffix);
+        ui.ShowStatus(Message(MessageId::Saved, title));
       } else {
         const auto writePacked = [&](const std::string& file, const std::vector<std::uint8_t>& data) {
           out.Open(file);
           ui.FileWritten(file);
           out.WriteBytes(PackForSave(data, GetFileTitle(file), ui).bytes);
           out.Close();
-          ui.ShowStatus(FileNameOf(file) + kDoneSuffix);
+          ui.ShowStatus(Message(MessageId::Saved, FileNameOf(file)));
         };
         writePacked(plan->pictures[i].sprite, bytes);
         if (maskFiles) writePacked(plan->pictures[i].mask, BinMaskBytes(state.source, context));
@@ -435,7 +435,7 @@ void SaveBinaryFiles(ConverterState& state, Settings& settings, UserInterface& u
     }
     WriteBinSprite(out, state.source, context, maskFirst);
     if (!oneFile) out.Close();
-    ui.ShowStatus(title + kDoneSuffix);
+    ui.ShowStatus(Message(MessageId::Saved, title));
     if (maskFiles) {
       const std::string& maskFile = oneFile ? plan->oneFile : plan->pictures[i].mask;
       if (!oneFile) {
@@ -444,7 +444,7 @@ void SaveBinaryFiles(ConverterState& state, Settings& settings, UserInterface& u
       }
       WriteBinMask(out, state.source, context);
       if (!oneFile) out.Close();
-      ui.ShowStatus(FileNameOf(maskFile) + kDoneSuffix);
+      ui.ShowStatus(Message(MessageId::Saved, FileNameOf(maskFile)));
     }
     ReportColoursOffThePalette(state, context, ui, i);
   }
@@ -461,9 +461,9 @@ void SaveBinaryFiles(ConverterState& state, Settings& settings, UserInterface& u
     ui.ShowStatus(kNoMaskWrittenNote);
 }
 
-std::string SaveQuestion(std::size_t fileCount, bool withMask) {
-  return "Indulhat a " + std::to_string(fileCount) +
-         (withMask ? " sprite és maszk fájl mentése?" : " sprite mentése?");
+Message SaveQuestion(std::size_t fileCount, bool withMask) {
+  return Message(withMask ? MessageId::AskSaveSpritesAndMasks : MessageId::AskSaveSprites,
+                 fileCount);
 }
 
 std::string PictureNames(const std::string& first, const std::string& second) {
@@ -487,13 +487,13 @@ std::optional<std::string> AskOutputFile(const ConverterState& state, UserInterf
                                          SaveDialogKind kind, const std::string& baseName,
                                          const std::string& extension) {
   if (ui.UsesProposedFileNames() && !IsPlainFileName(baseName)) {
-    ui.ShowError(kUnsafeNameWarning + VisibleName(baseName));
+    ui.ShowError(Message(kUnsafeNameWarning, VisibleName(baseName)));
     return std::nullopt;
   }
   std::optional<std::string> chosen = ui.AskSaveFileName(kind, baseName + extension);
   if (!chosen) return std::nullopt;
   if (OutputOverPicture({*chosen}, SelectionFiles(state))) {
-    ui.ShowError(kOutputIsPictureWarning + *chosen);
+    ui.ShowError(Message(kOutputIsPictureWarning, *chosen));
     return std::nullopt;
   }
   return chosen;
@@ -517,7 +517,7 @@ void SaveSprites(ConverterState& state, Settings& settings, UserInterface& ui, b
     LayoutFor(settings.exportMode, forTrse).write(state, settings, ui);
     batch.Commit();
   } catch (const ECancelled& cancelled) {
-    ui.ShowStatus(cancelled.Message());
+    ui.ShowStatus(cancelled.Text());
   } catch (const std::exception& error) {
     ui.ShowMessage(FailureText(kSaveFailedSentence, error));
   }

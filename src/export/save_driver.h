@@ -25,7 +25,7 @@ void SaveAssemblerFile(ConverterState& state, Settings& settings, UserInterface&
 void SaveBinaryFiles(ConverterState& state, Settings& settings, UserInterface& ui);
 
 // The confirmation question of a binary save of fileCount pictures.
-std::string SaveQuestion(std::size_t fileCount, bool withMask);
+Message SaveQuestion(std::size_t fileCount, bool withMask);
 
 // The two pictures named in the warning about a shared output file: their file names, or their
 // paths where the file names are the same.
@@ -41,19 +41,14 @@ std::optional<std::string> AskOutputFile(const ConverterState& state, UserInterf
                                          SaveDialogKind kind, const std::string& baseName,
                                          const std::string& extension);
 
-inline constexpr const char* kNoPictureWarning = "Előbb nyiss meg egy képet!";
-inline constexpr const char* kSaveFailedSentence = "A TVC sprite mentése nem sikerült.";
-inline constexpr const char* kNoMaskWrittenNote =
-    "Figyelem: a \"mentés maszkkal\" nincs bekapcsolva, ezért maszk nem készült, csak a sprite "
-    "bájtjai.";
-// Followed by the file the user named for a binary save of several pictures.
-inline constexpr const char* kSeveralPicturesOneNamedFileWarning =
-    "Több kép bináris mentése egy megnevezett fájlba csak a \"mentés 1 fájlba\" beállítással "
-    "lehetséges, ezért a mentés elmarad. Fájl: ";
-// Followed by the path of the first selected file.
-inline constexpr const char* kTrsePackedWarning =
-    "A TRSE fájlok nem menthetők tömörítve: a TRSE csak a saját formátumát olvassa.";
-inline constexpr const char* kReloadFailedWarning =
-    "Az első kép nem tölthető be újra, ezért a mentés elmarad. Fájl: ";
+inline constexpr MessageId kNoPictureWarning = MessageId::NoPicture;
+inline constexpr MessageId kSaveFailedSentence = MessageId::SaveFailed;
+inline constexpr MessageId kNoMaskWrittenNote = MessageId::NoMaskWritten;
+// With the file the user named for a binary save of several pictures.
+inline constexpr MessageId kSeveralPicturesOneNamedFileWarning =
+    MessageId::SeveralPicturesOneNamedFile;
+inline constexpr MessageId kTrsePackedWarning = MessageId::TrsePacked;
+// With the path of the first selected file.
+inline constexpr MessageId kReloadFailedWarning = MessageId::ReloadFailed;
 
 }  // namespace korvanta

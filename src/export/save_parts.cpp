@@ -100,12 +100,12 @@ bool CheckPaletteFile(const ConverterState& state, const std::string& file, User
   if (file.empty()) return true;
   for (const std::string& output : otherOutputs) {
     if (output == file || SameFile(output, file)) {
-      ui.ShowError(kPaletteFileIsOutputWarning + file);
+      ui.ShowError(Message(kPaletteFileIsOutputWarning, file));
       return false;
     }
   }
   if (OutputOverPicture({file}, state.selection)) {
-    ui.ShowError(kOutputIsPictureWarning + file);
+    ui.ShowError(Message(kOutputIsPictureWarning, file));
     return false;
   }
   return true;
@@ -119,7 +119,7 @@ void WritePaletteFile(const std::string& file, UserInterface& ui,
   ui.FileWritten(file);
   out.WriteBytes(bytes);
   out.Close();
-  ui.ShowStatus(FileNameOf(file) + " mentése kész.");
+  ui.ShowStatus(Message(MessageId::Saved, FileNameOf(file)));
 }
 
 void WriteTextLines(const std::string& file, std::string_view text, UserInterface& ui) {
@@ -133,7 +133,7 @@ void WriteTextLines(const std::string& file, std::string_view text, UserInterfac
     at = end + 1;
   }
   out.Close();
-  ui.ShowStatus(FileNameOf(file) + " mentése kész.");
+  ui.ShowStatus(Message(MessageId::Saved, FileNameOf(file)));
 }
 
 std::string UnpackerFileBeside(const std::string& includeFile, int syntax) {

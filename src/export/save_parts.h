@@ -88,9 +88,7 @@ void WriteTextLines(const std::string& file, std::string_view text, UserInterfac
 // or zx0_unpack.s for sdasz80 (the name the C header's routine has).
 std::string UnpackerFileBeside(const std::string& includeFile, int syntax);
 
-inline constexpr const char* kUnpackerIsOutputWarning =
-    "A kicsomagoló fájlja a mentés egy másik kimenetével azonos, ezért a mentés elmarad. Fájl: ";
-inline constexpr const char* kPaletteFileIsOutputWarning =
-    "A palettafájl a mentés egy másik kimenetével azonos, ezért a mentés elmarad. Fájl: ";
+inline constexpr MessageId kUnpackerIsOutputWarning = MessageId::UnpackerIsOutput;
+inline constexpr MessageId kPaletteFileIsOutputWarning = MessageId::PaletteFileIsOutput;
 
 }  // namespace korvanta

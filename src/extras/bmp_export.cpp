@@ -33,9 +33,9 @@ void ExportBmp(ConverterState& state, Settings& settings, UserInterface& ui) {
     if (!path) return;
     WriteBmpFile(*path, state.preview);
     batch.Commit();
-    ui.ShowStatus(FileNameOf(*path) + " exportálva");
+    ui.ShowStatus(Message(MessageId::Exported, FileNameOf(*path)));
   } catch (const std::exception& error) {
-    ui.ShowMessage(FailureText("Az exportálás nem sikerült.", error));
+    ui.ShowMessage(FailureText(MessageId::ExportFailed, error));
   }
 }
 

@@ -58,7 +58,7 @@ void WriteCharDefs(TextFile& textOut, const Bitmap& source, const PackingContext
 
 void SaveCharDefs(ConverterState& state, Settings& settings, UserInterface& ui) {
   if (!state.imageLoaded) return;
-  if (!ui.AskYesNo("Indulhat a BASIC character definíciók mentése a képből?")) return;
+  if (!ui.AskYesNo(MessageId::AskSaveCharDefs)) return;
   const std::optional<std::string> path =
       AskOutputFile(state, ui, SaveDialogKind::Sprite, GetSpriteName(settings.spriteName), ".inc");
   if (!path) return;
@@ -73,7 +73,7 @@ void SaveCharDefs(ConverterState& state, Settings& settings, UserInterface& ui) 
         continue;
       }
     } catch (const ECancelled& cancelled) {
-      ui.ShowStatus(cancelled.Message());  // the batch leaves every target as it was
+      ui.ShowStatus(cancelled.Text());  // the batch leaves every target as it was
       return;
     }
     if (state.source.Empty()) continue;  // the first picture failed an earlier load
@@ -83,7 +83,7 @@ void SaveCharDefs(ConverterState& state, Settings& settings, UserInterface& ui) 
   }
   textOut.Close();
   batch.Commit();
-  ui.ShowStatus(FileNameOf(*path) + " mentése kész.");
+  ui.ShowStatus(Message(MessageId::Saved, FileNameOf(*path)));
 }
 
 }  // namespace korvanta

@@ -16,7 +16,9 @@ namespace korvanta {
 // Sprite data that cannot be a picture of the asked width; the message says why.
 class EDecodeError : public KorvantaError {
  public:
-  explicit EDecodeError(std::string message) : KorvantaError("EDecodeError", std::move(message)) {}
+  explicit EDecodeError(Message message) : KorvantaError("EDecodeError", std::move(message)) {}
+  explicit EDecodeError(std::string message)
+      : KorvantaError("EDecodeError", Message::Verbatim(std::move(message))) {}
 };
 
 // The largest sprite file decode reads (an include file of a whole sheet stays far below it),

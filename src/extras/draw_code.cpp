@@ -187,11 +187,11 @@ void SaveDrawCode(ConverterState& state, Settings& settings, UserInterface& ui) 
     }
     textOut.Close();
     batch.Commit();
-    ui.ShowStatus(FileNameOf(*path) + " mentése kész.");
+    ui.ShowStatus(Message(MessageId::Saved, FileNameOf(*path)));
   } catch (const ECancelled& cancelled) {
-    ui.ShowStatus(cancelled.Message());
+    ui.ShowStatus(cancelled.Text());
   } catch (const std::exception& error) {
-    ui.ShowMessage(FailureText("A TVC sprite kirakó assembly fájl mentése nem sikerült.", error));
+    ui.ShowMessage(FailureText(MessageId::DrawCodeSaveFailed, error));
   }
 }
 

@@ -97,7 +97,7 @@ const OpInfo& Info(Z80Op op) {
   for (const OpInfo& info : kOps) {
     if (info.op == op) return info;
   }
-  throw KorvantaError("EZ80Error", "an instruction without an encoding");
+  throw KorvantaError("EZ80Error", Message::Verbatim("an instruction without an encoding"));
 }
 
 int OperandSize(Operand operand) {
@@ -160,7 +160,8 @@ Z80Instruction ParseZ80Instruction(std::string_view text) {
     if (!IsSymbolName(operand)) continue;
     return Z80Instruction{info.op, 0, std::string(operand), {}, {}};
   }
-  throw KorvantaError("EZ80Error", "an instruction without an encoding: " + std::string(text));
+  throw KorvantaError(
+      "EZ80Error", Message::Verbatim("an instruction without an encoding: " + std::string(text)));
 }
 
 int InstructionSize(Z80Op op) {
@@ -239,7 +240,7 @@ std::vector<std::uint8_t> EncodeZ80(const Z80Routine& routine, std::uint16_t ori
   const auto addressOf = [&](const std::string& name) -> int {
     if (const auto found = labels.find(name); found != labels.end()) return found->second;
     if (const auto found = symbols.find(name); found != symbols.end()) return found->second;
-    throw KorvantaError("EZ80Error", "the symbol " + name + " has no address");
+    throw KorvantaError("EZ80Error", Message::Verbatim("the symbol " + name + " has no address"));
   };
   std::vector<std::uint8_t> bytes;
   for (const Z80Instruction& instruction : routine.code) {
@@ -260,7 +261,8 @@ std::vector<std::uint8_t> EncodeZ80(const Z80Routine& routine, std::uint16_t ori
         break;
       case Operand::N:
         if (value < -128 || value > 255)
-          throw KorvantaError("EZ80Error", "a byte operand out of range: " + std::to_string(value));
+          throw KorvantaError("EZ80Error", Message::Verbatim("a byte operand out of range: " +
+                                                             std::to_string(value)));
         bytes.push_back(static_cast<std::uint8_t>(value & 0xFF));
         break;
       case Operand::Symbol:
@@ -268,14 +270,16 @@ std::vector<std::uint8_t> EncodeZ80(const Z80Routine& routine, std::uint16_t ori
         [[fallthrough]];
       case Operand::NN:
         if (value < -32768 || value > 65535)
-          throw KorvantaError("EZ80Error", "a word operand out of range: " + std::to_string(value));
+          throw KorvantaError("EZ80Error", Message::Verbatim("a word operand out of range: " +
+                                                             std::to_string(value)));
         bytes.push_back(static_cast<std::uint8_t>(value & 0xFF));
         bytes.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
         break;
       case Operand::Rel: {
         const int offset = addressOf(instruction.symbol) - (start + InstructionSize(instruction.op));
         if (offset < -128 || offset > 127)
-          throw KorvantaError("EZ80Error", "a jump too far to " + instruction.symbol);
+          throw KorvantaError("EZ80Error",
+                              Message::Verbatim("a jump too far to " + instruction.symbol));
         bytes.push_back(static_cast<std::uint8_t>(offset & 0xFF));
         break;
       }

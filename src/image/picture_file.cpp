@@ -63,9 +63,9 @@ PictureReadResult FromBmp(BmpReadResult bmp) {
   return result;
 }
 
-PictureReadResult Refused(const char* reason) {
+PictureReadResult Refused(Message reason) {
   PictureReadResult result;
-  result.reason = reason;
+  result.reason = std::move(reason);
   return result;
 }
 
@@ -95,7 +95,9 @@ PictureReadResult ReadPictureFile(const std::string& path, const PictureLimits& 
   // under a picture's name is refused at once instead of blocking the command or the window.
   const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) {
-    return Refused(errno == ENOENT ? kReasonMissing : errno == EACCES ? kReasonNoAccess : "");
+    return Refused(errno == ENOENT   ? Message(kReasonMissing)
+                   : errno == EACCES ? Message(kReasonNoAccess)
+                                     : Message());
   }
   struct stat info {};
   if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -105,7 +107,7 @@ PictureReadResult ReadPictureFile(const std::string& path, const PictureLimits& 
   const std::unique_ptr<std::FILE, FileCloser> file(::fdopen(descriptor, "rb"));
   if (file == nullptr) {
     ::close(descriptor);
-    return Refused("");
+    return Refused(Message());
   }
   std::uint8_t start[8] = {};
   const std::size_t startSize = std::fread(start, 1, sizeof start, file.get());
@@ -115,7 +117,7 @@ PictureReadResult ReadPictureFile(const std::string& path, const PictureLimits& 
   if (std::fseek(file.get(), 0, SEEK_END) != 0) return PictureReadResult{};
   const long size = std::ftell(file.get());
   if (size < 0 || size > kMaxPictureFileSize || std::fseek(file.get(), 0, SEEK_SET) != 0) {
-    return Refused(size > kMaxPictureFileSize ? kReasonFileTooLarge : "");
+    return Refused(size > kMaxPictureFileSize ? Message(kReasonFileTooLarge) : Message());
   }
   // A PNG is streamed: only the rows being decoded are in memory.
   if (container == Container::Png) return ReadPngFile(file.get(), limits);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/messages.h"
 #include "image/bitmap.h"
 #include "image/picture_limits.h"
 
@@ -19,27 +20,26 @@ enum class PictureStatus {
   TooManyFrames,  // an animation of more than kMaxPictures frames; frameCount says how many
 };
 
-// Why a file is Unreadable, in the user's words (the catalogue has each in English).
-inline constexpr const char* kReasonMissing = "a fájl nem létezik";
-inline constexpr const char* kReasonNoAccess = "nincs jog a fájl olvasására";
-inline constexpr const char* kReasonNotRegular = "nem közönséges fájl (mappa, FIFO vagy eszköz)";
-inline constexpr const char* kReasonFileTooLarge = "a fájl túl nagy";
-inline constexpr const char* kReasonNotAPicture = "nem BMP, PNG vagy GIF fájl";
-inline constexpr const char* kReasonCutShort = "a fájl idő előtt véget ér";
-inline constexpr const char* kReasonDamaged = "sérült képadat";
-inline constexpr const char* kReasonBadCrc = "sérült blokk (hibás CRC)";
-inline constexpr const char* kReasonDamagedBmp = "sérült vagy csonka BMP fájl";
-inline constexpr const char* kReasonNoSize = "a kép szélessége vagy magassága 0";
-inline constexpr const char* kReasonFrameOutside = "egy képkocka kilóg a kép területéről";
-inline constexpr const char* kReasonNoColourTable = "egy képkockának nincs színtáblája";
-inline constexpr const char* kReasonNoFrames = "nincs benne képkocka";
-inline constexpr const char* kReasonFramesTooLarge =
-    "a képkockák együtt több képpontot adnának, mint amennyit a program kezel";
+// Why a file is Unreadable, in the user's words.
+inline constexpr MessageId kReasonMissing = MessageId::ReasonMissing;
+inline constexpr MessageId kReasonNoAccess = MessageId::ReasonNoAccess;
+inline constexpr MessageId kReasonNotRegular = MessageId::ReasonNotRegular;
+inline constexpr MessageId kReasonFileTooLarge = MessageId::ReasonFileTooLarge;
+inline constexpr MessageId kReasonNotAPicture = MessageId::ReasonNotAPicture;
+inline constexpr MessageId kReasonCutShort = MessageId::ReasonCutShort;
+inline constexpr MessageId kReasonDamaged = MessageId::ReasonDamaged;
+inline constexpr MessageId kReasonBadCrc = MessageId::ReasonBadCrc;
+inline constexpr MessageId kReasonDamagedBmp = MessageId::ReasonDamagedBmp;
+inline constexpr MessageId kReasonNoSize = MessageId::ReasonNoSize;
+inline constexpr MessageId kReasonFrameOutside = MessageId::ReasonFrameOutside;
+inline constexpr MessageId kReasonNoColourTable = MessageId::ReasonNoColourTable;
+inline constexpr MessageId kReasonNoFrames = MessageId::ReasonNoFrames;
+inline constexpr MessageId kReasonFramesTooLarge = MessageId::ReasonFramesTooLarge;
 
 struct PictureReadResult {
   PictureStatus status = PictureStatus::Unreadable;
   // Unreadable: why, one of the reasons above (empty when the reader could not tell).
-  std::string reason;
+  Message reason;
   int width = 0;  // as declared, when the headers could be read
   int height = 0;
   std::string container;  // "BMP", "PNG", "GIF"

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace korvanta {
@@ -45,7 +46,7 @@ struct PngDecoding {
   bool (*row)(void* sink, png_uint_32 y, const std::uint8_t* bytes);
   void* sink;
   // Why the decoding stopped, when it did: one of picture_file.h's reasons.
-  const char* reason;
+  std::optional<MessageId> reason;
 };
 
 // The next length bytes of the file; false when it ends before them.
@@ -87,7 +88,8 @@ bool WellEndedAfterImageData(PngDecoding* d) {
 
 [[noreturn]] void OnPngError(png_structp png, png_const_charp message) {
   // libpng's own words are English; the user gets the kind of damage in theirs.
-  if (auto* d = static_cast<PngDecoding*>(png_get_io_ptr(png)); d != nullptr && !d->reason) {
+  if (auto* d = static_cast<PngDecoding*>(png_get_io_ptr(png));
+      d != nullptr && !d->reason.has_value()) {
     d->reason = message != nullptr && std::strstr(message, "CRC") ? kReasonBadCrc : kReasonDamaged;
   }
   png_longjmp(png, 1);
@@ -173,7 +175,7 @@ bool DecodeWithLibpng(PngDecoding* d) {
   // handed to libpng, which would read every chunk up to the end chunk.
   png_destroy_read_struct(&png, &info, nullptr);
   if (WellEndedAfterImageData(d)) return true;
-  if (d->reason == nullptr) d->reason = kReasonCutShort;
+  if (!d->reason) d->reason = kReasonCutShort;
   return false;
 }
 
@@ -335,7 +337,7 @@ PictureReadResult Decode(PngDecoding& decoding) {
     result.depth = DepthText(decoding.bitDepth, decoding.colorType);
   }
   if (!decoded) {
-    result.reason = decoding.reason != nullptr ? decoding.reason : kReasonDamaged;
+    result.reason = decoding.reason.value_or(kReasonDamaged);
     return result;
   }
   result.status = PictureStatus::Ok;

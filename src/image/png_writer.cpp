@@ -101,7 +101,7 @@ std::vector<std::uint8_t> EncodePng(const Bitmap& bitmap) {
   std::snprintf(encoding.message, sizeof encoding.message, "%s", "libpng could not start");
   const bool encoded = EncodeWithLibpng(&encoding);
   const std::unique_ptr<std::uint8_t, decltype(&std::free)> bytes(encoding.bytes, std::free);
-  if (!encoded) throw EInOutError(std::string("A PNG kép nem írható: ") + encoding.message);
+  if (!encoded) throw EInOutError(Message(MessageId::PngUnwritable, std::string(encoding.message)));
   return std::vector<std::uint8_t>(encoding.bytes, encoding.bytes + encoding.size);
 }
 

@@ -67,17 +67,13 @@ ShowResult ShowSprite(TvcMachine& machine, const ShowRequest& request) {
   result.phase = request.x % perByte;
   const int column = request.x / perByte;
   if (!request.preShifted && result.phase != 0) {
-    throw KorvantaError("EMachineError", "az x = " + std::to_string(request.x) +
-                                             " egy bájt belsejébe esik, ehhez eltolt "
-                                             "másolatok kellenek (--shifts)");
+    throw KorvantaError("EMachineError", Message(MessageId::InsideAByte, request.x));
   }
   const PackedSprite sprite =
       PackCells(request.preShifted ? ShiftedCells(cells, result.phase) : cells);
   if (request.x < 0 || request.y < 0 || column + sprite.bytesPerRow > TvcMachine::kLineBytes ||
       request.y + sprite.height > TvcMachine::kLines) {
-    throw KorvantaError("EMachineError", "a sprite nem fér a képernyőre itt: " +
-                                             std::to_string(request.x) + "," +
-                                             std::to_string(request.y));
+    throw KorvantaError("EMachineError", Message(MessageId::OffTheScreen, request.x, request.y));
   }
   SetUpVideo(machine, mode, request.palette, request.border);
   std::vector<std::uint8_t>& video = machine.Video();

@@ -49,7 +49,8 @@ Z80EX_BYTE ReadInterruptVector(Z80EX_CONTEXT*, void*) {
 TvcMachine::TvcMachine() : cpu_(std::make_unique<Cpu>()), ram_(65536, 0), video_(16384, 0) {
   cpu_->context = z80ex_create(ReadMemory, this, WriteMemory, this, ReadPort, this, WritePort,
                                this, ReadInterruptVector, this);
-  if (!cpu_->context) throw KorvantaError("EMachineError", "the Z80 emulator did not start");
+  if (!cpu_->context)
+    throw KorvantaError("EMachineError", Message::Verbatim("the Z80 emulator did not start"));
   ram_[kPagingCopy] = paging_;
 }
 
@@ -130,8 +131,8 @@ long TvcMachine::Call(std::uint16_t address, const Registers& registers, long li
     if (z80ex_doing_halt(cpu)) break;
     tStates += z80ex_step(cpu);
   }
-  throw KorvantaError("EMachineError", "the routine did not return within " +
-                                           std::to_string(limit) + " T-states");
+  throw KorvantaError("EMachineError", Message::Verbatim("the routine did not return within " +
+                                                         std::to_string(limit) + " T-states"));
 }
 
 std::uint16_t TvcMachine::RunToLoop(std::uint16_t address, long& tStates, long limit) {
@@ -146,8 +147,9 @@ std::uint16_t TvcMachine::RunToLoop(std::uint16_t address, long& tStates, long l
     tStates += z80ex_step(cpu);
     if (!z80ex_last_op_type(cpu) && z80ex_get_reg(cpu, regPC) == before) return before;
   }
-  throw KorvantaError("EMachineError", "the program did not come to its loop within " +
-                                           std::to_string(limit) + " T-states");
+  throw KorvantaError("EMachineError",
+                      Message::Verbatim("the program did not come to its loop within " +
+                                        std::to_string(limit) + " T-states"));
 }
 
 Bitmap TvcMachine::RenderScreen() const {

@@ -22,7 +22,7 @@ class Reader {
  public:
   explicit Reader(std::string path) : path_(std::move(path)) {}
 
-  [[noreturn]] void Fail(int line, const std::string& key, const std::string& text) const {
+  [[noreturn]] void Fail(int line, const std::string& key, const Message& text) const {
     throw EProjectError(ProjectMessage(path_, line, key, text));
   }
 
@@ -122,11 +122,11 @@ std::string ValueText(const ProjectValue& value) {
 
 }  // namespace
 
-std::string ProjectMessage(const std::string& path, int line, const std::string& key,
-                           const std::string& text) {
-  std::string message = path + ":" + std::to_string(line) + ": ";
-  if (!key.empty()) message += key + ": ";
-  return message + text;
+Message ProjectMessage(const std::string& path, int line, const std::string& key,
+                       const Message& text) {
+  const std::string place = path + ":" + std::to_string(line);
+  if (key.empty()) return Message(MessageId::NamedThing, place, text);
+  return Message(MessageId::NamedThing, place, Message(MessageId::NamedThing, key, text));
 }
 
 Project ParseProject(const std::string& text, const std::string& path) {
@@ -136,7 +136,7 @@ Project ParseProject(const std::string& text, const std::string& path) {
     root = toml::parse(text, path);
   } catch (const toml::parse_error& error) {
     reader.Fail(static_cast<int>(error.source().begin.line), "",
-                kProjectBadToml + std::string(error.description()));
+                Message(kProjectBadToml, std::string(error.description())));
   }
   Project project;
   project.path = path;
@@ -148,7 +148,7 @@ Project ParseProject(const std::string& text, const std::string& path) {
   if (versionNumber == nullptr || versionNumber->get() != kProjectVersion) {
     std::string given = versionNumber ? std::to_string(versionNumber->get()) : "?";
     if (const auto* versionText = version->as_string()) given = versionText->get();
-    reader.Fail(LineOf(*version), "version", kProjectVersionUnknown + given);
+    reader.Fail(LineOf(*version), "version", Message(kProjectVersionUnknown, given));
   }
 
   std::vector<ProjectSetting> defaults;

@@ -18,8 +18,7 @@ inline constexpr const char* kProjectFileName = "korvanta.toml";
 // "korvanta.toml:7: mode: 2, 4 vagy 16 kell, nem '5'".
 class EProjectError : public KorvantaError {
  public:
-  explicit EProjectError(std::string message)
-      : KorvantaError("EProjectError", std::move(message)) {}
+  explicit EProjectError(Message message) : KorvantaError("EProjectError", std::move(message)) {}
 };
 
 // One value of an asset, as written in the file.
@@ -63,8 +62,8 @@ Project ReadProject(const std::string& path);
 Project ParseProject(const std::string& text, const std::string& path);
 
 // The message of a fault at a line of the project: "FILE:LINE: KEY: text".
-std::string ProjectMessage(const std::string& path, int line, const std::string& key,
-                           const std::string& text);
+Message ProjectMessage(const std::string& path, int line, const std::string& key,
+                       const Message& text);
 
 // A path written in the project, as seen from the current folder.
 std::string PathInProject(const Project& project, const std::string& path);
@@ -79,17 +78,12 @@ std::string NewProjectText();
 // A TOML string holding text (quoted, escaped).
 std::string TomlString(const std::string& text);
 
-inline constexpr const char* kProjectVersionMissing =
-    "hiányzik a változat (version = 1 a fájl elején)";
-inline constexpr const char* kProjectVersionUnknown =
-    "ismeretlen változat; ez a program az 1-es változatú projektfájlt ismeri, nem ezt: ";
-inline constexpr const char* kProjectBadToml = "hibás TOML: ";
-inline constexpr const char* kProjectUnknownKey = "ismeretlen kulcs";
-inline constexpr const char* kProjectUnknownTable =
-    "ismeretlen tábla; a projektfájlban version, [defaults], [[sprite]] és [[screen]] állhat";
-inline constexpr const char* kProjectBadValueType =
-    "ilyen típusú érték nem lehet itt (igaz/hamis, egész szám, szöveg, ezek listája vagy "
-    "egész számok táblája kell)";
-inline constexpr const char* kProjectNoFile = "A projektfájl nem olvasható: ";
+inline constexpr MessageId kProjectVersionMissing = MessageId::ProjectVersionMissing;
+inline constexpr MessageId kProjectVersionUnknown = MessageId::ProjectVersionUnknown;
+inline constexpr MessageId kProjectBadToml = MessageId::ProjectBadToml;
+inline constexpr MessageId kProjectUnknownKey = MessageId::ProjectUnknownKey;
+inline constexpr MessageId kProjectUnknownTable = MessageId::ProjectUnknownTable;
+inline constexpr MessageId kProjectBadValueType = MessageId::ProjectBadValueType;
+inline constexpr MessageId kProjectNoFile = MessageId::ProjectUnreadable;
 
 }  // namespace korvanta

@@ -127,8 +127,7 @@ CassetteProgram ScreenCassetteProgram(const TitleScreen& screen, bool packed) {
 
 std::vector<std::uint8_t> CassetteFile(const std::vector<std::uint8_t>& payload) {
   if (payload.size() > kMaxCassettePayload) {
-    throw KorvantaError("ECassetteError", kCassetteTooLargeStart + std::to_string(payload.size()) +
-                                              kCassetteTooLargeEnd);
+    throw KorvantaError("ECassetteError", Message(MessageId::CassetteTooLarge, payload.size()));
   }
   const std::size_t fileBytes = kCassetteHeaderBytes + payload.size();
   std::vector<std::uint8_t> file(kCassetteHeaderBytes, 0);

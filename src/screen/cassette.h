@@ -43,9 +43,4 @@ CassetteProgram ScreenCassetteProgram(const TitleScreen& screen, bool packed);
 // size and suggests packing) above kMaxCassettePayload bytes.
 std::vector<std::uint8_t> CassetteFile(const std::vector<std::uint8_t>& payload);
 
-inline constexpr const char* kCassetteTooLargeStart = "A kazetta programja ";
-inline constexpr const char* kCassetteTooLargeEnd =
-    " bájt, egy kazettás program legfeljebb 26624 bájt lehet; a --compress zx0 kisebbre "
-    "tömöríti.";
-
 }  // namespace korvanta

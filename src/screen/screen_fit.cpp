@@ -133,7 +133,7 @@ FittedScreen FitToScreen(const Bitmap& picture, int graphicsMode, ScreenFit fit,
       FilterFor(sourceHeight * (t1 - t0), fitted.height), STBIR_COLORSPACE_SRGB, nullptr,
       static_cast<float>(s0), static_cast<float>(t0), static_cast<float>(s1),
       static_cast<float>(t1));
-  if (!done) throw KorvantaError("EScreenError", "a kép átméretezése nem sikerült");
+  if (!done) throw KorvantaError("EScreenError", MessageId::ResizeFailed);
 
   fitted.pixels = Bitmap::ForOverwrite(columns, kScreenLines, PixelFormat::TrueColor24);
   for (int y = 0; y < kScreenLines; ++y) {

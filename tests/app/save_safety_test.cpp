@@ -91,7 +91,7 @@ TEST_F(FormTest, APaletteIsNeverSavedOverAnOpenPicture) {
   Child<QAction>(*form, "mniSavePalette")->trigger();
   ASSERT_EQ(dialogs->boxes.size(), 1u);
   EXPECT_EQ(dialogs->boxes[0].kind, "Warning");
-  EXPECT_EQ(dialogs->boxes[0].text, std::string(kOutputIsPictureWarning) + picture);
+  EXPECT_EQ(dialogs->boxes[0].text, Message(kOutputIsPictureWarning, picture).Hungarian());
   EXPECT_EQ(ReadBytes(picture), before);
 }
 

@@ -136,12 +136,12 @@ TEST(DecisionText, NamesTheSliderAndTheComparison) {
   for (const Case& c : cases) {
     const ChainDecision d = DecideColor(c.pixel, kDefaultColorTolerances);
     EXPECT_EQ(d.color, c.color) << c.text;
-    EXPECT_EQ(DecisionText(d), c.text);
+    EXPECT_EQ(DecisionText(d).Hungarian(), c.text);
   }
   // Black has the last word: with its slider raised it takes a grey the grey rule had decided.
   ColorTolerances raised = kDefaultColorTolerances;
   raised[0] = 150;
-  EXPECT_EQ(DecisionText(DecideColor(Rgb(110, 110, 110), raised)),
+  EXPECT_EQ(DecisionText(DecideColor(Rgb(110, 110, 110), raised)).Hungarian(),
             "Fekete korrekció: R 110 < 150, G 110 < 150, B 110 < 150");
 }
 

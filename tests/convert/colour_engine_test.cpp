@@ -485,7 +485,7 @@ TEST(PaletteFile, RoundTripAndRefusals) {
       ParsePaletteText(text);
       ADD_FAILURE() << "accepted: " << text;
     } catch (const EPaletteFileError& e) {
-      EXPECT_EQ(e.Message(), message);
+      EXPECT_EQ(e.Text().Hungarian(), message);
       EXPECT_EQ(e.Kind(), "EPaletteFileError");
     }
   }

@@ -49,7 +49,7 @@ std::string MessageOf(const std::function<void()>& action) {
   try {
     action();
   } catch (const EInOutError& error) {
-    return error.Message();
+    return error.Text().Hungarian();
   }
   return "no error";
 }

@@ -32,11 +32,12 @@ TEST(TextEncoding, UnencodableAndMalformedInputBecomesQuestionMarks) {
 }
 
 TEST(Errors, FailureTextAndUnhandledFullStop) {
-  EXPECT_EQ(FailureText("A TVC sprite mentése nem sikerült.", ERangeError()),
+  EXPECT_EQ(FailureText(MessageId::SaveFailed, ERangeError()).Hungarian(),
             "A TVC sprite mentése nem sikerült.\rERangeError hiba! \rRange check error");
-  EXPECT_EQ(UnhandledErrorText(EIntOverflow()), "Integer overflow.");
-  EXPECT_EQ(UnhandledErrorText(EInOutError("Disk full!")), "Disk full!");
-  EXPECT_EQ(UnhandledErrorText(EInOutError("done.")), "done.");
+  EXPECT_EQ(UnhandledErrorText(EIntOverflow()).Hungarian(), "Integer overflow.");
+  EXPECT_EQ(UnhandledErrorText(EInOutError(Message::Verbatim("Disk full!"))).Hungarian(),
+            "Disk full!");
+  EXPECT_EQ(UnhandledErrorText(EInOutError(Message::Verbatim("done."))).Hungarian(), "done.");
 }
 
 }  // namespace

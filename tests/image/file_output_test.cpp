@@ -23,7 +23,7 @@ std::string Raised(F&& action) {
   try {
     action();
   } catch (const KorvantaError& e) {
-    return e.Kind() + ": " + e.Message();
+    return e.Kind() + ": " + e.Text().Hungarian();
   }
   return "";
 }

@@ -215,7 +215,7 @@ TEST(PngReader, DamagedImageDataIsRefused) {
     std::size_t at;
     std::uint8_t mask;
     bool fixCrc;
-    const char* reason;
+    MessageId reason;
   };
   const Case cases[] = {
       // The rows are inflated as the chunk streams in: the damaged data is met before the
@@ -397,13 +397,14 @@ TEST(PngWriter, FailuresRaiseInOutErrors) {
     WritePngFile(folder / "missing/x.png", Gradient(2, 2));
     FAIL() << "no error";
   } catch (const EInOutError& error) {
-    EXPECT_EQ(error.Message(), "A mappa nem létezik: " + folder / "missing");
+    EXPECT_EQ(error.Text().Hungarian(), "A mappa nem létezik: " + folder / "missing");
   }
   try {
     WritePngFile(folder / "empty.png", Bitmap());
     FAIL() << "no error";
   } catch (const EInOutError& error) {
-    EXPECT_EQ(error.Message().rfind("A PNG kép nem írható: ", 0), 0u) << error.Message();
+    EXPECT_EQ(error.Text().Hungarian().rfind("A PNG kép nem írható: ", 0), 0u)
+        << error.Text().Hungarian();
   }
   EXPECT_FALSE(fs::exists(folder / "empty.png"));
 }

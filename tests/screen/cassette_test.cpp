@@ -129,8 +129,10 @@ TEST(Cassette, ALargerPayloadIsRefusedWithItsSize) {
     CassetteFile(Bytes(26 * 1024 + 1, 0));
     FAIL() << "not refused";
   } catch (const KorvantaError& error) {
-    EXPECT_NE(error.Message().find("26625"), std::string::npos) << error.Message();
-    EXPECT_NE(error.Message().find("--compress zx0"), std::string::npos) << error.Message();
+    EXPECT_NE(error.Text().Hungarian().find("26625"), std::string::npos)
+        << error.Text().Hungarian();
+    EXPECT_NE(error.Text().Hungarian().find("--compress zx0"), std::string::npos)
+        << error.Text().Hungarian();
   }
 }
 

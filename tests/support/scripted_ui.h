@@ -40,25 +40,30 @@ class ScriptedUi : public UserInterface {
   std::vector<bool> buttons;
   int refreshes = 0;
 
-  void ShowStatus(const std::string& text) override {
+  void ShowStatus(const Message& message) override {
+    const std::string text = message.Hungarian();
     calls.push_back({"status", text});
     statuses.push_back(text);
   }
-  void ShowError(const std::string& text) override {
+  void ShowError(const Message& message) override {
+    const std::string text = message.Hungarian();
     calls.push_back({"error", text});
     errors.push_back(text);
   }
-  bool AskYesNo(const std::string& text) override {
+  bool AskYesNo(const Message& message) override {
+    const std::string text = message.Hungarian();
     calls.push_back({"question", text});
     questions.push_back(text);
     return yesNoAnswer;
   }
-  bool ConfirmSave(const std::string& text) override {
+  bool ConfirmSave(const Message& message) override {
+    const std::string text = message.Hungarian();
     calls.push_back({"confirm", text});
     confirmations.push_back(text);
     return confirmAnswer;
   }
-  void ShowMessage(const std::string& text) override {
+  void ShowMessage(const Message& message) override {
+    const std::string text = message.Hungarian();
     calls.push_back({"message", text});
     messages.push_back(text);
   }
@@ -68,9 +73,9 @@ class ScriptedUi : public UserInterface {
     dialogs.emplace_back(kind, proposedName);
     return saveAnswer;
   }
-  void PictureUnreadable(const std::string& path, const std::string& reason) override {
+  void PictureUnreadable(const std::string& path, const Message& reason) override {
     calls.push_back({"unreadable", path});
-    reasons.push_back(reason);
+    reasons.push_back(reason.Hungarian());
     unreadable.push_back(path);
   }
   void CommandButtonsEnabled(bool enabled) override { buttons.push_back(enabled); }

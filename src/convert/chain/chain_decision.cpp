@@ -2,6 +2,7 @@
 
 #include "convert/chain/classify.h"
 #include "convert/chain/tolerances.h"
+#include "convert/colours/tvc_colors.h"
 
 namespace korvanta {
 
@@ -25,15 +26,14 @@ ChainDecision DecideColor(RgbPixel pixel, const ColorTolerances& t) {
   return decision;
 }
 
-std::string DecisionText(const ChainDecision& decision) {
-  if (decision.test == ChainTest::kGrey) {
-    return "rögzített szabály: szürke (R, G, B 100 és 190 között, 20-nál kisebb eltéréssel)";
-  }
+Message DecisionText(const ChainDecision& decision) {
+  if (decision.test == ChainTest::kGrey) return MessageId::DecidedGreyRule;
   if (decision.tolerance < 0 || decision.tolerance >= static_cast<int>(kToleranceInfo.size())) {
-    return "rögzített szabály: egyik teszt sem illett, szürke";
+    return MessageId::DecidedNoTest;
   }
-  std::string text(kToleranceInfo[static_cast<std::size_t>(decision.tolerance)].caption);
-  text += ": ";
+  // The sliders are named after their colours, in TVC order without grey and the second black.
+  const int colour = decision.tolerance < 7 ? decision.tolerance : decision.tolerance + 2;
+  std::string text;
   for (int i = 0; i < decision.comparisonCount; ++i) {
     const ChainComparison& c = decision.comparisons[static_cast<std::size_t>(i)];
     if (i > 0) text += ", ";
@@ -43,7 +43,7 @@ std::string DecisionText(const ChainDecision& decision) {
     text += c.op == CompareOp::kLess ? " < " : c.op == CompareOp::kGreater ? " > " : " ≥ ";
     text += std::to_string(c.threshold);
   }
-  return text;
+  return Message(MessageId::DecidedBySlider, TvcColorMessage(colour), text);
 }
 
 }  // namespace korvanta

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "convert/chain/chain_tests.h"
+#include "core/messages.h"
 #include "core/types.h"
 
 namespace korvanta {
@@ -34,6 +35,6 @@ ChainDecision DecideColor(RgbPixel pixel, const ColorTolerances& tolerances);
 // The decision in the window's words, naming the slider by its caption:
 // "Piros korrekció: G 0 < 174", "Sötétlila korrekció: R 60 ≥ 55, B 90 ≥ 55", or for the rules
 // without a slider "rögzített szabály: ...".
-std::string DecisionText(const ChainDecision& decision);
+Message DecisionText(const ChainDecision& decision);
 
 }  // namespace korvanta

@@ -444,9 +444,8 @@ std::array<int, 2> BestPalette2(const Bitmap& source) {
   return chosen;
 }
 
-std::string PairStatusLine(const std::array<int, 2>& pair) {
-  return "Paletta: " + std::string(TvcColorName(pair[0])) + ", " +
-         std::string(TvcColorName(pair[1]));
+Message PairStatusLine(const std::array<int, 2>& pair) {
+  return Message(MessageId::PalettePair, TvcColorMessage(pair[0]), TvcColorMessage(pair[1]));
 }
 
 }  // namespace korvanta

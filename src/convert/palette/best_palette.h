@@ -9,6 +9,7 @@
 #include <array>
 #include <string>
 
+#include "core/messages.h"
 #include "core/types.h"
 #include "image/bitmap.h"
 
@@ -26,6 +27,6 @@ std::array<int, 2> BestPalette2(const Bitmap& source);
 
 // The status line that names a Graphics 2 pair, so that the user can set the same two colours
 // in the program: "Paletta: Fekete, Fehér" (bit 0, then bit 1).
-std::string PairStatusLine(const std::array<int, 2>& pair);
+Message PairStatusLine(const std::array<int, 2>& pair);
 
 }  // namespace korvanta

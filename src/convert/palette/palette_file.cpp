@@ -10,8 +10,6 @@
 namespace korvanta {
 namespace {
 
-constexpr const char* kPrefix = "Hibás palettafájl: ";
-
 std::string_view Trim(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r");
   if (first == std::string_view::npos) return {};
@@ -38,20 +36,17 @@ std::array<int, 4> ParsePaletteText(const std::string& text) {
     // A colour is an index or a name, as the command line's colour options take them.
     const std::optional<int> colour = ColourByName(std::string(line));
     if (!colour) {
-      throw EPaletteFileError(std::string(kPrefix) + "a(z) " + std::to_string(lineNumber) +
-                              ". sorban nem 0 és 15 közötti színszám áll: \"" +
-                              VisibleName(std::string(line)) + "\"");
+      throw EPaletteFileError(
+          Message(MessageId::PaletteFileBadColour, lineNumber, VisibleName(std::string(line))));
     }
     const int value = *colour;
     if (count == 4) {
-      throw EPaletteFileError(std::string(kPrefix) + "a(z) " + std::to_string(lineNumber) +
-                              ". sorban ötödik szín áll, pedig pontosan 4 szín kell.");
+      throw EPaletteFileError(Message(MessageId::PaletteFileFifthColour, lineNumber));
     }
     colours[static_cast<std::size_t>(count++)] = value;
   }
   if (count < 4) {
-    throw EPaletteFileError(std::string(kPrefix) + std::to_string(count) +
-                            " szín áll benne, pedig pontosan 4 szín kell.");
+    throw EPaletteFileError(Message(MessageId::PaletteFileTooFewColours, count));
   }
   return colours;
 }
@@ -69,7 +64,7 @@ std::array<int, 4> ReadPaletteFile(const std::string& path) {
   try {
     text = ReadWholeFile(path, kMaxPaletteFileBytes);
   } catch (const EInOutError& error) {
-    throw EPaletteFileError("A palettafájl nem olvasható: " + error.Message());
+    throw EPaletteFileError(Message(MessageId::PaletteFileUnreadable, error.Text()));
   }
   return ParsePaletteText(text);
 }

@@ -13,7 +13,7 @@ namespace korvanta {
 // file's fault (and its line) in the system's words.
 class EPaletteFileError : public KorvantaError {
  public:
-  explicit EPaletteFileError(std::string message)
+  explicit EPaletteFileError(Message message)
       : KorvantaError("EPaletteFileError", std::move(message)) {}
 };
 

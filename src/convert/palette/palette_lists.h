@@ -22,7 +22,6 @@ bool CheckPaletteCombos(ConverterState& state, const Settings& settings, UserInt
 // 255 when none. An empty slot (-1) looked at raises ERangeError.
 int FindPaletteSlot(RgbPixel pixel, const PaletteSlots& paletteSlots);
 
-inline constexpr const char* kDuplicatePaletteMessage =
-    "A Palette színek között nem lehet 2 egyforma! Konvertálás előtt állítsd át eltérő színekre!";
+inline constexpr MessageId kDuplicatePaletteMessage = MessageId::SamePaletteColours;
 
 }  // namespace korvanta

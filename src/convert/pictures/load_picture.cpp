@@ -98,12 +98,12 @@ std::string GetFileTitle(const std::string& entry) {
   return title;
 }
 
-std::string LoadStatusLine(const std::string& container, const std::string& depth, int width,
-                           int height, std::size_t selectionCount) {
-  std::string line = "Betöltve: " + container + " " + std::to_string(width) + "x" +
-                     std::to_string(height) + " pixel, " + depth;
-  if (selectionCount > 1) line += ", " + std::to_string(selectionCount) + " db";
-  return line;
+Message LoadStatusLine(const std::string& container, const std::string& depth, int width,
+                       int height, std::size_t selectionCount) {
+  if (selectionCount > 1) {
+    return Message(MessageId::LoadedSeveral, selectionCount, container, width, height, depth);
+  }
+  return Message(MessageId::Loaded, container, width, height, depth);
 }
 
 bool LoadBmpFile(ConverterState& state, Settings& settings, UserInterface& ui,
@@ -121,7 +121,7 @@ bool LoadBmpFile(ConverterState& state, Settings& settings, UserInterface& ui,
       read = ReadSelectionEntry(fileName, settings, state.decoded, fileIndex == 0);
     } catch (const std::exception& error) {
       readable = false;
-      read.reason = error.what();
+      read.reason = ErrorMessage(error);
     } catch (...) {
       readable = false;
     }
@@ -132,13 +132,13 @@ bool LoadBmpFile(ConverterState& state, Settings& settings, UserInterface& ui,
       ui.PictureUnreadable(fileName, read.reason);
     } else if (read.status == PictureStatus::OtherFormat ||
                (read.status == PictureStatus::Ok && !ok24or4)) {
-      ui.ShowError(kFormatWarning + FileNameOf(fileName));
+      ui.ShowError(Message(kFormatWarning, FileNameOf(fileName)));
     } else if (read.status == PictureStatus::TooManyFrames) {
       ui.ShowError(TooManyPicturesText(read.frameCount));
     } else if (read.status == PictureStatus::TooLarge ||
                read.frames.front().Width() > kMaxPictureWidth ||
                read.frames.front().Height() > kMaxPictureHeight) {
-      ui.ShowError(kSizeWarning + FileNameOf(fileName));
+      ui.ShowError(Message(kSizeWarning, FileNameOf(fileName)));
     } else {
       // An animated GIF shows its first frame.
       const PixelFormat format = read.frames.front().Format();
@@ -156,7 +156,7 @@ bool LoadBmpFile(ConverterState& state, Settings& settings, UserInterface& ui,
           if (tableOrderWarning) ui.ShowStatus(kColorTableOrderWarning);
         } else {
           ok = false;
-          ui.ShowError(kTooManyColorsWarning + FileNameOf(fileName));
+          ui.ShowError(Message(kTooManyColorsWarning, FileNameOf(fileName)));
         }
       } else if (tableOrderWarning) {
         ui.ShowStatus(kColorTableOrderWarning);

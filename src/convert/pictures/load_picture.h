@@ -57,23 +57,18 @@ std::string FolderOf(const std::string& path);
 
 // The status line of a converted picture: "Betöltve: BMP 64x48 pixel, 24 bit[, 3 db]", the
 // container and depth as the reader named them ("PNG", "8 bit RGBA").
-std::string LoadStatusLine(const std::string& container, const std::string& depth, int width,
-                           int height, std::size_t selectionCount);
+Message LoadStatusLine(const std::string& container, const std::string& depth, int width,
+                       int height, std::size_t selectionCount);
 
-inline constexpr const char* kPictureUnreadableWarning = "A fájl nem olvasható be képként: ";
 // The refusal of an unreadable picture, with the reader's reason when it gave one:
 // "A fájl nem olvasható be képként: cut.png (a fájl idő előtt véget ér)".
-inline std::string UnreadablePictureText(const std::string& name, const std::string& reason) {
-  return kPictureUnreadableWarning + name + (reason.empty() ? "" : " (" + reason + ")");
+inline Message UnreadablePictureText(const std::string& name, const Message& reason) {
+  if (reason.Empty()) return Message(MessageId::PictureUnreadable, name);
+  return Message(MessageId::PictureUnreadableWhy, name, reason);
 }
-inline constexpr const char* kFormatWarning =
-    "Érvénytelen képformátum! BMP, PNG vagy GIF kép tölthető be. Fájl: ";
-inline constexpr const char* kSizeWarning =
-    "Túl nagy kép! Maximum 512x480 pixel méretű kép tölthető be. Fájl: ";
-inline constexpr const char* kColorTableOrderWarning =
-    "Figyelem: a 4 bites kép színtáblája nem a TVC színeit tartalmazza a TVC sorrendjében; a "
-    "mentés a színindexeket használja, ezért a mentett színek eltérhetnek az előnézettől.";
-inline constexpr const char* kTooManyColorsWarning =
-    "Több, mint 4 szín van a képen, így nem használható! Fájl:";
+inline constexpr MessageId kFormatWarning = MessageId::BadPictureFormat;
+inline constexpr MessageId kSizeWarning = MessageId::PictureTooLarge;
+inline constexpr MessageId kColorTableOrderWarning = MessageId::ColourTableOrder;
+inline constexpr MessageId kTooManyColorsWarning = MessageId::TooManyColours;
 
 }  // namespace korvanta

@@ -117,9 +117,8 @@ Bitmap CutFrame(const Bitmap& picture, int left, int top, int width, int height)
   return cut;
 }
 
-std::string TooManyPicturesText(std::size_t count) {
-  return kTooManyPicturesStart + std::to_string(count) + kTooManyPicturesMiddle +
-         std::to_string(kMaxPictures) + kTooManyPicturesEnd;
+Message TooManyPicturesText(std::size_t count) {
+  return Message(MessageId::TooManyPictures, count, kMaxPictures);
 }
 
 std::vector<std::string> ExpandSelection(const std::vector<std::string>& paths,
@@ -167,9 +166,7 @@ std::vector<std::string> ExpandSelection(const std::vector<std::string>& paths,
     }
     if (SheetsOn(settings)) {
       // Frames lost to the sheet's edge, or a sheet that gives none, are worth a warning.
-      const std::string line = GetFileTitle(path) + ": " + std::to_string(kept) + " képkocka, " +
-                               std::to_string(empty) + " üres kihagyva, " +
-                               std::to_string(cutShort) + " csonka kihagyva";
+      const Message line(MessageId::SheetFrames, GetFileTitle(path), kept, empty, cutShort);
       if (cutShort > 0 || kept == 0) {
         ui.ShowWarning(line);
       } else {

@@ -32,11 +32,7 @@ PictureReadResult ReadSelectionEntry(const std::string& entry, const Settings& s
                                      DecodedFiles& decoded, bool wholeSheet = false);
 
 // The refusal of a selection of count pictures, beyond kMaxPictures.
-std::string TooManyPicturesText(std::size_t count);
-
-inline constexpr const char* kTooManyPicturesStart = "Túl sok kép! A kijelölés ";
-inline constexpr const char* kTooManyPicturesMiddle = " képből állna, egyszerre legfeljebb ";
-inline constexpr const char* kTooManyPicturesEnd = " kép dolgozható fel.";
+Message TooManyPicturesText(std::size_t count);
 
 // Part of a picture, with its colour table and alpha.
 Bitmap CutFrame(const Bitmap& picture, int left, int top, int width, int height);
