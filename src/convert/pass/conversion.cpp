@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "convert/chain/classify.h"
@@ -27,14 +28,16 @@ constexpr int kMaxRgbRowPixels = 4096;
 // reads tables and allocates nothing.
 class Pass {
  public:
-  Pass(ConverterState& state, const Settings& settings)
+  // plane, when not null, receives the chain's colour of every pixel (Width x Height).
+  Pass(ConverterState& state, const Settings& settings, std::uint8_t* plane)
       : source_(state.source),
         preview_(state.preview),
         slots_(state.paletteSlots),
         mode_(settings.graphicsMode),
         indexed_(state.source.Format() == PixelFormat::Indexed4),
         alpha_(state.source.HasAlpha()),
-        classifier_(state.colorTolerances) {
+        classifier_(state.colorTolerances),
+        plane_(plane) {
     std::fill(std::begin(slotOf_), std::end(slotOf_), -1);
     for (std::size_t c = 0; c < 16; ++c) {
       rgbBytes_[c][0] = TvcRgbTable[c].blue;
@@ -65,16 +68,22 @@ class Pass {
     const std::uint8_t* outAbove = y > 0 ? preview_.Row(y - 1) : nullptr;
     const std::uint8_t* alpha = alpha_ ? source_.AlphaRow(y) : nullptr;
     const std::uint8_t* alphaAbove = alpha_ && y > 0 ? source_.AlphaRow(y - 1) : nullptr;
+    std::uint8_t* plane =
+        plane_ ? plane_ + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) : nullptr;
     for (int x0 = 0; x0 < readable; x0 += kPixelBlockSize) {
       const int count = std::min(kPixelBlockSize, readable - x0);
       if (inAbove && SameBytes(in, inAbove, x0, count) &&
           (!alpha_ ||
            std::memcmp(alpha + x0, alphaAbove + x0, static_cast<std::size_t>(count)) == 0)) {
         CopyConverted(out, outAbove, x0, count);
+        if (plane) std::memcpy(plane + x0, plane + x0 - width, static_cast<std::size_t>(count));
         continue;
       }
       Read(in, x0, count);
       classifier_.Classify(block_, count, colors_);
+      if (plane) {
+        for (int i = 0; i < count; ++i) plane[x0 + i] = static_cast<std::uint8_t>(colors_[i]);
+      }
       const bool anyClear = alpha_ && MarkClear(alpha + x0, count);
       if (mode_ == kGraphics2) {
         // Colours 0..5 become black, the others white (a table: noise would defeat a branch).
@@ -225,6 +234,7 @@ class Pass {
   const bool indexed_;
   const bool alpha_;
   const BlockClassifier classifier_;
+  std::uint8_t* const plane_;
   int transparent_ = 0;
   int filled_ = 0;
   PaletteSlots nearestOrder_{};
@@ -286,6 +296,40 @@ void ConvertThroughValueMap(ConverterState& state, const Settings& settings) {
   PaintPreview(state.preview, BuildValueMap(state.source, settings, slots, state.colorTolerances));
 }
 
+// The preview in the source's shape for a pass that sets every pixel: nothing is painted
+// first. Only the nibble after an odd last 4-bit pixel, which is no pixel, is set: it keeps
+// what the source has there, as ClearPreview leaves it.
+void ShapePreview(ConverterState& state) {
+  state.preview.TakeShapeOf(state.source);
+  Bitmap& preview = state.preview;
+  const int width = preview.Width();
+  if (preview.Format() != PixelFormat::Indexed4 || width % 2 == 0) return;
+  for (int y = 0; y < preview.Height(); ++y) {
+    preview.Row(y)[width / 2] = std::as_const(state.source).Row(y)[width / 2];
+  }
+}
+
+// The colour plane the pass fills for an opaque 24-bit source: the state's last one when
+// nothing else holds it and its size fits (a slider step then allocates nothing), else a new
+// one. Null for other pictures: their writers need no classification (4-bit pictures are
+// written by index) or take it from a value map (pictures with alpha).
+std::shared_ptr<ClassifiedPixels> PlaneFor(ConverterState& state) {
+  std::shared_ptr<ClassifiedPixels> plane = std::move(state.classified);
+  state.classified.reset();
+  const Bitmap& source = state.source;
+  if (source.Format() != PixelFormat::TrueColor24 || source.HasAlpha()) return nullptr;
+  const std::size_t count =
+      static_cast<std::size_t>(source.Width()) * static_cast<std::size_t>(source.Height());
+  if (!plane || plane.use_count() != 1 || plane->count != count) {
+    plane = std::make_shared<ClassifiedPixels>();
+    plane->colours = std::make_unique_for_overwrite<std::uint8_t[]>(count);
+    plane->count = count;
+  }
+  plane->picture = source;
+  plane->tolerances = state.colorTolerances;
+  return plane;
+}
+
 }  // namespace
 
 void ClearPreview(ConverterState& state) {
@@ -314,18 +358,30 @@ void ClearPreview(ConverterState& state) {
 }
 
 bool ConvertImage(ConverterState& state, const Settings& settings) {
-  ClearPreview(state);
   state.paletteSlots = {-1, -1, -1, -1};
-  if (state.source.Width() <= 0) {
+  const Bitmap& source = state.source;
+  const bool blockPass = source.Width() > 0 && TakesBlockPass(source, settings);
+  // The block pass writes every pixel of rows it can read whole; only a row it would refuse
+  // half way needs the white background.
+  if (blockPass && (source.Format() == PixelFormat::Indexed4 || source.Width() <= kMaxRgbRowPixels)) {
+    ShapePreview(state);
+  } else {
+    ClearPreview(state);
+  }
+  if (source.Width() <= 0) {
+    state.classified.reset();
     state.preview.Clear();
     return false;
   }
-  if (!TakesBlockPass(state.source, settings)) {
+  if (!blockPass) {
+    state.classified.reset();
     ConvertThroughValueMap(state, settings);
     return true;
   }
-  Pass pass(state, settings);
-  for (int y = 0; y < state.source.Height(); ++y) pass.ConvertRow(y);
+  std::shared_ptr<ClassifiedPixels> plane = PlaneFor(state);
+  Pass pass(state, settings, plane ? plane->colours.get() : nullptr);
+  for (int y = 0; y < source.Height(); ++y) pass.ConvertRow(y);
+  state.classified = std::move(plane);
   if (pass.NoOpaquePixel()) state.paletteSlots[0] = 0;
   // Slots the picture left empty get white, yellow and cyan, without regard to the colours
   // already in the palette.
