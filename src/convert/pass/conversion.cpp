@@ -24,6 +24,12 @@ constexpr RgbPixel kWhite{255, 255, 255};
 // A 24-bit row is read as an array of at most this many pixels.
 constexpr int kMaxRgbRowPixels = 4096;
 
+// The block's colours into the colour plane. The pointers are declared apart, so that the
+// compiler packs many colours an instruction: a byte store could otherwise change any colour.
+void Keep(std::uint8_t* __restrict plane, const std::int16_t* __restrict colours, int count) {
+  for (int i = 0; i < count; ++i) plane[i] = static_cast<std::uint8_t>(colours[i]);
+}
+
 // Everything a pass needs besides the current row, set up once so that the pixel loop only
 // reads tables and allocates nothing.
 class Pass {
@@ -81,9 +87,7 @@ class Pass {
       }
       Read(in, x0, count);
       classifier_.Classify(block_, count, colors_);
-      if (plane) {
-        for (int i = 0; i < count; ++i) plane[x0 + i] = static_cast<std::uint8_t>(colors_[i]);
-      }
+      if (plane) Keep(plane + x0, colors_, count);
       const bool anyClear = alpha_ && MarkClear(alpha + x0, count);
       if (mode_ == kGraphics2) {
         // Colours 0..5 become black, the others white (a table: noise would defeat a branch).
