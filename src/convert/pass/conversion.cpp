@@ -24,10 +24,15 @@ constexpr RgbPixel kWhite{255, 255, 255};
 // A 24-bit row is read as an array of at most this many pixels.
 constexpr int kMaxRgbRowPixels = 4096;
 
-// The block's colours into the colour plane. The pointers are declared apart, so that the
-// compiler packs many colours an instruction: a byte store could otherwise change any colour.
+// The block's colours into the colour plane, sixteen an instruction: the pointers are declared
+// apart (a byte store could otherwise change any colour) and the inner loop has a fixed length,
+// which the compiler packs into vector instructions even at its cautious optimisation level.
 void Keep(std::uint8_t* __restrict plane, const std::int16_t* __restrict colours, int count) {
-  for (int i = 0; i < count; ++i) plane[i] = static_cast<std::uint8_t>(colours[i]);
+  int i = 0;
+  for (; i + 16 <= count; i += 16) {
+    for (int k = 0; k < 16; ++k) plane[i + k] = static_cast<std::uint8_t>(colours[i + k]);
+  }
+  for (; i < count; ++i) plane[i] = static_cast<std::uint8_t>(colours[i]);
 }
 
 // Everything a pass needs besides the current row, set up once so that the pixel loop only
