@@ -31,6 +31,9 @@ struct ClassifiedPixels {
   ColorTolerances tolerances{};
   std::size_t count = 0;                    // Width x Height
   std::unique_ptr<std::uint8_t[]> colours;  // row 0 at the top, 0..15 each
+  // Where each row's colours lie: a row equal to the one above it shares that row's colours
+  // (the index of the row stored), so that the pass need not copy them.
+  std::vector<std::uint32_t> rowOf;
 
   // True when source is the picture classified (the same pixel memory, unchanged since: a
   // write to a shared picture gives it memory of its own) under the same tolerances.
@@ -40,7 +43,8 @@ struct ClassifiedPixels {
            source.Height() > 0 && source.Row(0) == picture.Row(0) && with == tolerances;
   }
   const std::uint8_t* Row(int y) const {
-    return colours.get() + static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.Width());
+    return colours.get() + static_cast<std::size_t>(rowOf[static_cast<std::size_t>(y)]) *
+                               static_cast<std::size_t>(picture.Width());
   }
 };
 

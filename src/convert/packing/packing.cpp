@@ -41,6 +41,8 @@ std::shared_ptr<const ClassifiedPixels> ClassifyPicture(const Bitmap& source,
   plane->colours = std::make_unique_for_overwrite<std::uint8_t[]>(plane->count);
   plane->picture = source;
   plane->tolerances = tolerances;
+  plane->rowOf.resize(static_cast<std::size_t>(source.Height()));
+  for (std::size_t y = 0; y < plane->rowOf.size(); ++y) plane->rowOf[y] = static_cast<std::uint32_t>(y);
   const BlockClassifier classifier(tolerances);
   PixelBlock block;
   std::int16_t colours[kPixelBlockSize];

@@ -39,8 +39,8 @@ void Keep(std::uint8_t* __restrict plane, const std::int16_t* __restrict colours
 // reads tables and allocates nothing.
 class Pass {
  public:
-  // plane, when not null, receives the chain's colour of every pixel (Width x Height).
-  Pass(ConverterState& state, const Settings& settings, std::uint8_t* plane)
+  // plane, when not null, receives the chain's colour of every pixel.
+  Pass(ConverterState& state, const Settings& settings, ClassifiedPixels* plane)
       : source_(state.source),
         preview_(state.preview),
         slots_(state.paletteSlots),
@@ -79,15 +79,28 @@ class Pass {
     const std::uint8_t* outAbove = y > 0 ? preview_.Row(y - 1) : nullptr;
     const std::uint8_t* alpha = alpha_ ? source_.AlphaRow(y) : nullptr;
     const std::uint8_t* alphaAbove = alpha_ && y > 0 ? source_.AlphaRow(y - 1) : nullptr;
-    std::uint8_t* plane =
-        plane_ ? plane_ + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) : nullptr;
+    if (inAbove && SameBytes(in, inAbove, 0, readable) &&
+        (!alpha_ || std::memcmp(alpha, alphaAbove, static_cast<std::size_t>(readable)) == 0)) {
+      // The whole row repeats the one above: its colours too, without a copy of them.
+      CopyConverted(out, outAbove, 0, readable);
+      if (plane_) plane_->rowOf[static_cast<std::size_t>(y)] = plane_->rowOf[static_cast<std::size_t>(y - 1)];
+      if (readable < width) throw ERangeError();
+      return;
+    }
+    std::uint8_t* plane = nullptr;
+    const std::uint8_t* planeAbove = nullptr;
+    if (plane_) {
+      plane_->rowOf[static_cast<std::size_t>(y)] = static_cast<std::uint32_t>(y);
+      plane = plane_->colours.get() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+      if (y > 0) planeAbove = plane_->Row(y - 1);
+    }
     for (int x0 = 0; x0 < readable; x0 += kPixelBlockSize) {
       const int count = std::min(kPixelBlockSize, readable - x0);
       if (inAbove && SameBytes(in, inAbove, x0, count) &&
           (!alpha_ ||
            std::memcmp(alpha + x0, alphaAbove + x0, static_cast<std::size_t>(count)) == 0)) {
         CopyConverted(out, outAbove, x0, count);
-        if (plane) std::memcpy(plane + x0, plane + x0 - width, static_cast<std::size_t>(count));
+        if (plane) std::memcpy(plane + x0, planeAbove + x0, static_cast<std::size_t>(count));
         continue;
       }
       Read(in, x0, count);
@@ -243,7 +256,7 @@ class Pass {
   const bool indexed_;
   const bool alpha_;
   const BlockClassifier classifier_;
-  std::uint8_t* const plane_;
+  ClassifiedPixels* const plane_;
   int transparent_ = 0;
   int filled_ = 0;
   PaletteSlots nearestOrder_{};
@@ -336,6 +349,7 @@ std::shared_ptr<ClassifiedPixels> PlaneFor(ConverterState& state) {
   }
   plane->picture = source;
   plane->tolerances = state.colorTolerances;
+  plane->rowOf.resize(static_cast<std::size_t>(source.Height()));
   return plane;
 }
 
@@ -388,7 +402,7 @@ bool ConvertImage(ConverterState& state, const Settings& settings) {
     return true;
   }
   std::shared_ptr<ClassifiedPixels> plane = PlaneFor(state);
-  Pass pass(state, settings, plane ? plane->colours.get() : nullptr);
+  Pass pass(state, settings, plane.get());
   for (int y = 0; y < source.Height(); ++y) pass.ConvertRow(y);
   state.classified = std::move(plane);
   if (pass.NoOpaquePixel()) state.paletteSlots[0] = 0;
