@@ -5,16 +5,24 @@
 
 namespace korvanta {
 
+// Each row goes to the file in one piece.
 void WriteBinSprite(BinFile& out, const Bitmap& source, const PackingContext& context,
                     bool maskFirst) {
   std::vector<std::uint8_t> sprite;
   std::vector<std::uint8_t> mask;
+  std::vector<std::uint8_t> pairs;
   for (int y = 0; y < source.Height(); ++y) {
     BuildRowBytes(source, y, context, sprite, mask);
-    for (std::size_t k = 0; k < sprite.size(); ++k) {
-      if (maskFirst) out.WriteByte(mask[k]);
-      out.WriteByte(sprite[k]);
+    if (!maskFirst) {
+      out.WriteBytes(sprite);
+      continue;
     }
+    pairs.resize(2 * sprite.size());
+    for (std::size_t k = 0; k < sprite.size(); ++k) {
+      pairs[2 * k] = mask[k];
+      pairs[2 * k + 1] = sprite[k];
+    }
+    out.WriteBytes(pairs);
   }
 }
 
@@ -23,7 +31,7 @@ void WriteBinMask(BinFile& out, const Bitmap& source, const PackingContext& cont
   std::vector<std::uint8_t> mask;
   for (int y = 0; y < source.Height(); ++y) {
     BuildRowBytes(source, y, context, sprite, mask);
-    for (const std::uint8_t value : mask) out.WriteByte(value);
+    out.WriteBytes(mask);
   }
 }
 

@@ -1,5 +1,18 @@
 #include "image/bitmap.h"
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+// Under AddressSanitizer pixel memory stays on its heap, where it checks every access.
+#if defined(__SANITIZE_ADDRESS__)
+#define KORVANTA_CHECKED_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+#define KORVANTA_CHECKED_HEAP 1
+#endif
+#endif
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +27,26 @@ std::size_t StrideOf(int width, PixelFormat format) {
   const std::size_t bits =
       static_cast<std::size_t>(width) * (format == PixelFormat::TrueColor24 ? 24 : 4);
   return ((bits + 31) / 32) * 4;
+}
+
+// From this size on, pixel memory is mapped from the system with all of its pages at once:
+// a fresh page otherwise costs the program a fault on its first write, a few hundred of them
+// for a full-screen picture, which took longer than converting it.
+constexpr std::size_t kMappedPixelBytes = 256 * 1024;
+
+// Pixel memory whose bytes are left as they come, for a writer that sets every one.
+std::shared_ptr<std::uint8_t[]> PixelMemory(std::size_t size) {
+#if defined(__linux__) && defined(MAP_POPULATE) && !defined(KORVANTA_CHECKED_HEAP)
+  if (size >= kMappedPixelBytes) {
+    void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (mapped != MAP_FAILED) {
+      return std::shared_ptr<std::uint8_t[]>(static_cast<std::uint8_t*>(mapped),
+                                             [size](std::uint8_t* pixels) { ::munmap(pixels, size); });
+    }
+  }
+#endif
+  return std::make_shared_for_overwrite<std::uint8_t[]>(size);
 }
 
 }  // namespace
@@ -41,7 +74,7 @@ Bitmap Bitmap::ForOverwrite(int width, int height, PixelFormat format,
   bitmap.format_ = format;
   bitmap.stride_ = StrideOf(width, format);
   if (format == PixelFormat::Indexed4) bitmap.colorTable_ = std::move(colorTable);
-  bitmap.data_ = std::make_shared_for_overwrite<std::uint8_t[]>(bitmap.PixelBytes());
+  bitmap.data_ = PixelMemory(bitmap.PixelBytes());
   bitmap.ZeroPadding();
   return bitmap;
 }
@@ -69,13 +102,13 @@ void Bitmap::TakeShapeOf(const Bitmap& other) {
     data_.reset();
     return;
   }
-  if (!reuse) data_ = std::make_shared_for_overwrite<std::uint8_t[]>(PixelBytes());
+  if (!reuse) data_ = PixelMemory(PixelBytes());
   ZeroPadding();
 }
 
 std::uint8_t* Bitmap::Writable() {
   if (data_ != nullptr && data_.use_count() > 1) {
-    auto own = std::make_shared_for_overwrite<std::uint8_t[]>(PixelBytes());
+    auto own = PixelMemory(PixelBytes());
     std::memcpy(own.get(), data_.get(), PixelBytes());
     data_ = std::move(own);
   }

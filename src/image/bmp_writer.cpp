@@ -22,9 +22,10 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
   Put16(out, value >> 16);
 }
 
-}  // namespace
-
-std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap) {
+// The file's bytes in order, handed to put(data, size) in pieces: the headers and colour
+// table, then each row as it lies in the bitmap (no copy of the picture is made for a file).
+template <typename Put>
+void EmitBmp(const Bitmap& bitmap, Put&& put) {
   const PixelFormat format = bitmap.Format();
   if (format != PixelFormat::TrueColor24 && format != PixelFormat::Indexed4) throw ERangeError();
   const bool indexed = format == PixelFormat::Indexed4;
@@ -44,7 +45,7 @@ std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap) {
   if (fileSize > std::numeric_limits<std::uint32_t>::max()) throw ERangeError();
 
   std::vector<std::uint8_t> out;
-  out.reserve(static_cast<std::size_t>(fileSize));
+  out.reserve(static_cast<std::size_t>(dataOffset));
   out.push_back('B');
   out.push_back('M');
   Put32(out, static_cast<std::uint32_t>(fileSize));
@@ -70,26 +71,58 @@ std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap) {
     out.push_back(entry.red);
     out.push_back(0);
   }
+  put(out.data(), out.size());
 
   // Only the pixel bytes come from the bitmap; padding, and the nibble after an odd last
   // 4-bit pixel, are written as zero whatever the bitmap holds there.
   const std::size_t rowBytes =
       indexed ? (static_cast<std::size_t>(width) + 1) / 2 : 3 * static_cast<std::size_t>(width);
+  const bool halfByte = indexed && width % 2 == 1;
+  const std::size_t whole = halfByte ? rowBytes - 1 : rowBytes;
+  static constexpr std::uint8_t kZeros[4] = {};
   for (int y = height - 1; y >= 0; --y) {
     const std::uint8_t* row = bitmap.Row(y);
-    const std::size_t start = out.size();
-    out.insert(out.end(), row, row + rowBytes);
-    if (indexed && width % 2 == 1) out.back() &= 0xF0;
-    out.resize(start + static_cast<std::size_t>(stride), 0);
+    put(row, whole);
+    if (halfByte) {
+      const auto last = static_cast<std::uint8_t>(row[whole] & 0xF0);
+      put(&last, 1);
+    }
+    put(kZeros, static_cast<std::size_t>(stride) - rowBytes);
   }
-  return out;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap) {
+  std::vector<std::uint8_t> bytes;
+  EmitBmp(bitmap, [&bytes, &bitmap](const std::uint8_t* data, std::size_t size) {
+    if (bytes.empty()) bytes.reserve(size + bitmap.Stride() * static_cast<std::size_t>(bitmap.Height()));
+    bytes.insert(bytes.end(), data, data + size);
+  });
+  return bytes;
 }
 
 void WriteBmpFile(const std::string& path, const Bitmap& bitmap) {
-  const std::vector<std::uint8_t> bytes = EncodeBmp(bitmap);
+  // Rows gather in a piece of at least the file layer's buffer size, which the layer hands to
+  // the system as it is: one copy of each row into memory that stays in the cache, instead
+  // of the whole file built in fresh memory first.
+  constexpr std::size_t kPiece = OutputFile::kBufferSize;
   BinFile file;
-  file.Open(path);
-  file.WriteBytes(bytes);
+  std::vector<std::uint8_t> piece;
+  // Opened with the first bytes, once the picture has passed the checks: a picture that cannot
+  // be written leaves no file behind.
+  EmitBmp(bitmap, [&](const std::uint8_t* data, std::size_t size) {
+    if (!file.IsOpen()) {
+      file.Open(path);
+      piece.reserve(kPiece + bitmap.Stride());
+    }
+    piece.insert(piece.end(), data, data + size);
+    if (piece.size() >= kPiece) {
+      file.WriteBytes(piece);
+      piece.clear();
+    }
+  });
+  file.WriteBytes(piece);
   file.Close();
 }
 

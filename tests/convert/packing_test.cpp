@@ -95,6 +95,70 @@ TEST(BuildRowBytes, PartialLastBytesAndPixelValues) {
   EXPECT_EQ(sprite, (std::vector<std::uint8_t>{2 + 4, 10}));
 }
 
+// The conversion pass keeps the chain's colour of every pixel, and the writers pack from it:
+// the bytes must be those of classifying each pixel on its own, also where the kept colours do
+// not belong to the picture being packed (another picture, a pixel changed since, other
+// tolerances), when they are not used.
+TEST(BuildRowBytes, ColoursKeptFromThePassGiveTheBytesOfEachPixelClassified) {
+  struct Case {
+    int mode;
+    int transparent;
+    int width;
+  };
+  const Case cases[] = {{kGraphics16, 0, 37}, {kGraphics16, 9, 40}, {kGraphics16, -1, 6},
+                        {kGraphics2, 0, 21}, {kGraphics2, 0, 16}};
+  std::uint32_t seed = 12345;
+  const auto noise = [&seed](int x, int y) {
+    // Rows 3 and 4 are the same noise, so that the pass's shortcut for a repeated row is taken.
+    if ((y == 3 || y == 4) && x == 0) seed = 777;
+    seed = seed * 1103515245u + 12345u;
+    return Rgb(seed >> 24 & 255, seed >> 16 & 255, seed >> 8 & 255);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode) + " width " + std::to_string(c.width));
+    seed = 1;
+    const Bitmap picture = test::RgbPicture(c.width, 6, noise);
+    Settings settings;
+    settings.graphicsMode = c.mode;
+    settings.transparentColor = c.transparent;
+    ConverterState state = test::StateWith(picture);
+    ASSERT_TRUE(ConvertImage(state, settings));
+    const PackingContext kept = MakePackingContext(state, settings);
+    ASSERT_NE(kept.classified, nullptr);
+    ASSERT_EQ(kept.classified, state.classified);  // the pass's own, not classified again
+    const auto expectSameBytes = [](const Bitmap& source, const PackingContext& context) {
+      // Each pixel classified on its own: the same context without kept colours.
+      const PackingContext each{context.graphicsMode, context.transparentColor,
+                                context.paletteSlots, context.tolerances, nullptr};
+      std::vector<std::uint8_t> sprite, mask, wantSprite, wantMask;
+      for (int y = 0; y < source.Height(); ++y) {
+        BuildRowBytes(source, y, context, sprite, mask);
+        BuildRowBytes(source, y, each, wantSprite, wantMask);
+        EXPECT_EQ(sprite, wantSprite) << "row " << y;
+        EXPECT_EQ(mask, wantMask) << "row " << y;
+        for (int x = 0; x < source.Width(); ++x) {
+          ASSERT_EQ(PixelValue(source, x, y, context), PixelValue(source, x, y, each));
+        }
+      }
+    };
+    expectSameBytes(state.source, kept);
+    // Another picture of the same size, never converted: classified for its own context.
+    seed = 99;
+    state.source = test::RgbPicture(c.width, 6, noise);
+    const PackingContext other = MakePackingContext(state, settings);
+    EXPECT_NE(other.classified, state.classified);
+    expectSameBytes(state.source, other);
+    // A pixel changed after the pass, and tolerances changed in the context.
+    Bitmap changed = picture;
+    changed.SetPixel(1, 2, TvcRgbTable[15]);
+    changed.SetPixel(2, 5, TvcRgbTable[0]);
+    expectSameBytes(changed, kept);
+    PackingContext stricter = kept;
+    stricter.tolerances[0] = 200;
+    expectSameBytes(picture, stricter);
+  }
+}
+
 // With an alpha plane the mask is the artist's: in every mode and pass, a pixel is transparent
 // in the saved mask and in the mask view exactly where its alpha is below half, opaque pixels
 // keep their colours' bits (black in Graphics 2 and 16, slot 0 in Graphics 4 included), and

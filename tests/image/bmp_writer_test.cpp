@@ -108,10 +108,26 @@ TEST(BmpWriter, FileMatchesTheEncodingAndAMissingFolderRaises) {
   std::filesystem::create_directories(folder);
   Bitmap bitmap(3, 2, PixelFormat::TrueColor24);
   bitmap.SetPixel(2, 1, RgbPixel{1, 2, 3});
+  // The file is written a piece at a time: an odd 4-bit row ends in half a byte, and a
+  // picture larger than one piece is cut between rows and inside them.
+  Bitmap odd(5, 3, PixelFormat::Indexed4, std::vector<RgbPixel>(16, RgbPixel{9, 8, 7}));
+  Bitmap large(211, 107, PixelFormat::TrueColor24);
+  for (int y = 0; y < 107; ++y) {
+    for (int x = 0; x < 211; ++x) {
+      large.SetPixel(x, y, RgbPixel{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                                    static_cast<std::uint8_t>(x ^ y)});
+      if (y < 3 && x < 5) odd.SetIndex(x, y, (x + 3 * y) % 16);
+    }
+  }
+  odd.Row(1)[2] |= 0x0F;  // the nibble after the last pixel is written as zero
   const std::string path = (folder / "out.bmp").string();
-  WriteBmpFile(path, bitmap);
-  const std::vector<std::uint8_t> expected = EncodeBmp(bitmap);
-  EXPECT_EQ(ReadWholeFile(path), std::string(expected.begin(), expected.end()));
+  for (const Bitmap* picture : {&bitmap, &odd, &large}) {
+    WriteBmpFile(path, *picture);
+    const std::vector<std::uint8_t> expected = EncodeBmp(*picture);
+    EXPECT_EQ(ReadWholeFile(path), std::string(expected.begin(), expected.end()))
+        << picture->Width();
+  }
+  EXPECT_EQ(EncodeBmp(odd)[118 + 4 + 2], 0x70);  // row 1 (stored second): pixel 4, index 7
   EXPECT_THROW(WriteBmpFile((folder / "no-such-folder" / "out.bmp").string(), bitmap), EInOutError);
   std::filesystem::remove_all(folder);
 }

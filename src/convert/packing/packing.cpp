@@ -1,8 +1,10 @@
 #include "convert/packing/packing.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "convert/chain/classify.h"
+#include "convert/chain/classify_block.h"
 #include "convert/pass/conversion.h"
 #include "convert/dither/dither.h"
 #include "core/errors.h"
@@ -18,6 +20,82 @@ constexpr std::uint8_t kLeftPixelBits[16] = {0,   2,   8,   10,  32,  34,  40,  
                                              128, 130, 136, 138, 160, 162, 168, 170};
 constexpr std::uint8_t kRightPixelBits[16] = {0,  1,  4,  5,  16, 17, 20, 21,
                                               64, 65, 68, 69, 80, 81, 84, 85};
+
+// The classified colours of row y when the context holds them for source, else null.
+const std::uint8_t* ClassifiedRow(const Bitmap& source, int y, const PackingContext& context) {
+  if (!context.classified) return nullptr;
+  if (context.graphicsMode != kGraphics2 && context.graphicsMode != kGraphics16) return nullptr;
+  if (context.values && context.values->Covers(source)) return nullptr;
+  if (!context.classified->Covers(source, context.tolerances)) return nullptr;
+  if (y < 0 || y >= source.Height()) throw ERangeError();
+  return context.classified->Row(y);
+}
+
+// Every pixel of an opaque 24-bit picture through the block classifier, for a context whose
+// source the conversion pass has not classified (the later pictures of a save).
+std::shared_ptr<const ClassifiedPixels> ClassifyPicture(const Bitmap& source,
+                                                        const ColorTolerances& tolerances) {
+  auto plane = std::make_shared<ClassifiedPixels>();
+  const int width = source.Width();
+  plane->count = static_cast<std::size_t>(width) * static_cast<std::size_t>(source.Height());
+  plane->colours = std::make_unique_for_overwrite<std::uint8_t[]>(plane->count);
+  plane->picture = source;
+  plane->tolerances = tolerances;
+  plane->rowOf.resize(static_cast<std::size_t>(source.Height()));
+  for (std::size_t y = 0; y < plane->rowOf.size(); ++y) plane->rowOf[y] = static_cast<std::uint32_t>(y);
+  const BlockClassifier classifier(tolerances);
+  PixelBlock block;
+  std::int16_t colours[kPixelBlockSize];
+  for (int y = 0; y < source.Height(); ++y) {
+    const std::uint8_t* row = source.Row(y);
+    std::uint8_t* out = plane->colours.get() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    for (int x0 = 0; x0 < width; x0 += kPixelBlockSize) {
+      const int count = std::min(kPixelBlockSize, width - x0);
+      const std::uint8_t* p = row + 3 * static_cast<std::size_t>(x0);
+      for (int i = 0; i < count; ++i, p += 3) {
+        block.blue[i] = p[0];
+        block.green[i] = p[1];
+        block.red[i] = p[2];
+      }
+      classifier.Classify(block, count, colours);
+      for (int i = 0; i < count; ++i) out[x0 + i] = static_cast<std::uint8_t>(colours[i]);
+    }
+  }
+  return plane;
+}
+
+// Row bytes from classified colours, without alpha: what PixelBits gives for each pixel, the
+// mode's rule written out so that a row costs a table look-up a pixel.
+void BuildClassifiedRow(const std::uint8_t* colours, int width, const PackingContext& context,
+                        std::vector<std::uint8_t>& sprite, std::vector<std::uint8_t>& mask) {
+  if (context.graphicsMode == kGraphics2) {
+    for (int x = 0; x < width; ++x) {
+      const auto bit = static_cast<std::uint8_t>(128 >> (x % 8));
+      if (colours[x] > 5) {
+        sprite[static_cast<std::size_t>(x / 8)] |= bit;
+      } else {
+        mask[static_cast<std::size_t>(x / 8)] |= bit;
+      }
+    }
+    return;
+  }
+  // Graphics 16: the transparent colour sets the pixel's mask bits and no sprite bit.
+  std::uint8_t spriteBits[2][16];
+  std::uint8_t maskBits[2][16];
+  for (int c = 0; c < 16; ++c) {
+    const bool clear = c == context.transparentColor;
+    spriteBits[0][c] = clear ? 0 : kLeftPixelBits[c];
+    spriteBits[1][c] = clear ? 0 : kRightPixelBits[c];
+    maskBits[0][c] = clear ? 170 : 0;
+    maskBits[1][c] = clear ? 85 : 0;
+  }
+  for (int x = 0; x < width; ++x) {
+    const int side = x % 2;
+    const std::uint8_t c = colours[x] & 15;
+    sprite[static_cast<std::size_t>(x / 2)] |= spriteBits[side][c];
+    mask[static_cast<std::size_t>(x / 2)] |= maskBits[side][c];
+  }
+}
 
 }  // namespace
 
@@ -89,9 +167,17 @@ std::uint8_t PixelOwnBits(int position, int graphicsMode) {
 PackingContext MakePackingContext(const ConverterState& state, const Settings& settings) {
   PackingContext context{settings.graphicsMode, settings.transparentColor, state.paletteSlots,
                          state.colorTolerances, nullptr};
-  if (state.source.Width() > 0 && NeedsValueMap(state.source, settings)) {
+  const Bitmap& source = state.source;
+  if (source.Width() > 0 && NeedsValueMap(source, settings)) {
     context.values = std::make_shared<const ValueMap>(
-        BuildValueMap(state.source, settings, state.paletteSlots, state.colorTolerances));
+        BuildValueMap(source, settings, state.paletteSlots, state.colorTolerances));
+  } else if (source.Width() > 0 && source.Format() == PixelFormat::TrueColor24 &&
+             (settings.graphicsMode == kGraphics2 || settings.graphicsMode == kGraphics16)) {
+    if (state.classified && state.classified->Covers(source, state.colorTolerances)) {
+      context.classified = state.classified;
+    } else {
+      context.classified = ClassifyPicture(source, state.colorTolerances);
+    }
   }
   return context;
 }
@@ -102,6 +188,10 @@ int PixelValue(const Bitmap& source, int x, int y, const PackingContext& context
     return context.values->PackingValue(x, y);
   }
   if (source.Format() == PixelFormat::Indexed4) return ReadRawIndex(source, x, y);
+  if (const std::uint8_t* colours = ClassifiedRow(source, y, context)) {
+    if (x < 0 || x >= source.Width()) throw ERangeError();
+    return colours[x];
+  }
   const RgbPixel pixel = ReadRgbPixel(source, x, y);
   if (context.graphicsMode == kGraphics4) return FindPaletteSlot(pixel, context.paletteSlots);
   return ClassifyColor(pixel, context.tolerances);
@@ -125,6 +215,10 @@ void BuildRowBytes(const Bitmap& source, int y, const PackingContext& context,
       sprite[index] |= PixelBits(position, PixelValue(source, x, y, context), false,
                                  context.graphicsMode, kNoTransparentColour);
     }
+    return;
+  }
+  if (const std::uint8_t* colours = ClassifiedRow(source, y, context)) {
+    BuildClassifiedRow(colours, width, context, sprite, mask);
     return;
   }
   for (int x = 0; x < width; ++x) {

@@ -37,12 +37,17 @@ struct PackingContext {
   // The picture's values when they are not a function of each pixel alone (NeedsValueMap):
   // made once for the source the context was made for, the same values the preview shows.
   std::shared_ptr<const ValueMap> values;
+  // The chain's colour of every pixel of an opaque 24-bit source, for Graphics 2 and 16 without
+  // a value map: the conversion pass's own when it covers the source, else classified once
+  // for the context. Used only where it covers the source under the context's tolerances.
+  std::shared_ptr<const ClassifiedPixels> classified = nullptr;
 };
 PackingContext MakePackingContext(const ConverterState& state, const Settings& settings);
 
 // A pixel's value for PixelBits: from the context's value map when it covers the source;
 // otherwise for a 24-bit source FindPaletteSlot in Graphics 4 and
-// ClassifyColor otherwise; for a 4-bit source its raw colour-table index.
+// ClassifyColor otherwise (taken from the context's classified colours where they cover the
+// source); for a 4-bit source its raw colour-table index.
 int PixelValue(const Bitmap& source, int x, int y, const PackingContext& context);
 
 // The sprite and mask bytes of row y (BytesPerRow each): each row starts a new byte, the

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "convert/chain/classify.h"
@@ -23,18 +24,31 @@ constexpr RgbPixel kWhite{255, 255, 255};
 // A 24-bit row is read as an array of at most this many pixels.
 constexpr int kMaxRgbRowPixels = 4096;
 
+// The block's colours into the colour plane, sixteen an instruction: the pointers are declared
+// apart (a byte store could otherwise change any colour) and the inner loop has a fixed length,
+// which the compiler packs into vector instructions even at its cautious optimisation level.
+void Keep(std::uint8_t* __restrict plane, const std::int16_t* __restrict colours, int count) {
+  int i = 0;
+  for (; i + 16 <= count; i += 16) {
+    for (int k = 0; k < 16; ++k) plane[i + k] = static_cast<std::uint8_t>(colours[i + k]);
+  }
+  for (; i < count; ++i) plane[i] = static_cast<std::uint8_t>(colours[i]);
+}
+
 // Everything a pass needs besides the current row, set up once so that the pixel loop only
 // reads tables and allocates nothing.
 class Pass {
  public:
-  Pass(ConverterState& state, const Settings& settings)
+  // plane, when not null, receives the chain's colour of every pixel.
+  Pass(ConverterState& state, const Settings& settings, ClassifiedPixels* plane)
       : source_(state.source),
         preview_(state.preview),
         slots_(state.paletteSlots),
         mode_(settings.graphicsMode),
         indexed_(state.source.Format() == PixelFormat::Indexed4),
         alpha_(state.source.HasAlpha()),
-        classifier_(state.colorTolerances) {
+        classifier_(state.colorTolerances),
+        plane_(plane) {
     std::fill(std::begin(slotOf_), std::end(slotOf_), -1);
     for (std::size_t c = 0; c < 16; ++c) {
       rgbBytes_[c][0] = TvcRgbTable[c].blue;
@@ -65,16 +79,33 @@ class Pass {
     const std::uint8_t* outAbove = y > 0 ? preview_.Row(y - 1) : nullptr;
     const std::uint8_t* alpha = alpha_ ? source_.AlphaRow(y) : nullptr;
     const std::uint8_t* alphaAbove = alpha_ && y > 0 ? source_.AlphaRow(y - 1) : nullptr;
+    if (inAbove && SameBytes(in, inAbove, 0, readable) &&
+        (!alpha_ || std::memcmp(alpha, alphaAbove, static_cast<std::size_t>(readable)) == 0)) {
+      // The whole row repeats the one above: its colours too, without a copy of them.
+      CopyConverted(out, outAbove, 0, readable);
+      if (plane_) plane_->rowOf[static_cast<std::size_t>(y)] = plane_->rowOf[static_cast<std::size_t>(y - 1)];
+      if (readable < width) throw ERangeError();
+      return;
+    }
+    std::uint8_t* plane = nullptr;
+    const std::uint8_t* planeAbove = nullptr;
+    if (plane_) {
+      plane_->rowOf[static_cast<std::size_t>(y)] = static_cast<std::uint32_t>(y);
+      plane = plane_->colours.get() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+      if (y > 0) planeAbove = plane_->Row(y - 1);
+    }
     for (int x0 = 0; x0 < readable; x0 += kPixelBlockSize) {
       const int count = std::min(kPixelBlockSize, readable - x0);
       if (inAbove && SameBytes(in, inAbove, x0, count) &&
           (!alpha_ ||
            std::memcmp(alpha + x0, alphaAbove + x0, static_cast<std::size_t>(count)) == 0)) {
         CopyConverted(out, outAbove, x0, count);
+        if (plane) std::memcpy(plane + x0, planeAbove + x0, static_cast<std::size_t>(count));
         continue;
       }
       Read(in, x0, count);
       classifier_.Classify(block_, count, colors_);
+      if (plane) Keep(plane + x0, colors_, count);
       const bool anyClear = alpha_ && MarkClear(alpha + x0, count);
       if (mode_ == kGraphics2) {
         // Colours 0..5 become black, the others white (a table: noise would defeat a branch).
@@ -225,6 +256,7 @@ class Pass {
   const bool indexed_;
   const bool alpha_;
   const BlockClassifier classifier_;
+  ClassifiedPixels* const plane_;
   int transparent_ = 0;
   int filled_ = 0;
   PaletteSlots nearestOrder_{};
@@ -286,6 +318,41 @@ void ConvertThroughValueMap(ConverterState& state, const Settings& settings) {
   PaintPreview(state.preview, BuildValueMap(state.source, settings, slots, state.colorTolerances));
 }
 
+// The preview in the source's shape for a pass that sets every pixel: nothing is painted
+// first. Only the nibble after an odd last 4-bit pixel, which is no pixel, is set: it keeps
+// what the source has there, as ClearPreview leaves it.
+void ShapePreview(ConverterState& state) {
+  state.preview.TakeShapeOf(state.source);
+  Bitmap& preview = state.preview;
+  const int width = preview.Width();
+  if (preview.Format() != PixelFormat::Indexed4 || width % 2 == 0) return;
+  for (int y = 0; y < preview.Height(); ++y) {
+    preview.Row(y)[width / 2] = std::as_const(state.source).Row(y)[width / 2];
+  }
+}
+
+// The colour plane the pass fills for an opaque 24-bit source: the state's last one when
+// nothing else holds it and its size fits (a slider step then allocates nothing), else a new
+// one. Null for other pictures: their writers need no classification (4-bit pictures are
+// written by index) or take it from a value map (pictures with alpha).
+std::shared_ptr<ClassifiedPixels> PlaneFor(ConverterState& state) {
+  std::shared_ptr<ClassifiedPixels> plane = std::move(state.classified);
+  state.classified.reset();
+  const Bitmap& source = state.source;
+  if (source.Format() != PixelFormat::TrueColor24 || source.HasAlpha()) return nullptr;
+  const std::size_t count =
+      static_cast<std::size_t>(source.Width()) * static_cast<std::size_t>(source.Height());
+  if (!plane || plane.use_count() != 1 || plane->count != count) {
+    plane = std::make_shared<ClassifiedPixels>();
+    plane->colours = std::make_unique_for_overwrite<std::uint8_t[]>(count);
+    plane->count = count;
+  }
+  plane->picture = source;
+  plane->tolerances = state.colorTolerances;
+  plane->rowOf.resize(static_cast<std::size_t>(source.Height()));
+  return plane;
+}
+
 }  // namespace
 
 void ClearPreview(ConverterState& state) {
@@ -314,18 +381,30 @@ void ClearPreview(ConverterState& state) {
 }
 
 bool ConvertImage(ConverterState& state, const Settings& settings) {
-  ClearPreview(state);
   state.paletteSlots = {-1, -1, -1, -1};
-  if (state.source.Width() <= 0) {
+  const Bitmap& source = state.source;
+  const bool blockPass = source.Width() > 0 && TakesBlockPass(source, settings);
+  // The block pass writes every pixel of rows it can read whole; only a row it would refuse
+  // half way needs the white background.
+  if (blockPass && (source.Format() == PixelFormat::Indexed4 || source.Width() <= kMaxRgbRowPixels)) {
+    ShapePreview(state);
+  } else {
+    ClearPreview(state);
+  }
+  if (source.Width() <= 0) {
+    state.classified.reset();
     state.preview.Clear();
     return false;
   }
-  if (!TakesBlockPass(state.source, settings)) {
+  if (!blockPass) {
+    state.classified.reset();
     ConvertThroughValueMap(state, settings);
     return true;
   }
-  Pass pass(state, settings);
-  for (int y = 0; y < state.source.Height(); ++y) pass.ConvertRow(y);
+  std::shared_ptr<ClassifiedPixels> plane = PlaneFor(state);
+  Pass pass(state, settings, plane.get());
+  for (int y = 0; y < source.Height(); ++y) pass.ConvertRow(y);
+  state.classified = std::move(plane);
   if (pass.NoOpaquePixel()) state.paletteSlots[0] = 0;
   // Slots the picture left empty get white, yellow and cyan, without regard to the colours
   // already in the palette.
