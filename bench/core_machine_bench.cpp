@@ -12,7 +12,7 @@
 
 #include "extras/blitter.h"
 #include "extras/draw_code.h"
-#include "extras/sprite_cells.h"
+#include "convert/packing/sprite_cells.h"
 #include "extras/z80_code.h"
 #include "machine/sprite_show.h"
 #include "machine/tvc_machine.h"

@@ -107,19 +107,9 @@ Z80Routine DrawRoutine(const PackedSprite& sprite, const std::string& name, Rout
 
 std::vector<NamedSprite> SpriteCopies(const SpriteCells& cells, const std::string& name,
                                       bool preShifted, Flip flip) {
-  std::vector<std::pair<std::string, SpriteCells>> turned{{name, cells}};
-  if (flip != Flip::None) turned.emplace_back(name + FlipSuffix(flip), FlippedCells(cells, flip));
   std::vector<NamedSprite> copies;
-  for (const auto& [turnedName, turnedCells] : turned) {
-    if (!preShifted) {
-      copies.push_back({turnedName, PackCells(turnedCells)});
-      continue;
-    }
-    for (int phase = 0; phase < ShiftPhases(cells.graphicsMode); ++phase) {
-      copies.push_back({turnedName + "_s" + std::to_string(phase),
-                        PackCells(ShiftedCells(turnedCells, phase))});
-    }
-  }
+  for (const CellCopy& copy : CopiesOf(cells, preShifted, flip))
+    copies.push_back({name + copy.suffix, PackCells(copy.cells)});
   return copies;
 }
 

@@ -9,7 +9,7 @@
 #include "core/file_output.h"
 #include "core/settings.h"
 #include "core/user_interface.h"
-#include "extras/sprite_cells.h"
+#include "convert/packing/sprite_cells.h"
 #include "extras/z80_code.h"
 
 namespace korvanta {

@@ -8,7 +8,7 @@
 
 #include "extras/decode.h"
 #include "extras/draw_code.h"
-#include "extras/sprite_cells.h"
+#include "convert/packing/sprite_cells.h"
 
 #include "support/random_cells.h"
 
