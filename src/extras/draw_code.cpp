@@ -1,6 +1,8 @@
 #include "extras/draw_code.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <exception>
 #include <functional>
 #include <map>
@@ -26,21 +28,161 @@ std::string ModeWords(int graphicsMode) {
                                                                               : "Graphics 16";
 }
 
-// The two masks met most often among the bytes that are merged, each when it is met often
-// enough that loading it into a register pays (LD BC,nn costs 10, AND r saves 3 a byte).
-std::pair<int, int> RegisterMasks(const PackedSprite& sprite) {
-  std::map<int, int> counts;
-  for (const std::uint8_t mask : sprite.mask) {
-    if (mask != 0 && mask != 0xFF) ++counts[mask];
+// A merged byte keeps the screen bits under its mask and lays its sprite bits over them. Where
+// the sprite bits fill every bit outside the mask (every visible pixel of the byte has the
+// value whose bits are all set) the AND changes nothing the OR does not set again, so it is
+// left out; where the sprite bits are 0 the OR is.
+bool NeedsAnd(int mask, int bits) { return bits != (~mask & 0xFF); }
+bool NeedsOr(int bits) { return bits != 0; }
+
+// The values held in registers (B, C, D, E in that order; -1 for none).
+struct Registers {
+  std::array<int, 4> values{-1, -1, -1, -1};
+  int Find(int value) const {
+    for (std::size_t r = 0; r < values.size(); ++r)
+      if (values[r] == value) return static_cast<int>(r);
+    return -1;
   }
-  std::vector<std::pair<int, int>> byCount;  // count, mask
-  for (const auto& [mask, count] : counts) {
-    if (count >= 4) byCount.emplace_back(count, mask);
+};
+constexpr Z80Op kAndRegister[] = {Z80Op::AndB, Z80Op::AndC, Z80Op::AndD, Z80Op::AndE};
+constexpr Z80Op kOrRegister[] = {Z80Op::OrB, Z80Op::OrC, Z80Op::OrD, Z80Op::OrE};
+constexpr Z80Op kStoreRegister[] = {Z80Op::LdIndHlB, Z80Op::LdIndHlC, Z80Op::LdIndHlD,
+                                    Z80Op::LdIndHlE};
+
+// The values the bytes' instructions take most often, up to count of them: a value in a
+// register saves 3 T-states at each use (AND r, OR r, LD (HL),r against their immediate forms),
+// and one is held when it is used often enough to pay for its share of the load (LD rr,nn 10).
+Registers ChooseRegisters(const PackedSprite& sprite, int count) {
+  std::map<int, int> uses;
+  for (std::size_t at = 0; at < sprite.mask.size(); ++at) {
+    const int mask = sprite.mask[at];
+    const int bits = sprite.sprite[at];
+    if (mask == 0xFF) continue;
+    if (mask == 0) {
+      ++uses[bits];
+      continue;
+    }
+    if (NeedsAnd(mask, bits)) ++uses[mask];
+    if (NeedsOr(bits)) ++uses[bits];
   }
-  std::sort(byCount.begin(), byCount.end(), std::greater<>());
-  const int b = byCount.size() > 0 ? byCount[0].second : -1;
-  const int c = byCount.size() > 1 ? byCount[1].second : -1;
-  return {b, c};
+  std::vector<std::pair<int, int>> byUses;  // uses, value
+  for (const auto& [value, n] : uses) {
+    if (n >= 3) byUses.emplace_back(n, value);
+  }
+  std::sort(byUses.begin(), byUses.end(), std::greater<>());
+  Registers registers;
+  for (std::size_t r = 0; r < byUses.size() && r < static_cast<std::size_t>(count); ++r)
+    registers.values[r] = byUses[r].second;
+  return registers;
+}
+
+void LoadRegisters(Z80Routine& routine, const Registers& registers) {
+  const auto pair = [](int high, int low) { return std::max(high, 0) * 256 + std::max(low, 0); };
+  if (registers.values[0] >= 0)
+    routine.Add(Z80Op::LdBcNN, pair(registers.values[0], registers.values[1]));
+  if (registers.values[2] >= 0)
+    routine.Add(Z80Op::LdDeNN, pair(registers.values[2], registers.values[3]));
+}
+
+// The instructions of one byte that is not skipped, at HL.
+void AddByte(Z80Routine& routine, int mask, int bits, const Registers& registers) {
+  if (mask == 0) {
+    const int r = registers.Find(bits);
+    if (r >= 0)
+      routine.Add(kStoreRegister[r]);
+    else
+      routine.Add(Z80Op::LdIndHlN, bits);
+    return;
+  }
+  routine.Add(Z80Op::LdAIndHl);
+  if (NeedsAnd(mask, bits)) {
+    const int r = registers.Find(mask);
+    if (r >= 0)
+      routine.Add(kAndRegister[r]);
+    else
+      routine.Add(Z80Op::AndN, mask);
+  }
+  if (NeedsOr(bits)) {
+    const int r = registers.Find(bits);
+    if (r >= 0)
+      routine.Add(kOrRegister[r]);
+    else
+      routine.Add(Z80Op::OrN, bits);
+  }
+  routine.Add(Z80Op::LdIndHlA);
+}
+
+// Row after row: INC L between the bytes of a row (a row never leaves its 64-byte line),
+// ADD HL,DE from a row's last byte to the next row's first, nothing after the last row. DE
+// holds the step, so two values fit in B and C.
+Z80Routine RowsRoutine(const PackedSprite& sprite) {
+  const int bytesPerRow = sprite.bytesPerRow;
+  Z80Routine routine;
+  routine.Add(Z80Op::LdDeNN, kVideoRowStride - (bytesPerRow - 1));
+  const Registers registers = ChooseRegisters(sprite, 2);
+  LoadRegisters(routine, registers);
+  for (int y = 0; y < sprite.height; ++y) {
+    for (int b = 0; b < bytesPerRow; ++b) {
+      const std::size_t at = static_cast<std::size_t>(y * bytesPerRow + b);
+      if (sprite.mask[at] != 0xFF) AddByte(routine, sprite.mask[at], sprite.sprite[at], registers);
+      if (b + 1 < bytesPerRow) routine.Add(Z80Op::IncL);
+    }
+    if (y + 1 < sprite.height) routine.Add(Z80Op::AddHlDe);
+  }
+  return routine;
+}
+
+// Every fourth row in turn: four lines of 64 bytes are 256, so INC H moves exactly four lines
+// down whatever the sprite's position, and the rows of one pass are walked to and fro (INC L,
+// DEC L) with INC H between them. Other moves (to the next pass, over a long run of skipped
+// bytes) add the distance to HL through A. Nothing holds a step, so four values fit in B, C, D
+// and E.
+Z80Routine PassesRoutine(const PackedSprite& sprite) {
+  Z80Routine routine;
+  const Registers registers = ChooseRegisters(sprite, 4);
+  LoadRegisters(routine, registers);
+  int row = 0;
+  int column = 0;
+  const auto moveTo = [&](int toRow, int toColumn) {
+    const int rows = toRow - row;
+    const int columns = toColumn - column;
+    // LD A,L / ADD A,n / LD L,A / LD A,H / ADC A,n / LD H,A
+    constexpr int kAddThroughA = 30;
+    const int stepped =
+        rows % 4 == 0 ? 4 * (std::abs(rows) / 4 + std::abs(columns)) : kAddThroughA + 1;
+    if (stepped <= kAddThroughA) {
+      for (int k = 0; k < std::abs(rows) / 4; ++k)
+        routine.Add(rows > 0 ? Z80Op::IncH : Z80Op::DecH);
+      for (int k = 0; k < std::abs(columns); ++k)
+        routine.Add(columns > 0 ? Z80Op::IncL : Z80Op::DecL);
+    } else {
+      const int distance = (rows * kVideoRowStride + columns) & 0xFFFF;
+      routine.Add(Z80Op::LdAL).Add(Z80Op::AddAN, distance & 0xFF).Add(Z80Op::LdLA);
+      routine.Add(Z80Op::LdAH).Add(Z80Op::AdcAN, distance >> 8).Add(Z80Op::LdHA);
+    }
+    row = toRow;
+    column = toColumn;
+  };
+  for (int pass = 0; pass < 4; ++pass) {
+    bool forward = true;
+    for (int y = pass; y < sprite.height; y += 4, forward = !forward) {
+      for (int k = 0; k < sprite.bytesPerRow; ++k) {
+        const int b = forward ? k : sprite.bytesPerRow - 1 - k;
+        const std::size_t at = static_cast<std::size_t>(y * sprite.bytesPerRow + b);
+        if (sprite.mask[at] == 0xFF) continue;
+        moveTo(y, b);
+        AddByte(routine, sprite.mask[at], sprite.sprite[at], registers);
+      }
+    }
+  }
+  return routine;
+}
+
+int TStates(const Z80Routine& routine) {
+  int total = 0;
+  for (const Z80Instruction& instruction : routine.code)
+    total += InstructionTStates(instruction.op);
+  return total;
 }
 
 }  // namespace
@@ -62,15 +204,18 @@ Z80Routine DrawRoutine(const PackedSprite& sprite, const std::string& name, Rout
   // sdasz80 takes the video position from the program it is linked into.
   routine.AddSymbol(Z80Op::Global, kSpriteVramPos);
   routine.Label(label).AddSymbol(Z80Op::LdHlInd, kSpriteVramPos);
-  // Classic rows step over every byte, fast rows stop on their last one.
-  routine.Add(Z80Op::LdDeNN, kVideoRowStride - (classic ? bytesPerRow : bytesPerRow - 1));
-  std::pair<int, int> registers{-1, -1};
   if (!classic) {
-    registers = RegisterMasks(sprite);
-    if (registers.first >= 0) {
-      routine.Add(Z80Op::LdBcNN, registers.first * 256 + std::max(registers.second, 0));
-    }
+    // Whichever walk costs fewer T-states: row after row for short sprites, the passes over
+    // every fourth row (with twice the registers) for most others.
+    const Z80Routine rows = RowsRoutine(sprite);
+    const Z80Routine passes = PassesRoutine(sprite);
+    const Z80Routine& body = TStates(passes) < TStates(rows) ? passes : rows;
+    routine.code.insert(routine.code.end(), body.code.begin(), body.code.end());
+    routine.Add(Z80Op::Ret);
+    routine.Comment("} end of " + label);
+    return routine;
   }
+  routine.Add(Z80Op::LdDeNN, kVideoRowStride - bytesPerRow);
   for (int y = 0; y < sprite.height; ++y) {
     for (int b = 0; b < bytesPerRow; ++b) {
       const std::size_t at = static_cast<std::size_t>(y * bytesPerRow + b);
@@ -78,27 +223,14 @@ Z80Routine DrawRoutine(const PackedSprite& sprite, const std::string& name, Rout
       const int bits = sprite.sprite[at];
       if (mask == 0) {
         routine.Add(Z80Op::LdIndHlN, bits);
-      } else if (mask != 0xFF && classic) {
+      } else if (mask != 0xFF) {
         // Keeps the screen bits under the mask and lays the sprite bits over them.
         routine.Add(Z80Op::LdAN, mask).Add(Z80Op::AndIndHl).Add(Z80Op::OrN, bits);
         routine.Add(Z80Op::LdIndHlA);
-      } else if (mask != 0xFF) {
-        routine.Add(Z80Op::LdAIndHl);
-        if (mask == registers.first)
-          routine.Add(Z80Op::AndB);
-        else if (mask == registers.second)
-          routine.Add(Z80Op::AndC);
-        else
-          routine.Add(Z80Op::AndN, mask);
-        if (bits != 0) routine.Add(Z80Op::OrN, bits);
-        routine.Add(Z80Op::LdIndHlA);
       }
-      if (classic)
-        routine.Add(Z80Op::IncHl);
-      else if (b + 1 < bytesPerRow)
-        routine.Add(Z80Op::IncL);
+      routine.Add(Z80Op::IncHl);
     }
-    if (classic || y + 1 < sprite.height) routine.Add(Z80Op::AddHlDe);
+    routine.Add(Z80Op::AddHlDe);
   }
   routine.Add(Z80Op::Ret);
   routine.Comment("} end of " + label);
