@@ -49,39 +49,75 @@ constexpr Z80Op kOrRegister[] = {Z80Op::OrB, Z80Op::OrC, Z80Op::OrD, Z80Op::OrE}
 constexpr Z80Op kStoreRegister[] = {Z80Op::LdIndHlB, Z80Op::LdIndHlC, Z80Op::LdIndHlD,
                                     Z80Op::LdIndHlE};
 
-// The values the bytes' instructions take most often, up to count of them: a value in a
-// register saves 3 T-states at each use (AND r, OR r, LD (HL),r against their immediate forms),
-// and one is held when it is used often enough to pay for its share of the load (LD rr,nn 10).
-Registers ChooseRegisters(const PackedSprite& sprite, int count) {
-  std::map<int, int> uses;
-  for (std::size_t at = 0; at < sprite.mask.size(); ++at) {
-    const int mask = sprite.mask[at];
-    const int bits = sprite.sprite[at];
-    if (mask == 0xFF) continue;
-    if (mask == 0) {
-      ++uses[bits];
-      continue;
-    }
-    if (NeedsAnd(mask, bits)) ++uses[mask];
-    if (NeedsOr(bits)) ++uses[bits];
+// How often each value is an operand of the byte at: its store, or its merge's AND and OR.
+void CountUses(const PackedSprite& sprite, std::size_t at, std::map<int, int>& uses) {
+  const int mask = sprite.mask[at];
+  const int bits = sprite.sprite[at];
+  if (mask == 0xFF) return;
+  if (mask == 0) {
+    ++uses[bits];
+    return;
   }
+  if (NeedsAnd(mask, bits)) ++uses[mask];
+  if (NeedsOr(bits)) ++uses[bits];
+}
+
+// The values taken most often, up to count of them: a value in a register saves 3 T-states at
+// each use (AND r, OR r, LD (HL),r against their immediate forms), and one is held when it is
+// used often enough to pay for its share of the load (LD rr,nn 10).
+std::vector<int> TopValues(const std::map<int, int>& uses, int count) {
   std::vector<std::pair<int, int>> byUses;  // uses, value
   for (const auto& [value, n] : uses) {
     if (n >= 3) byUses.emplace_back(n, value);
   }
   std::sort(byUses.begin(), byUses.end(), std::greater<>());
-  Registers registers;
+  std::vector<int> values;
   for (std::size_t r = 0; r < byUses.size() && r < static_cast<std::size_t>(count); ++r)
-    registers.values[r] = byUses[r].second;
+    values.push_back(byUses[r].second);
+  return values;
+}
+
+Registers ChooseRegisters(const PackedSprite& sprite, int count) {
+  std::map<int, int> uses;
+  for (std::size_t at = 0; at < sprite.mask.size(); ++at) CountUses(sprite, at, uses);
+  Registers registers;
+  const std::vector<int> values = TopValues(uses, count);
+  std::copy(values.begin(), values.end(), registers.values.begin());
   return registers;
 }
 
-void LoadRegisters(Z80Routine& routine, const Registers& registers) {
+// The registers for the next part of a routine: the values it uses most, those already held
+// staying where they are, so that a pair is loaded again only when one of its values changes.
+Registers NextRegisters(const Registers& held, const std::vector<int>& wanted) {
+  Registers next;
+  std::vector<int> newcomers;
+  for (const int value : wanted) {
+    const int r = held.Find(value);
+    if (r >= 0)
+      next.values[static_cast<std::size_t>(r)] = value;
+    else
+      newcomers.push_back(value);
+  }
+  for (std::size_t r = 0; r < next.values.size() && !newcomers.empty(); ++r) {
+    if (next.values[r] >= 0) continue;
+    next.values[r] = newcomers.front();
+    newcomers.erase(newcomers.begin());
+  }
+  // A register whose value is not wanted keeps it: loading a pair costs the same either way.
+  for (std::size_t r = 0; r < next.values.size(); ++r)
+    if (next.values[r] < 0) next.values[r] = held.values[r];
+  return next;
+}
+
+// Loads the pairs whose values differ from those held (nothing held: every pair with a value).
+void LoadRegisters(Z80Routine& routine, const Registers& registers, const Registers& held = {}) {
   const auto pair = [](int high, int low) { return std::max(high, 0) * 256 + std::max(low, 0); };
-  if (registers.values[0] >= 0)
-    routine.Add(Z80Op::LdBcNN, pair(registers.values[0], registers.values[1]));
-  if (registers.values[2] >= 0)
-    routine.Add(Z80Op::LdDeNN, pair(registers.values[2], registers.values[3]));
+  const auto& v = registers.values;
+  const auto& h = held.values;
+  if ((v[0] >= 0 || v[1] >= 0) && (v[0] != h[0] || v[1] != h[1]))
+    routine.Add(Z80Op::LdBcNN, pair(v[0], v[1]));
+  if ((v[2] >= 0 || v[3] >= 0) && (v[2] != h[2] || v[3] != h[3]))
+    routine.Add(Z80Op::LdDeNN, pair(v[2], v[3]));
 }
 
 // The instructions of one byte that is not skipped, at HL.
@@ -136,11 +172,10 @@ Z80Routine RowsRoutine(const PackedSprite& sprite) {
 // down whatever the sprite's position, and the rows of one pass are walked to and fro (INC L,
 // DEC L) with INC H between them. Other moves (to the next pass, over a long run of skipped
 // bytes) add the distance to HL through A. Nothing holds a step, so four values fit in B, C, D
-// and E.
-Z80Routine PassesRoutine(const PackedSprite& sprite) {
+// and E: the values the whole sprite uses most, or (perPass) those of each pass's own rows.
+Z80Routine PassesRoutine(const PackedSprite& sprite, bool perPass) {
   Z80Routine routine;
-  const Registers registers = ChooseRegisters(sprite, 4);
-  LoadRegisters(routine, registers);
+  Registers registers;
   int row = 0;
   int column = 0;
   const auto moveTo = [&](int toRow, int toColumn) {
@@ -164,6 +199,17 @@ Z80Routine PassesRoutine(const PackedSprite& sprite) {
     column = toColumn;
   };
   for (int pass = 0; pass < 4; ++pass) {
+    // A sprite's parts differ: each pass may hold the values its own rows use most.
+    std::map<int, int> uses;
+    for (int y = perPass ? pass : 0; y < sprite.height && (perPass || pass == 0);
+         y += perPass ? 4 : 1) {
+      for (int b = 0; b < sprite.bytesPerRow; ++b)
+        CountUses(sprite, static_cast<std::size_t>(y * sprite.bytesPerRow + b), uses);
+    }
+    const Registers next =
+        perPass || pass == 0 ? NextRegisters(registers, TopValues(uses, 4)) : registers;
+    LoadRegisters(routine, next, registers);
+    registers = next;
     bool forward = true;
     for (int y = pass; y < sprite.height; y += 4, forward = !forward) {
       for (int k = 0; k < sprite.bytesPerRow; ++k) {
@@ -206,11 +252,14 @@ Z80Routine DrawRoutine(const PackedSprite& sprite, const std::string& name, Rout
   routine.Label(label).AddSymbol(Z80Op::LdHlInd, kSpriteVramPos);
   if (!classic) {
     // Whichever walk costs fewer T-states: row after row for short sprites, the passes over
-    // every fourth row (with twice the registers) for most others.
-    const Z80Routine rows = RowsRoutine(sprite);
-    const Z80Routine passes = PassesRoutine(sprite);
-    const Z80Routine& body = TStates(passes) < TStates(rows) ? passes : rows;
-    routine.code.insert(routine.code.end(), body.code.begin(), body.code.end());
+    // every fourth row (with twice the registers, held for the sprite or for each pass) for
+    // most others.
+    const Z80Routine walks[] = {RowsRoutine(sprite), PassesRoutine(sprite, false),
+                                PassesRoutine(sprite, true)};
+    const Z80Routine* body = &walks[0];
+    for (const Z80Routine& walk : walks)
+      if (TStates(walk) < TStates(*body)) body = &walk;
+    routine.code.insert(routine.code.end(), body->code.begin(), body->code.end());
     routine.Add(Z80Op::Ret);
     routine.Comment("} end of " + label);
     return routine;
