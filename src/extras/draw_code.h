@@ -21,7 +21,8 @@ inline constexpr const char* kSpriteVramPos = "SPRITE_VRAM_POS";
 // ADD HL,DE after every row (the Graphics 16 routines as they always were). Fast: whichever of
 // two walks costs fewer T-states (a sprite row never leaves its 64-byte line): row after row
 // with INC L and ADD HL,DE, two frequent values held in B and C; or every fourth row in turn,
-// INC H between the rows of a pass, four frequent values held in B, C, D and E.
+// INC H between the rows of a pass, four frequent values held in B, C, D and E (those of the
+// whole sprite, or of each pass's rows).
 enum class RoutineLayout { Classic, Fast };
 
 // The routine "DRAW_" + name + "_SPR" for the packed sprite: a byte without mask bits is
