@@ -184,5 +184,41 @@ INSTANTIATE_TEST_SUITE_P(
                       CopyCase{"g4_maskbin_packed_shifts_hv", 4, 9, "maskbin", "hv", true, true}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// The one-file save holds every copy in the order of the files (each copy's sprite, then its
+// mask); a file named on the command line gets its copies beside it, named after it.
+TEST(SavedCopyFiles, OneFileHoldsTheCopiesInOrderAndANamedFileGetsThemBeside) {
+  TempFolder scratch;
+  const std::vector<std::uint8_t> picture =
+      testing_support::EncodeTestBmp(4, 9, 3, [](int x, int y) { return (x + 2 * y) % 4; });
+  WriteWholeFile(scratch / "pic.bmp", std::string(picture.begin(), picture.end()));
+  const std::vector<std::string> common = {"--quiet", "--mode",   "4",    "--format", "bin",
+                                           "--mask",  "--shifts", "--flip", "h"};
+  const auto save = [&](std::vector<std::string> output) {
+    std::vector<std::string> args = {"save"};
+    args.insert(args.end(), common.begin(), common.end());
+    args.insert(args.end(), output.begin(), output.end());
+    args.push_back("pic.bmp");
+    const testing_support::ToolRun run = testing_support::RunCliTool(scratch.Path(), args);
+    EXPECT_EQ(run.status, 0) << run.err;
+  };
+  save({"-o", "."});
+  save({"--one-file", "-o", "all.bin"});
+  save({"-o", "hero.bin"});
+  std::string expected;
+  for (const std::string turn : {"", "_h"}) {
+    for (int phase = 0; phase < 4; ++phase) {
+      const std::string suffix = turn + "_s" + std::to_string(phase);
+      const std::string sprite = ReadWholeFile(scratch / ("pic" + suffix + ".bin"));
+      const std::string mask = ReadWholeFile(scratch / ("pic" + suffix + "-Mask.bin"));
+      EXPECT_EQ(sprite.size(), 4u * 3u) << suffix;  // 9 pixels: 3 bytes, one more for phases
+      expected += sprite + mask;
+      EXPECT_EQ(ReadWholeFile(scratch / ("hero" + suffix + ".bin")), sprite) << suffix;
+      EXPECT_EQ(ReadWholeFile(scratch / ("hero" + suffix + "-Mask.bin")), mask) << suffix;
+    }
+  }
+  EXPECT_EQ(ReadWholeFile(scratch / "all.bin"), expected);
+  EXPECT_FALSE(fs::exists(scratch / "hero.bin"));
+}
+
 }  // namespace
 }  // namespace korvanta
