@@ -12,7 +12,7 @@
 
 #include "extras/blitter.h"
 #include "extras/draw_code.h"
-#include "extras/sprite_cells.h"
+#include "convert/packing/sprite_cells.h"
 #include "extras/z80_code.h"
 #include "machine/sprite_show.h"
 #include "machine/tvc_machine.h"
@@ -94,6 +94,8 @@ void BM_ViewRedraw32x32(benchmark::State& state) {
   ShowRequest request;
   request.cells = Sprite(kGraphics16, 32, Fill::Disc);
   request.background = PlainBackground(kGraphics16, 1);
+  // Every pixel position, as a view's drag gives them: the pre-shifted copies draw them.
+  request.preShifted = true;
   int x = 0;
   for (auto _ : state) {
     request.x = x++ % 90;

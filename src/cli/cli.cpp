@@ -319,11 +319,11 @@ const std::vector<Option>& Options() {
       {"--deps", "FILE", kSave | kExportBmp | kDrawCode | kCharDefs | kDecode | kScreenCommands,
        "Makefile függőségi sor a FILE fájlba (\"-\": a standard kimenetre)",
        [](CliOptions& o, const std::string& v) { o.deps = v; }},
-      {"--shifts", "", kDrawCode | kShow,
+      {"--shifts", "", kSave | kDrawCode | kShow,
        "minden bájton belüli képpont-helyzethez egy eltolt másolat (2, 4 vagy 8) és a "
        "táblájuk; show: ezekkel rajzol, bármely x-nél",
        [](CliOptions& o, const std::string&) { o.settings.preShifted = true; }},
-      {"--flip", "h|v|hv", kDrawCode, "tükrözött másolat is: vízszintes, függőleges vagy mindkettő",
+      {"--flip", "h|v|hv", kSave | kDrawCode, "tükrözött másolat is: vízszintes, függőleges vagy mindkettő",
        [](CliOptions& o, const std::string& v) {
          o.settings.flip = std::vector<std::string>{"h", "v", "hv"}[static_cast<std::size_t>(
              OneOf("--flip", v, {"h", "v", "hv"}))];

@@ -7,7 +7,7 @@
 #include "core/errors.h"
 #include "export/sprite_names.h"
 #include "extras/blitter.h"
-#include "extras/sprite_cells.h"
+#include "convert/packing/sprite_cells.h"
 #include "extras/z80_code.h"
 #include "image/png_writer.h"
 #include "machine/sprite_show.h"

@@ -547,6 +547,8 @@ std::vector<std::string> WindowCommandLine(const ConverterState& state, const Se
          std::to_string(settings.frameWidth) + "x" + std::to_string(settings.frameHeight)});
   if (settings.dedupe) add({"--dedupe"});
   if (settings.keepEmpty) add({"--keep-empty"});
+  if (settings.preShifted) add({"--shifts"});
+  if (!settings.flip.empty()) add({"--flip", settings.flip});
   if (!settings.paletteOutputFile.empty() && mode != kGraphics16)
     add({"--palette-out", settings.paletteOutputFile});
   // The window's files beside the sprite, where they are written.

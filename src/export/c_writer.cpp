@@ -19,6 +19,7 @@
 #include "export/packed_output.h"
 #include "export/zx0_unpacker.h"
 #include "export/save_driver.h"
+#include "export/sprite_copies.h"
 #include "export/sprite_names.h"
 
 namespace korvanta {
@@ -119,111 +120,133 @@ void SaveCHeaderFile(ConverterState& state, Settings& settings, UserInterface& u
   const std::string arrayName = oneArray ? names.Take(CArrayName(spriteName)) : std::string();
   ArrayText all;
   WrittenPictures written;
-  // Per picture: its array's name, or with one array its sprite's offset in it (a repeat: the
-  // earlier picture's); empty when the picture was not written.
-  std::vector<std::string> arrayOf(count);
-  std::vector<std::string> maskArrayOf(count);
-  std::vector<std::string> offsetOf(count);
-  std::vector<std::string> maskOffsetOf(count);
+  // Per picture and copy (sprite_copies.h): its array's name, or with one array its sprite's
+  // offset in it (a repeat: the earlier picture's); empty when the picture was not written.
+  std::vector<std::vector<std::string>> arrayOf(count);
+  std::vector<std::vector<std::string>> maskArrayOf(count);
+  std::vector<std::vector<std::string>> offsetOf(count);
+  std::vector<std::vector<std::string>> maskOffsetOf(count);
+  // Per picture its name and the tables of its phases (written after the one array, which
+  // they point into).
+  std::vector<std::string> nameOf(count);
+  const std::vector<std::string> suffixes = CopySuffixes(settings);
   std::optional<std::vector<std::uint8_t>> palette;
   for (std::size_t i = 0; i < count; ++i) {
     if (i > 0 && !LoadBmpFile(state, settings, ui, state.selection[i], static_cast<int>(i)))
       continue;
     const PackingContext context = MakePackingContext(state, settings);
     if (!palette) palette = PaletteBytes(state.source, context);
-    const std::string name =
-        names.Take(CArrayName(GetSpriteName(naming.PictureName(i, settings.spriteName))));
-    const std::string define = Upper(name);
-    out.WriteLine("");
-    out.WriteLine("#define " + define + "_WIDTH_BYTES " +
-                  std::to_string(BytesPerRow(state.source.Width(), context.graphicsMode)));
-    out.WriteLine("#define " + define + "_HEIGHT " + std::to_string(state.source.Height()));
-    const std::optional<std::size_t> earlier =
+    const std::string pictureName = GetSpriteName(naming.PictureName(i, settings.spriteName));
+    nameOf[i] = pictureName;
+    // The earlier picture this one repeats (the dedupe option), when repeat.
+    const std::optional<std::size_t> repeatOf =
         settings.dedupe ? written.Repeat(state.source, context, i) : std::nullopt;
-    if (earlier) {
-      // The same bytes are there already: the names stand for them.
-      if (oneArray) {
-        offsetOf[i] = offsetOf[*earlier];
-        maskOffsetOf[i] = maskOffsetOf[*earlier];
-        out.WriteLine("#define " + define + "_OFFSET " + offsetOf[i]);
-        if (settings.withMask) out.WriteLine("#define " + define + "_MASK_OFFSET " + maskOffsetOf[i]);
-      } else {
-        arrayOf[i] = arrayOf[*earlier];
-        out.WriteLine("#define " + name + " " + arrayOf[i]);
-        if (settings.withMask) {
-          maskArrayOf[i] = maskArrayOf[*earlier];
-          out.WriteLine("#define " + names.Take(name + "_mask") + " " + maskArrayOf[i]);
-        }
-      }
-      ui.ShowStatus(Message(MessageId::Repeated, GetFileTitle(state.selection[i]),
-                            GetFileTitle(state.selection[*earlier])));
-      continue;
-    }
-    if (settings.compression == kCompressZx0) {
-      // Each array (or each part of the one array) is the packed form of the bytes it would
-      // hold unpacked; NAME_SIZE is that unpacked size, NAME_DELTA the in-place margin.
-      const auto packed = [&](const std::string& what, const std::vector<std::uint8_t>& bytes,
-                              const std::string& label) {
-        const zx0::Packed stream = PackForSave(bytes, label, ui);
-        out.WriteLine("#define " + what + "_SIZE " + std::to_string(bytes.size()));
-        out.WriteLine("#define " + what + "_DELTA " + std::to_string(stream.delta));
-        ArrayText array;
-        for (std::size_t at = 0; at < stream.bytes.size(); at += 16) {
-          array.Row(std::vector<std::uint8_t>(
-              stream.bytes.begin() + static_cast<std::ptrdiff_t>(at),
-              stream.bytes.begin() +
-                  static_cast<std::ptrdiff_t>(std::min(at + 16, stream.bytes.size()))));
-        }
-        return array;
-      };
-      const std::string maskName = settings.withMask ? names.Take(name + "_mask") : std::string();
-      const std::vector<std::uint8_t> spriteBytes = BinSpriteBytes(state.source, context, false);
-      if (oneArray) {
-        offsetOf[i] = std::to_string(all.Size());
-        out.WriteLine("#define " + define + "_OFFSET " + offsetOf[i]);
-      }
-      const ArrayText sprite = packed(define, spriteBytes, name);
-      if (oneArray) {
-        all.Append(sprite);
-      } else {
-        sprite.Write(out, name);
-        arrayOf[i] = name;
-      }
-      if (settings.withMask) {
+    const bool repeat = repeatOf.has_value();
+    const std::size_t earlier = repeatOf.value_or(0);
+    // A repeat's copies are made too: their sizes go into its defines.
+    const std::vector<SaveCopy> copies = SaveCopies(state.source, context, settings);
+    for (std::size_t c = 0; c < copies.size(); ++c) {
+      arrayOf[i].emplace_back();
+      maskArrayOf[i].emplace_back();
+      offsetOf[i].emplace_back();
+      maskOffsetOf[i].emplace_back();
+      const std::string name = names.Take(CArrayName(pictureName + suffixes[c]));
+      const std::string define = Upper(name);
+      const Bitmap& picture = copies[c].picture;
+      const PackingContext& copyContext = copies[c].context;
+      out.WriteLine("");
+      out.WriteLine("#define " + define + "_WIDTH_BYTES " +
+                    std::to_string(BytesPerRow(picture.Width(), context.graphicsMode)));
+      out.WriteLine("#define " + define + "_HEIGHT " + std::to_string(picture.Height()));
+      if (repeat) {
+        // The same bytes are there already: the names stand for them.
         if (oneArray) {
-          maskOffsetOf[i] = std::to_string(all.Size());
-          out.WriteLine("#define " + define + "_MASK_OFFSET " + maskOffsetOf[i]);
-        }
-        const ArrayText mask =
-            packed(define + "_MASK", BinMaskBytes(state.source, context), maskName);
-        if (oneArray) {
-          all.Append(mask);
+          offsetOf[i][c] = offsetOf[earlier][c];
+          maskOffsetOf[i][c] = maskOffsetOf[earlier][c];
+          out.WriteLine("#define " + define + "_OFFSET " + offsetOf[i][c]);
+          if (settings.withMask)
+            out.WriteLine("#define " + define + "_MASK_OFFSET " + maskOffsetOf[i][c]);
         } else {
-          mask.Write(out, maskName);
-          maskArrayOf[i] = maskName;
+          arrayOf[i][c] = arrayOf[earlier][c];
+          out.WriteLine("#define " + name + " " + arrayOf[i][c]);
+          if (settings.withMask) {
+            maskArrayOf[i][c] = maskArrayOf[earlier][c];
+            out.WriteLine("#define " + names.Take(name + "_mask") + " " + maskArrayOf[i][c]);
+          }
         }
+        if (c + 1 == copies.size()) {
+          ui.ShowStatus(Message(MessageId::Repeated, GetFileTitle(state.selection[i]),
+                                GetFileTitle(state.selection[earlier])));
+        }
+        continue;
       }
-      continue;
-    }
-    if (oneArray) {
-      offsetOf[i] = std::to_string(all.Size());
-      out.WriteLine("#define " + define + "_OFFSET " + offsetOf[i]);
-      AddRows(all, state.source, context, false);
-      if (settings.withMask) {
-        maskOffsetOf[i] = std::to_string(all.Size());
-        out.WriteLine("#define " + define + "_MASK_OFFSET " + maskOffsetOf[i]);
-        AddRows(all, state.source, context, true);
+      if (settings.compression == kCompressZx0) {
+        // Each array (or each part of the one array) is the packed form of the bytes it would
+        // hold unpacked; NAME_SIZE is that unpacked size, NAME_DELTA the in-place margin.
+        const auto packed = [&](const std::string& what, const std::vector<std::uint8_t>& bytes,
+                                const std::string& label) {
+          const zx0::Packed stream = PackForSave(bytes, label, ui);
+          out.WriteLine("#define " + what + "_SIZE " + std::to_string(bytes.size()));
+          out.WriteLine("#define " + what + "_DELTA " + std::to_string(stream.delta));
+          ArrayText array;
+          for (std::size_t at = 0; at < stream.bytes.size(); at += 16) {
+            array.Row(std::vector<std::uint8_t>(
+                stream.bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                stream.bytes.begin() +
+                    static_cast<std::ptrdiff_t>(std::min(at + 16, stream.bytes.size()))));
+          }
+          return array;
+        };
+        const std::string maskName =
+            settings.withMask ? names.Take(name + "_mask") : std::string();
+        const std::vector<std::uint8_t> spriteBytes = BinSpriteBytes(picture, copyContext, false);
+        if (oneArray) {
+          offsetOf[i][c] = std::to_string(all.Size());
+          out.WriteLine("#define " + define + "_OFFSET " + offsetOf[i][c]);
+        }
+        const ArrayText sprite = packed(define, spriteBytes, name);
+        if (oneArray) {
+          all.Append(sprite);
+        } else {
+          sprite.Write(out, name);
+          arrayOf[i][c] = name;
+        }
+        if (settings.withMask) {
+          if (oneArray) {
+            maskOffsetOf[i][c] = std::to_string(all.Size());
+            out.WriteLine("#define " + define + "_MASK_OFFSET " + maskOffsetOf[i][c]);
+          }
+          const ArrayText mask =
+              packed(define + "_MASK", BinMaskBytes(picture, copyContext), maskName);
+          if (oneArray) {
+            all.Append(mask);
+          } else {
+            mask.Write(out, maskName);
+            maskArrayOf[i][c] = maskName;
+          }
+        }
+        continue;
       }
-    } else {
-      ArrayText sprite;
-      AddRows(sprite, state.source, context, false);
-      sprite.Write(out, name);
-      arrayOf[i] = name;
-      if (settings.withMask) {
-        ArrayText mask;
-        AddRows(mask, state.source, context, true);
-        maskArrayOf[i] = names.Take(name + "_mask");
-        mask.Write(out, maskArrayOf[i]);
+      if (oneArray) {
+        offsetOf[i][c] = std::to_string(all.Size());
+        out.WriteLine("#define " + define + "_OFFSET " + offsetOf[i][c]);
+        AddRows(all, picture, copyContext, false);
+        if (settings.withMask) {
+          maskOffsetOf[i][c] = std::to_string(all.Size());
+          out.WriteLine("#define " + define + "_MASK_OFFSET " + maskOffsetOf[i][c]);
+          AddRows(all, picture, copyContext, true);
+        }
+      } else {
+        ArrayText sprite;
+        AddRows(sprite, picture, copyContext, false);
+        sprite.Write(out, name);
+        arrayOf[i][c] = name;
+        if (settings.withMask) {
+          ArrayText mask;
+          AddRows(mask, picture, copyContext, true);
+          maskArrayOf[i][c] = names.Take(name + "_mask");
+          mask.Write(out, maskArrayOf[i][c]);
+        }
       }
     }
   }
@@ -231,9 +254,33 @@ void SaveCHeaderFile(ConverterState& state, Settings& settings, UserInterface& u
     out.WriteLine("");
     all.Write(out, arrayName);
     for (std::size_t i = 0; i < count; ++i) {
-      if (!offsetOf[i].empty()) arrayOf[i] = arrayName + " + " + offsetOf[i];
+      for (std::size_t c = 0; c < offsetOf[i].size(); ++c) {
+        if (!offsetOf[i][c].empty()) arrayOf[i][c] = arrayName + " + " + offsetOf[i][c];
+        if (!maskOffsetOf[i][c].empty())
+          maskArrayOf[i][c] = arrayName + " + " + maskOffsetOf[i][c];
+      }
     }
   }
+  // The phases of each picture's copies, as pointers to their arrays.
+  for (std::size_t i = 0; i < count; ++i) {
+    if (arrayOf[i].empty() || arrayOf[i].front().empty()) continue;
+    for (const PhaseTable& table : PhaseTables(settings)) {
+      std::vector<std::string> sprites;
+      std::vector<std::string> masks;
+      for (const std::size_t c : table.copies) {
+        sprites.push_back(arrayOf[i][c]);
+        masks.push_back(maskArrayOf[i][c]);
+      }
+      const std::string tableName = names.Take(CArrayName(nameOf[i] + table.suffix));
+      out.WriteLine("");
+      WriteCPhaseTable(out, tableName, sprites);
+      if (settings.withMask) WriteCPhaseTable(out, names.Take(tableName + "_mask"), masks);
+    }
+  }
+  // Frames point at their first copy.
+  std::vector<std::string> firstArrayOf(count);
+  for (std::size_t i = 0; i < count; ++i)
+    if (!arrayOf[i].empty()) firstArrayOf[i] = arrayOf[i].front();
   // What a game needs besides the sprites: the palette register values (Graphics 2 and 4) and
   // for each file of frames its frame count and a table of the frames in frame order.
   if (palette && !palette->empty()) {
@@ -246,7 +293,7 @@ void SaveCHeaderFile(ConverterState& state, Settings& settings, UserInterface& u
                   "[" + std::to_string(palette->size()) + "] = {" + values + "};");
   }
   for (const FrameTable& table : FrameTables(state.selection)) {
-    const std::vector<std::string> entries = FrameTableEntries(table, arrayOf, "0");
+    const std::vector<std::string> entries = FrameTableEntries(table, firstArrayOf, "0");
     if (entries.empty()) continue;
     const std::string sheet = CArrayName(GetSpriteName(naming.SheetName(table.path)));
     const std::string countName = names.Take(sheet + "_FRAMES");

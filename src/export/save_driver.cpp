@@ -25,6 +25,7 @@
 #include "export/save_parts.h"
 #include "export/packed_output.h"
 #include "export/sprite_layouts.h"
+#include "export/sprite_copies.h"
 #include "export/sprite_names.h"
 #include "export/trse_writer.h"
 #include "export/zx0_unpacker.h"
@@ -103,8 +104,10 @@ void SaveAssemblerFile(ConverterState& state, Settings& settings, UserInterface&
   if (!singleSprite) out.WriteLine(";{" + CommentText(spriteName) + " 1-" + std::to_string(count));
   LabelSet labels;
   WrittenPictures written;
-  std::vector<AsmNames> namesOf(count, AsmNames(std::string(), std::string(), std::string()));
-  // The label each picture's bytes carry (a repeat: the earlier picture's), empty when skipped.
+  // Per picture the names of its copies (one without pre-shifted or mirrored copies).
+  std::vector<std::vector<AsmNames>> namesOf(count);
+  // The label each picture's bytes carry (a repeat: the earlier picture's; with copies the
+  // first copy's), empty when skipped.
   std::vector<std::string> dataLabel(count);
   std::optional<std::vector<std::uint8_t>> palette;
   for (std::size_t i = 0; i < count; ++i) {
@@ -112,62 +115,75 @@ void SaveAssemblerFile(ConverterState& state, Settings& settings, UserInterface&
     const PackingContext context = MakePackingContext(state, settings);
     if (!palette) palette = PaletteBytes(state.source, context);
     const std::string name = GetSpriteName(naming.PictureName(i, settings.spriteName));
-    const std::string label = labels.Take(MakeLabel(name));
-    const AsmNames names(CommentText(name), label,
-                         settings.withMask ? labels.Take(MakeLabel(name + "Mask")) : std::string());
-    namesOf[i] = names;
-    dataLabel[i] = label;
-    if (settings.dedupe) {
-      if (const auto earlier = written.Repeat(state.source, context, i)) {
+    // The earlier picture this one repeats (the dedupe option), when repeat.
+    const std::optional<std::size_t> repeatOf =
+        settings.dedupe ? written.Repeat(state.source, context, i) : std::nullopt;
+    const bool repeat = repeatOf.has_value();
+    const std::size_t earlier = repeatOf.value_or(0);
+    const std::vector<SaveCopy> copies =
+        repeat ? std::vector<SaveCopy>(namesOf[earlier].size())
+                : SaveCopies(state.source, context, settings);
+    for (std::size_t c = 0; c < copies.size(); ++c) {
+      const std::string copyName = name + CopySuffixes(settings)[c];
+      const std::string label = labels.Take(MakeLabel(copyName));
+      const AsmNames names(
+          CommentText(copyName), label,
+          settings.withMask ? labels.Take(MakeLabel(copyName + "Mask")) : std::string());
+      namesOf[i].push_back(names);
+      if (c == 0) dataLabel[i] = label;
+      if (repeat) {
+        const AsmNames& target = namesOf[earlier][c];
         // The same bytes under a second name: an equate, so that code using either label works.
-        out.WriteLine(AsmEquate(names.label, namesOf[*earlier].label, syntax));
-        if (settings.withMask) {
-          out.WriteLine(AsmEquate(names.maskLabel, namesOf[*earlier].maskLabel, syntax));
-        }
+        out.WriteLine(AsmEquate(names.label, target.label, syntax));
+        if (settings.withMask) out.WriteLine(AsmEquate(names.maskLabel, target.maskLabel, syntax));
         if (settings.compression == kCompressZx0) {
           // The sizes of a packed block go with its second name too.
           for (const char* suffix : {"_SIZE", "_DELTA"}) {
-            out.WriteLine(AsmEquate(names.label + suffix, namesOf[*earlier].label + suffix,
-                                    settings.asmSyntax));
+            out.WriteLine(AsmEquate(names.label + suffix, target.label + suffix, syntax));
             if (settings.withMask) {
-              out.WriteLine(AsmEquate(names.maskLabel + suffix,
-                                      namesOf[*earlier].maskLabel + suffix, settings.asmSyntax));
+              out.WriteLine(
+                  AsmEquate(names.maskLabel + suffix, target.maskLabel + suffix, syntax));
             }
           }
         }
         out.WriteLine("");
-        dataLabel[i] = dataLabel[*earlier];
-        ReportRepeat(state, ui, i, *earlier);
+        if (c == 0) dataLabel[i] = dataLabel[earlier];
         continue;
       }
-    }
-    if (settings.compression == kCompressZx0) {
-      // The bytes the unpacked block would hold under each label, packed.
-      std::vector<std::uint8_t> bytes;
-      if (settings.saveWidthAndHeight) {
-        bytes.push_back(
-            static_cast<std::uint8_t>(BytesPerRow(state.source.Width(), context.graphicsMode)));
-        bytes.push_back(static_cast<std::uint8_t>(state.source.Height()));
-      }
-      const std::vector<std::uint8_t> rows = BinSpriteBytes(state.source, context, false);
-      bytes.insert(bytes.end(), rows.begin(), rows.end());
-      out.WriteLine("; " + names.comment + " " + std::to_string(state.source.Width()) + "x" +
-                    std::to_string(state.source.Height()) + " pixel, ZX0");
-      WritePackedAsm(out, names.label, PackForSave(bytes, names.label, ui), bytes.size(),
-                     settings.asmSyntax);
-      if (settings.withMask) {
-        const std::vector<std::uint8_t> mask = BinMaskBytes(state.source, context);
-        WritePackedAsm(out, names.maskLabel, PackForSave(mask, names.maskLabel, ui), mask.size(),
+      const Bitmap& picture = copies[c].picture;
+      const PackingContext& copyContext = copies[c].context;
+      if (settings.compression == kCompressZx0) {
+        // The bytes the unpacked block would hold under each label, packed.
+        std::vector<std::uint8_t> bytes;
+        if (settings.saveWidthAndHeight) {
+          bytes.push_back(
+              static_cast<std::uint8_t>(BytesPerRow(picture.Width(), context.graphicsMode)));
+          bytes.push_back(static_cast<std::uint8_t>(picture.Height()));
+        }
+        const std::vector<std::uint8_t> rows = BinSpriteBytes(picture, copyContext, false);
+        bytes.insert(bytes.end(), rows.begin(), rows.end());
+        out.WriteLine("; " + names.comment + " " + std::to_string(picture.Width()) + "x" +
+                      std::to_string(picture.Height()) + " pixel, ZX0");
+        WritePackedAsm(out, names.label, PackForSave(bytes, names.label, ui), bytes.size(),
                        settings.asmSyntax);
+        if (settings.withMask) {
+          const std::vector<std::uint8_t> mask = BinMaskBytes(picture, copyContext);
+          WritePackedAsm(out, names.maskLabel, PackForSave(mask, names.maskLabel, ui),
+                         mask.size(), settings.asmSyntax);
+        }
+        out.WriteLine("");
+        continue;
       }
+      WriteAsmSprite(out, picture, copyContext, names, settings.saveWidthAndHeight, singleSprite,
+                     syntax);
+      if (settings.withMask) WriteAsmMask(out, picture, copyContext, names, singleSprite, syntax);
       out.WriteLine("");
-      ReportColoursOffThePalette(state, context, ui, i);
+    }
+    WriteAsmPhaseTables(out, labels, name, namesOf[i], settings);
+    if (repeat) {
+      ReportRepeat(state, ui, i, earlier);
       continue;
     }
-    WriteAsmSprite(out, state.source, context, names, settings.saveWidthAndHeight, singleSprite,
-                   syntax);
-    if (settings.withMask) WriteAsmMask(out, state.source, context, names, singleSprite, syntax);
-    out.WriteLine("");
     ReportColoursOffThePalette(state, context, ui, i);
   }
   // What a game needs besides the sprites: the palette register values (Graphics 2 and 4) and
@@ -201,7 +217,10 @@ struct BinaryPlan {
     std::string sprite;  // its sprite (or mask + sprite) file
     std::string mask;    // its mask file, or empty
   };
+  // Picture i's copy c (sprite_copies.h) is pictures[i * copies + c].
   std::vector<Picture> pictures;
+  std::size_t copies = 1;
+  std::string single;  // the sprite file of a save of one picture, named without copy suffixes
   std::string palette;  // the palette register file, or empty
 };
 
@@ -279,7 +298,7 @@ std::string PaletteFileOf(const BinaryPlan& plan, const Settings& settings,
   if (!settings.paletteOutputFile.empty()) return settings.paletteOutputFile;
   if (!settings.paletteBesideSprite || settings.graphicsMode == kGraphics16) return {};
   if (!plan.oneFile.empty()) return FileBeside(plan.oneFile, "-Palette");
-  if (plan.pictures.size() == 1) return FileBeside(plan.pictures.front().sprite, "-Palette");
+  if (!plan.single.empty()) return FileBeside(plan.single, "-Palette");
   return folder + settings.spriteName + "-Palette.bin";
 }
 
@@ -301,6 +320,8 @@ std::optional<BinaryPlan> PlanBinaryFiles(const ConverterState& state, const Set
   OutputOwners owners;
   const SpriteLayout& layout = LayoutFor(settings.exportMode, state.trseOutput);
   const std::string& named = settings.binaryOutputFile;
+  const std::vector<std::string> suffixes = CopySuffixes(settings);
+  plan.copies = suffixes.size();
   if (settings.saveToOneBinFile && !named.empty()) {
     plan.oneFile = named;
     outputs.push_back(plan.oneFile);
@@ -315,9 +336,14 @@ std::optional<BinaryPlan> PlanBinaryFiles(const ConverterState& state, const Set
     ui.ShowError(Message(kSeveralPicturesOneNamedFileWarning, named));
     return std::nullopt;
   } else if (!named.empty()) {
-    plan.pictures.push_back({named, maskFiles ? MaskFileBeside(named) : std::string()});
-    outputs.push_back(named);
-    if (maskFiles) outputs.push_back(plan.pictures.back().mask);
+    plan.single = named;
+    for (const std::string& suffix : suffixes) {
+      // A copy's file is the named one with the copy's suffix: hero.bin -> hero_s1.bin.
+      const std::string file = suffix.empty() ? named : FileBeside(named, suffix.c_str());
+      plan.pictures.push_back({file, maskFiles ? MaskFileBeside(file) : std::string()});
+      outputs.push_back(file);
+      if (maskFiles) outputs.push_back(plan.pictures.back().mask);
+    }
   } else {
     for (std::size_t i = 0; i < state.selection.size(); ++i) {
       const std::string title = GetFileTitle(state.selection[i]);
@@ -325,21 +351,23 @@ std::optional<BinaryPlan> PlanBinaryFiles(const ConverterState& state, const Set
         ui.ShowError(Message(kUnsafeNameWarning, VisibleName(title)));
         return std::nullopt;
       }
-      const std::vector<std::string> names = PictureFiles(layout, title, settings);
-      BinaryPlan::Picture files{folder + names.front(),
-                                names.size() > 1 ? folder + names[1] : std::string()};
-      for (const std::string* path : {&files.sprite, &files.mask}) {
-        if (path->empty()) continue;
-        if (const auto owner = owners.Take(*path, i)) {
-          ui.ShowError(Message(kTwoPicturesOneFileWarning,
-                               FileNameOf(*path) + " (" +
-                                   PictureNames(state.selection[*owner], state.selection[i]) +
-                                   ")"));
-          return std::nullopt;
+      if (state.selection.size() == 1)
+        plan.single = folder + PictureFiles(layout, title, settings).front();
+      for (const std::string& suffix : suffixes) {
+        const std::vector<std::string> names = PictureFiles(layout, title + suffix, settings);
+        BinaryPlan::Picture files{folder + names.front(),
+                                  names.size() > 1 ? folder + names[1] : std::string()};
+        for (const std::string* path : {&files.sprite, &files.mask}) {
+          if (path->empty()) continue;
+          if (const auto owner = owners.Take(*path, i)) {
+            ui.ShowError(Message(kTwoPicturesOneFileWarning, FileNameOf(*path) + " (" +
+                         PictureNames(state.selection[*owner], state.selection[i]) + ")"));
+            return std::nullopt;
+          }
+          outputs.push_back(*path);
         }
-        outputs.push_back(*path);
+        plan.pictures.push_back(files);
       }
-      plan.pictures.push_back(files);
     }
   }
   if (const auto clash = OutputOverPicture(outputs, SelectionFiles(state))) {
@@ -367,14 +395,14 @@ void SaveBinaryFiles(ConverterState& state, Settings& settings, UserInterface& u
   const std::size_t count = state.selection.size();
   const std::optional<BinaryPlan> plan = PlanBinaryFiles(state, settings, ui);
   if (!plan) return;
-  if (!ui.ConfirmSave(SaveQuestion(count, settings.withMask))) return;
+  if (!ui.ConfirmSave(SaveQuestion(count * plan->copies, settings.withMask))) return;
 
   const bool oneFile = settings.saveToOneBinFile;
   const bool maskFirst = settings.exportMode == kExportMaskBin && settings.withMask;
   const bool maskFiles = settings.withMask && settings.exportMode != kExportMaskBin;
-  auto header = [&](BinFile& out) {
+  auto header = [&](BinFile& out, const Bitmap& picture) {
     if (state.trseOutput)
-      WriteTrseHeader(out, state.source, settings.graphicsMode, settings.withMask);
+      WriteTrseHeader(out, picture, settings.graphicsMode, settings.withMask);
   };
 
   // A local file, so that an error that interrupts the save also closes it.
@@ -382,7 +410,7 @@ void SaveBinaryFiles(ConverterState& state, Settings& settings, UserInterface& u
   if (oneFile) {
     out.Open(plan->oneFile);
     ui.FileWritten(plan->oneFile);
-    header(out);
+    header(out, state.source);
   }
   WrittenPictures written;
   std::optional<std::vector<std::uint8_t>> palette;
@@ -391,7 +419,6 @@ void SaveBinaryFiles(ConverterState& state, Settings& settings, UserInterface& u
   std::vector<std::uint8_t> bundle;                       // the one file before packing it whole
   for (std::size_t i = 0; i < count; ++i) {
     if (!TakePicture(state, settings, ui, i)) continue;
-    const std::string title = GetFileTitle(state.selection[i]);
     const PackingContext context = MakePackingContext(state, settings);
     if (!palette) palette = PaletteBytes(state.source, context);
     if (settings.dedupe) {
@@ -400,51 +427,61 @@ void SaveBinaryFiles(ConverterState& state, Settings& settings, UserInterface& u
         continue;
       }
     }
-    if (packing) {
-      // Each file holds the packed form of exactly the bytes it would hold unpacked.
-      std::vector<std::uint8_t> bytes = BinSpriteBytes(state.source, context, maskFirst);
-      if (oneFile) {
-        if (maskFiles) {
-          const std::vector<std::uint8_t> mask = BinMaskBytes(state.source, context);
-          bytes.insert(bytes.end(), mask.begin(), mask.end());
-        }
-        if (settings.compressBundle) {
-          bundle.insert(bundle.end(), bytes.begin(), bytes.end());
+    // Every copy is written like a picture of its own, in the order of its suffix; the one
+    // file holds them one after another.
+    const std::vector<SaveCopy> copies = SaveCopies(state.source, context, settings);
+    for (std::size_t c = 0; c < copies.size(); ++c) {
+      const Bitmap& picture = copies[c].picture;
+      const PackingContext& copyContext = copies[c].context;
+      const std::string title = GetFileTitle(state.selection[i]) + copies[c].suffix;
+      const BinaryPlan::Picture* files =
+          oneFile ? nullptr : &plan->pictures[i * plan->copies + c];
+      if (packing) {
+        // Each file holds the packed form of exactly the bytes it would hold unpacked.
+        std::vector<std::uint8_t> bytes = BinSpriteBytes(picture, copyContext, maskFirst);
+        if (oneFile) {
+          if (maskFiles) {
+            const std::vector<std::uint8_t> mask = BinMaskBytes(picture, copyContext);
+            bytes.insert(bytes.end(), mask.begin(), mask.end());
+          }
+          if (settings.compressBundle) {
+            bundle.insert(bundle.end(), bytes.begin(), bytes.end());
+          } else {
+            oneFileStreams.push_back(PackForSave(bytes, title, ui).bytes);
+          }
+          ui.ShowStatus(Message(MessageId::Saved, title));
         } else {
-          oneFileStreams.push_back(PackForSave(bytes, title, ui).bytes);
+          const auto writePacked = [&](const std::string& file,
+                                       const std::vector<std::uint8_t>& data) {
+            out.Open(file);
+            ui.FileWritten(file);
+            out.WriteBytes(PackForSave(data, GetFileTitle(file), ui).bytes);
+            out.Close();
+            ui.ShowStatus(Message(MessageId::Saved, FileNameOf(file)));
+          };
+          writePacked(files->sprite, bytes);
+          if (maskFiles) writePacked(files->mask, BinMaskBytes(picture, copyContext));
         }
-        ui.ShowStatus(Message(MessageId::Saved, title));
-      } else {
-        const auto writePacked = [&](const std::string& file, const std::vector<std::uint8_t>& data) {
-          out.Open(file);
-          ui.FileWritten(file);
-          out.WriteBytes(PackForSave(data, GetFileTitle(file), ui).bytes);
-          out.Close();
-          ui.ShowStatus(Message(MessageId::Saved, FileNameOf(file)));
-        };
-        writePacked(plan->pictures[i].sprite, bytes);
-        if (maskFiles) writePacked(plan->pictures[i].mask, BinMaskBytes(state.source, context));
+        continue;
       }
-      ReportColoursOffThePalette(state, context, ui, i);
-      continue;
-    }
-    if (!oneFile) {
-      out.Open(plan->pictures[i].sprite);
-      ui.FileWritten(plan->pictures[i].sprite);
-      header(out);
-    }
-    WriteBinSprite(out, state.source, context, maskFirst);
-    if (!oneFile) out.Close();
-    ui.ShowStatus(Message(MessageId::Saved, title));
-    if (maskFiles) {
-      const std::string& maskFile = oneFile ? plan->oneFile : plan->pictures[i].mask;
       if (!oneFile) {
-        out.Open(maskFile);
-        ui.FileWritten(maskFile);
+        out.Open(files->sprite);
+        ui.FileWritten(files->sprite);
+        header(out, picture);
       }
-      WriteBinMask(out, state.source, context);
+      WriteBinSprite(out, picture, copyContext, maskFirst);
       if (!oneFile) out.Close();
-      ui.ShowStatus(Message(MessageId::Saved, FileNameOf(maskFile)));
+      ui.ShowStatus(Message(MessageId::Saved, title));
+      if (maskFiles) {
+        const std::string& maskFile = oneFile ? plan->oneFile : files->mask;
+        if (!oneFile) {
+          out.Open(maskFile);
+          ui.FileWritten(maskFile);
+        }
+        WriteBinMask(out, picture, copyContext);
+        if (!oneFile) out.Close();
+        ui.ShowStatus(Message(MessageId::Saved, FileNameOf(maskFile)));
+      }
     }
     ReportColoursOffThePalette(state, context, ui, i);
   }

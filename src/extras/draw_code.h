@@ -9,7 +9,7 @@
 #include "core/file_output.h"
 #include "core/settings.h"
 #include "core/user_interface.h"
-#include "extras/sprite_cells.h"
+#include "convert/packing/sprite_cells.h"
 #include "extras/z80_code.h"
 
 namespace korvanta {
@@ -18,9 +18,11 @@ namespace korvanta {
 inline constexpr const char* kSpriteVramPos = "SPRITE_VRAM_POS";
 
 // How a compiled routine walks the video bytes. Classic: INC HL after every byte of a row and
-// ADD HL,DE after every row (the Graphics 16 routines as they always were). Fast: INC L between
-// the bytes of a row (a sprite row never leaves its 64-byte line), nothing after the last row,
-// the two commonest masks of the masked bytes held in B and C.
+// ADD HL,DE after every row (the Graphics 16 routines as they always were). Fast: whichever of
+// two walks costs fewer T-states (a sprite row never leaves its 64-byte line): row after row
+// with INC L and ADD HL,DE, two frequent values held in B and C; or every fourth row in turn,
+// INC H between the rows of a pass, four frequent values held in B, C, D and E (those of the
+// whole sprite, or of each pass's rows).
 enum class RoutineLayout { Classic, Fast };
 
 // The routine "DRAW_" + name + "_SPR" for the packed sprite: a byte without mask bits is

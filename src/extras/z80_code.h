@@ -82,6 +82,25 @@ enum class Z80Op {
   RlB,          // RL B
   RlC,          // RL C
   Rla,          // RLA
+  // Registers holding a compiled routine's frequent values, and the moves between its rows.
+  AndD,         // AND D
+  AndE,         // AND E
+  OrB,          // OR B
+  OrC,          // OR C
+  OrD,          // OR D
+  OrE,          // OR E
+  LdIndHlB,     // LD (HL),B
+  LdIndHlC,     // LD (HL),C
+  LdIndHlD,     // LD (HL),D
+  LdIndHlE,     // LD (HL),E
+  IncH,         // INC H
+  DecH,         // DEC H
+  DecL,         // DEC L
+  LdAL,         // LD A,L
+  LdLA,         // LD L,A
+  LdAH,         // LD A,H
+  LdHA,         // LD H,A
+  AdcAN,        // ADC A,n
 };
 
 struct Z80Instruction {

@@ -9,7 +9,7 @@
 
 #include "convert/converter_state.h"
 #include "core/settings.h"
-#include "extras/sprite_cells.h"
+#include "convert/packing/sprite_cells.h"
 #include "image/bitmap.h"
 #include "machine/tvc_machine.h"
 

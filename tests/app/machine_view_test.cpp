@@ -44,6 +44,27 @@ TEST_F(FormTest, MoreOptionsMenuSetsTheSettingsItNames) {
   EXPECT_FALSE(Child<QAction>(*form, "mniPaletteBeside")->isEnabled());
 }
 
+// The copies the menu asks for go into the window's save too: a file per copy, named after the
+// picture and the copy, and no file of the sprite as it is.
+TEST_F(FormTest, MoreOptionsMenuCopiesReachTheSave) {
+  Open({WritePicture(folder.File("walk.bmp"), 8, 2,
+                     [](int x, int) { return x % 2 ? Rgb(255, 255, 255) : Rgb(255, 0, 0); })});
+  Child<RadioGroup>(*form, "rgbGraphicsMode")->item(kGraphics4)->click();
+  Child<RadioGroup>(*form, "rgbExportMode")->item(kExportBin)->click();
+  Trigger(*form, "mniPreShifted");
+  Trigger(*form, "mniFlip_h");
+  Child<CaptionButton>(*form, "btnSave")->click();
+  for (const std::string turn : {"", "_h"}) {
+    for (int phase = 0; phase < 4; ++phase) {
+      const std::string file = folder.File("walk" + turn + "_s" + std::to_string(phase) + ".bin");
+      ASSERT_TRUE(std::filesystem::exists(file)) << file;
+      // 8 pixels: two bytes a row, one more for the phases; two rows.
+      EXPECT_EQ(std::filesystem::file_size(file), 6u) << file;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder.File("walk.bin")));
+}
+
 // The converted sprite stands on the emulated screen where the mouse puts it: on a byte's
 // first pixel without the pre-shifted copies, at the very pixel with them, in the preview's
 // colours; the view follows a change of the graphics mode.

@@ -81,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "--palette-auto: for Graphics 4 and 2 only"},
         UsageCase{{"save", "--mode", "2", "--palette-file", "p.pal", "a.bmp"},
                   "--palette-file: for Graphics 4 only"},
-        UsageCase{{"save", "--shifts", "a.bmp"}, "--shifts: this option does not apply"}));
+        // show's own option; save takes --shifts and --flip like draw-code.
+        UsageCase{{"save", "--at", "1,1", "a.bmp"}, "--at: this option does not apply"}));
 
 TEST(Cli, HelpAndVersionGoToStandardOutput) {
   const CliResult help = RunTool({"--help"});

@@ -128,6 +128,11 @@ INSTANTIATE_TEST_SUITE_P(
                       "four.bmp"}},
         SettingsCase{{"save", "--mode", "4", "--compress", "zx0", "--unpacker-beside",
                       "--syntax", "sdas", "four.bmp", "-o", "packed.s"}},
+        // Pre-shifted and mirrored copies, also of a dithered picture (its value map).
+        SettingsCase{{"save", "--mode", "2", "--format", "bin", "--mask", "--shifts", "--flip",
+                      "hv", "four.bmp"}},
+        SettingsCase{{"save", "--mode", "16", "--dither", "floyd-steinberg", "--shifts",
+                      "--format", "c", "photo.bmp", "-o", "photo.h"}},
         SettingsCase{{"draw-code", "--shifts", "--flip", "h", "--transparent", "black",
                       "four.bmp", "-o", "draw.asm"}},
         SettingsCase{{"draw-code", "--mode", "4", "--mask", "--syntax", "sdas", "four.bmp", "-o",
@@ -443,6 +448,15 @@ const WindowCase kWindowCases[] = {
       WindowCase c{"graphics4_lists_rearranged_binary", {"four.bmp"},
                    WindowSettings(kGraphics4, kExportBin), {}};
       c.lists = {1, 0, 3, 2};
+      c.settings.binaryOutputFolder = "";
+      return c;
+    }(),
+    [] {
+      WindowCase c{"graphics4_shifted_mirrored_maskbin", {"four.bmp"},
+                   WindowSettings(kGraphics4, kExportMaskBin), {}};
+      c.settings.withMask = true;
+      c.settings.preShifted = true;
+      c.settings.flip = "v";
       c.settings.binaryOutputFolder = "";
       return c;
     }(),

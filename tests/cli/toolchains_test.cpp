@@ -89,22 +89,54 @@ std::vector<std::string> WritePictures(const TempDir& dir, int count) {
   return names;
 }
 
-// What the include file must assemble to: per picture the size line's two bytes, the sprite,
-// the mask, taken from the binary save's files.
-Bytes ExpectedBytes(const TempDir& dir, int mode, bool mask, bool size, int pictures) {
+// The copies each picture is written as (--shifts, --flip): the sprite, then its mirror, each in
+// its phases; one copy without a suffix when none is asked for.
+std::vector<std::string> CopySuffixes(int mode, bool shifts, const std::string& flip) {
+  std::vector<std::string> turns = {""};
+  if (!flip.empty()) turns.push_back("_" + flip);
+  std::vector<std::string> suffixes;
+  for (const std::string& turn : turns) {
+    if (!shifts) suffixes.push_back(turn);
+    for (int phase = 0; shifts && phase < (mode == 2 ? 8 : mode == 4 ? 4 : 2); ++phase)
+      suffixes.push_back(turn + "_s" + std::to_string(phase));
+  }
+  return suffixes;
+}
+
+// What the include file must assemble to: per picture and copy the size line's two bytes, the
+// sprite, the mask, taken from the binary save's files; then the picture's tables of phases
+// (the sprites' addresses, then the masks'), each of a mirror's phases.
+Bytes ExpectedBytes(const TempDir& dir, int mode, bool mask, bool size, int pictures, bool shifts,
+                    const std::string& flip) {
   Bytes expected;
+  const std::vector<std::string> suffixes = CopySuffixes(mode, shifts, flip);
+  const auto word = [&](std::size_t address) {
+    expected.push_back(static_cast<std::uint8_t>(address));
+    expected.push_back(static_cast<std::uint8_t>(address >> 8));
+  };
   for (int i = 0; i < pictures; ++i) {
     const Picture& p = kPictures[static_cast<std::size_t>(i)];
-    if (size) {
-      const int perByte = mode == 2 ? 8 : mode == 4 ? 4 : 2;
-      expected.push_back(static_cast<std::uint8_t>((p.width + perByte - 1) / perByte));
-      expected.push_back(static_cast<std::uint8_t>(p.height));
+    std::vector<std::size_t> spriteAt;
+    std::vector<std::size_t> maskAt;
+    for (const std::string& suffix : suffixes) {
+      spriteAt.push_back(expected.size());
+      const Bytes sprite = testing::ReadBytes(dir.Path() / "bin" / (p.title + suffix + ".bin"));
+      if (size) {
+        expected.push_back(static_cast<std::uint8_t>(sprite.size() / static_cast<std::size_t>(p.height)));
+        expected.push_back(static_cast<std::uint8_t>(p.height));
+      }
+      expected = testing::operator+(expected, sprite);
+      maskAt.push_back(expected.size());
+      if (mask) {
+        expected = testing::operator+(
+            expected, testing::ReadBytes(dir.Path() / "bin" / (p.title + suffix + "-Mask.bin")));
+      }
     }
-    expected =
-        testing::operator+(expected, testing::ReadBytes(dir.Path() / "bin" / (p.title + ".bin")));
-    if (mask) {
-      expected = testing::operator+(
-          expected, testing::ReadBytes(dir.Path() / "bin" / (p.title + "-Mask.bin")));
+    if (!shifts) continue;
+    const std::size_t phases = mode == 2 ? 8 : mode == 4 ? 4 : 2;
+    for (std::size_t first = 0; first < suffixes.size(); first += phases) {
+      for (std::size_t k = first; k < first + phases; ++k) word(spriteAt[k]);
+      for (std::size_t k = first; mask && k < first + phases; ++k) word(maskAt[k]);
     }
   }
   // Graphics 2 and 4: the palette register values, as the binary save's palette file has them.
@@ -122,6 +154,8 @@ struct DialectCase {
   bool size;
   int pictures;
   std::string name;
+  bool shifts = false;  // pre-shifted copies and their tables
+  std::string flip;     // a mirrored copy: "h", "v", "hv"
   friend void PrintTo(const DialectCase& c, std::ostream* out) { *out << c.label; }
 };
 
@@ -158,16 +192,22 @@ TEST_P(Dialects, AssembledIncludeEqualsTheBinarySave) {
                                    c.syntax, "--name",  c.name,   "-o", "x.inc"};
   if (c.mask) save.push_back("--mask");
   if (c.size) save.push_back("--size");
+  std::vector<std::string> copies;
+  if (c.shifts) copies.push_back("--shifts");
+  if (!c.flip.empty()) copies.insert(copies.end(), {"--flip", c.flip});
+  save.insert(save.end(), copies.begin(), copies.end());
   save.insert(save.end(), args.begin(), args.end());
   ASSERT_EQ(RunCliTool(dir.Path(), save).status, 0);
   std::filesystem::create_directory(dir.Path() / "bin");
   std::vector<std::string> bin = {"save", "--quiet", "--mode",    mode, "--format",
                                   "bin",  "--mask",  "--out-dir", "bin"};
   if (c.mode != 16) bin.insert(bin.end(), {"--palette-out", "bin/pal.bin"});
+  bin.insert(bin.end(), copies.begin(), copies.end());
   bin.insert(bin.end(), args.begin(), args.end());
   ASSERT_EQ(RunCliTool(dir.Path(), bin).status, 0);
 
-  const Bytes expected = ExpectedBytes(dir, c.mode, c.mask, c.size, c.pictures);
+  const Bytes expected =
+      ExpectedBytes(dir, c.mode, c.mask, c.size, c.pictures, c.shifts, c.flip);
   const auto assembled = Assemble(dir, c.syntax, expected.size());
   ASSERT_TRUE(assembled) << testing::ReadText(dir / "tool.log") << testing::ReadText(dir / "x.inc");
   EXPECT_EQ(*assembled, expected) << testing::ReadText(dir / "x.inc");
@@ -182,6 +222,13 @@ std::vector<DialectCase> DialectCases() {
         {syntax + "_g16_mask_size_three", syntax, 16, true, true, 3, "Árvíztűrő tükör"});
     cases.push_back({syntax + "_g4_size_three_longest_name", syntax, 4, false, true, 3,
                      "Abcdefghijklmnopqrst"});
+    // Copies with the tables of their phases; a mirror alone, beside the sprite.
+    cases.push_back({syntax + "_g2_mask_shifts_flip_h_one", syntax, 2, true, false, 1, "Hero",
+                     true, "h"});
+    cases.push_back({syntax + "_g16_mask_size_shifts_two", syntax, 16, true, true, 2, "ship",
+                     true, ""});
+    cases.push_back({syntax + "_g4_size_flip_hv_three", syntax, 4, false, true, 3, "walk",
+                     false, "hv"});
   }
   return cases;
 }
@@ -215,55 +262,88 @@ TEST(Toolchains, DrawingRoutinesAssembleInEveryDialect) {
 }
 
 // The header compiled by sdcc: each array, found through the symbol file, holds the binary
-// save's bytes.
+// save's bytes; with copies each table of phases holds its copies' addresses.
 TEST(Toolchains, CHeaderCompiledBySdccHoldsTheBinarySaveBytes) {
   if (!Have("sdcc")) GTEST_SKIP() << "sdcc is not installed";
-  TempDir dir;
-  const std::vector<std::string> pictures = WritePictures(dir, 3);
-  std::vector<std::string> header = {"save", "--quiet", "--format", "c", "--mask", "-o", "s.h"};
-  header.insert(header.end(), pictures.begin(), pictures.end());
-  ASSERT_EQ(RunCliTool(dir.Path(), header).status, 0);
-  std::filesystem::create_directory(dir.Path() / "bin");
-  std::vector<std::string> bin = {"save",   "--quiet",   "--format", "bin",          "--mask",
-                                  "--out-dir", "bin",    "--palette-out", "bin/pal.bin"};
-  bin.insert(bin.end(), pictures.begin(), pictures.end());
-  ASSERT_EQ(RunCliTool(dir.Path(), bin).status, 0);
+  for (const bool copies : {false, true}) {
+    SCOPED_TRACE(copies ? "--shifts --flip h" : "plain");
+    TempDir dir;
+    const std::vector<std::string> pictures = WritePictures(dir, 3);
+    std::vector<std::string> header = {"save", "--quiet", "--format", "c", "--mask", "-o", "s.h"};
+    std::vector<std::string> bin = {"save",      "--quiet", "--format",      "bin",        "--mask",
+                                    "--out-dir", "bin",     "--palette-out", "bin/pal.bin"};
+    for (std::vector<std::string>* args : {&header, &bin}) {
+      if (copies) args->insert(args->end(), {"--shifts", "--flip", "h"});
+      args->insert(args->end(), pictures.begin(), pictures.end());
+    }
+    ASSERT_EQ(RunCliTool(dir.Path(), header).status, 0);
+    std::filesystem::create_directory(dir.Path() / "bin");
+    ASSERT_EQ(RunCliTool(dir.Path(), bin).status, 0);
 
-  // The array names follow the label rule in lower case: hl is a register, 9lives a digit. The
-  // palette is named after the save (the first picture).
-  const std::vector<std::pair<std::string, std::string>> arrays = {
-      {"p1", "p1.bin"},          {"p1_mask", "p1-Mask.bin"},
-      {"hl_", "hl.bin"},         {"hl__mask", "hl-Mask.bin"},
-      {"_9lives", "9lives.bin"}, {"_9lives_mask", "9lives-Mask.bin"},
-      {"P1_PALETTE", "pal.bin"}};
-  std::string use = "unsigned char sum;\nvoid main(void) {\n";
-  for (const auto& [name, file] : arrays) use += "  sum += " + name + "[0];\n";
-  std::ofstream(dir / "main.c") << "#include \"s.h\"\n#include \"s.h\"\n" << use << "}\n";
-  ASSERT_TRUE(Shell(dir, "sdcc -mz80 main.c"))
-      << testing::ReadText(dir / "tool.log") << testing::ReadText(dir / "s.h");
-  const std::string map = testing::ReadText(dir / "main.map");
-  const auto memory = ReadIntelHex(dir / "main.ihx");
-  std::ifstream symbols(dir / "main.sym");
-  std::map<std::string, int> offsets;
-  std::string line;
-  while (std::getline(symbols, line)) {
-    std::istringstream words(line);
-    std::string area, name, value;
-    if (words >> area >> name >> value && name[0] == '_' &&
-        value.find_first_not_of("0123456789ABCDEF") == std::string::npos)
-      offsets[name] = std::stoi(value, nullptr, 16);
-  }
-  // The symbol file's values are offsets in main's code; main's own address in the map places
-  // them.
-  const auto mainAt = map.find("  _main");
-  ASSERT_NE(mainAt, std::string::npos);
-  ASSERT_TRUE(offsets.count("_main"));
-  const int code =
-      std::stoi(map.substr(map.rfind('\n', mainAt) + 1, mainAt), nullptr, 16) - offsets["_main"];
-  for (const auto& [name, file] : arrays) {
-    ASSERT_TRUE(offsets.count("_" + name)) << name;
-    const Bytes expected = testing::ReadBytes(dir.Path() / "bin" / file);
-    EXPECT_EQ(Range(memory, code + offsets["_" + name], expected.size()), expected) << name;
+    // The array names follow the label rule in lower case: hl is a register (hl_s0 is not), 9lives
+    // a digit. The palette is named after the save (the first picture).
+    const std::vector<std::string> suffixes = CopySuffixes(4, copies, copies ? "h" : "");
+    std::vector<std::pair<std::string, std::string>> arrays;
+    for (const auto& [title, array] : std::vector<std::pair<std::string, std::string>>{
+             {"p1", "p1"}, {"hl", copies ? "hl" : "hl_"}, {"9lives", "_9lives"}}) {
+      for (const std::string& suffix : suffixes) {
+        arrays.push_back({array + suffix, title + suffix + ".bin"});
+        arrays.push_back({array + suffix + "_mask", title + suffix + "-Mask.bin"});
+      }
+    }
+    arrays.push_back({"P1_PALETTE", "pal.bin"});
+    // Each table of phases and the arrays it points at, in phase order.
+    std::vector<std::pair<std::string, std::vector<std::string>>> tables;
+    if (copies) {
+      for (const std::string& turn : {std::string(), std::string("_h")}) {
+        for (const std::string mask : {"", "_mask"}) {
+          std::vector<std::string> phases;
+          for (int phase = 0; phase < 4; ++phase)
+            phases.push_back("p1" + turn + "_s" + std::to_string(phase) + mask);
+          tables.push_back({"p1" + turn + "_shifts" + mask, phases});
+        }
+      }
+    }
+    std::string use = "unsigned char sum;\nvoid main(void) {\n";
+    for (const auto& [name, file] : arrays) use += "  sum += " + name + "[0];\n";
+    for (const auto& [name, phases] : tables) use += "  sum += " + name + "[0][0];\n";
+    std::ofstream(dir / "main.c") << "#include \"s.h\"\n#include \"s.h\"\n" << use << "}\n";
+    ASSERT_TRUE(Shell(dir, "sdcc -mz80 main.c"))
+        << testing::ReadText(dir / "tool.log") << testing::ReadText(dir / "s.h");
+    const std::string map = testing::ReadText(dir / "main.map");
+    const auto memory = ReadIntelHex(dir / "main.ihx");
+    std::ifstream symbols(dir / "main.sym");
+    std::map<std::string, int> offsets;
+    std::string line;
+    while (std::getline(symbols, line)) {
+      std::istringstream words(line);
+      std::string area, name, value;
+      if (words >> area >> name >> value && name[0] == '_' &&
+          value.find_first_not_of("0123456789ABCDEF") == std::string::npos)
+        offsets[name] = std::stoi(value, nullptr, 16);
+    }
+    // The symbol file's values are offsets in main's code; main's own address in the map places
+    // them.
+    const auto mainAt = map.find("  _main");
+    ASSERT_NE(mainAt, std::string::npos);
+    ASSERT_TRUE(offsets.count("_main"));
+    const int code =
+        std::stoi(map.substr(map.rfind('\n', mainAt) + 1, mainAt), nullptr, 16) - offsets["_main"];
+    for (const auto& [name, file] : arrays) {
+      ASSERT_TRUE(offsets.count("_" + name)) << name;
+      const Bytes expected = testing::ReadBytes(dir.Path() / "bin" / file);
+      EXPECT_EQ(Range(memory, code + offsets["_" + name], expected.size()), expected) << name;
+    }
+    for (const auto& [name, phases] : tables) {
+      ASSERT_TRUE(offsets.count("_" + name)) << name;
+      Bytes expected;
+      for (const std::string& phase : phases) {
+        const int address = code + offsets["_" + phase];
+        expected.push_back(static_cast<std::uint8_t>(address));
+        expected.push_back(static_cast<std::uint8_t>(address >> 8));
+      }
+      EXPECT_EQ(Range(memory, code + offsets["_" + name], expected.size()), expected) << name;
+    }
   }
 }
 

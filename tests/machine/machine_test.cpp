@@ -15,7 +15,7 @@
 #include "extras/decode.h"
 #include "extras/draw_code.h"
 #include "extras/z80_code.h"
-#include "extras/sprite_cells.h"
+#include "convert/packing/sprite_cells.h"
 #include "machine/sprite_show.h"
 #include "machine/tvc_machine.h"
 
@@ -75,69 +75,74 @@ TEST_P(ShowOnTheMachine, TheScreenIsTheDecodedSpriteOverTheBackgroundAtEveryPhas
   const ShowCase& c = GetParam();
   const int perByte = PixelsPerByte(c.mode);
   const int pixelWidth = 8 / perByte;
-  // An odd width that fills no whole byte, in every mode.
-  const SpriteCells cells = RandomCells(c.mode, 2 * perByte + 3, 6, c.masked, 7u + c.mode);
+  // An odd width that fills no whole byte, in every mode; rows enough that the compiled walk
+  // over every fourth row is in play, at two lines of different places within four lines (its
+  // moves between passes carry into H differently).
+  const SpriteCells cells = RandomCells(c.mode, 2 * perByte + 3, 9, c.masked, 7u + c.mode);
   const std::array<int, 4> palette{1, 14, 10, 13};
   const Bitmap sprite = Decoded(cells, palette);
   TvcMachine machine;
   // Phase 0 twice: the sprite as it is, and its pre-shifted copy s0.
   for (int phase = -1; phase < perByte; ++phase) {
-    SCOPED_TRACE("phase " + std::to_string(phase));
-    ShowRequest request;
-    request.preShifted = phase >= 0;
-    request.cells = cells;
-    request.x = 57 * perByte + std::max(phase, 0);  // near the right edge
-    request.y = 233;                                 // the last rows of the screen
-    request.routine = c.routine;
-    request.background = RandomVideo(99u + static_cast<unsigned>(phase + 1));
-    request.palette = palette;
-    // The background as the machine shows it, drawn by nothing but the video chip.
-    machine.Video().assign(request.background.begin(), request.background.end());
-    machine.Video().resize(16384, 0);
-    ShowSprite(machine, request);  // sets the mode and palette
-    const std::vector<std::uint8_t> drawn = machine.Video();
-    machine.Video() = request.background;
-    machine.Video().resize(16384, 0);
-    Bitmap expected = machine.RenderScreen();
-    for (int y = 0; y < cells.height; ++y) {
-      for (int x = 0; x < cells.width; ++x) {
-        if (sprite.Alpha(x, y) == 0) continue;
-        for (int dx = 0; dx < pixelWidth; ++dx) {
-          for (int dy = 0; dy < 2; ++dy) {
-            expected.SetPixel((request.x + x) * pixelWidth + dx, 2 * (request.y + y) + dy,
-                              sprite.DisplayColor(x, y));
+    for (const int line : {231, 102}) {  // the last rows of the screen, and the middle
+      SCOPED_TRACE("phase " + std::to_string(phase) + " line " + std::to_string(line));
+      ShowRequest request;
+      request.preShifted = phase >= 0;
+      request.cells = cells;
+      request.x = 57 * perByte + std::max(phase, 0);  // near the right edge
+      request.y = line;
+      request.routine = c.routine;
+      request.background = RandomVideo(99u + static_cast<unsigned>(phase + 1));
+      request.palette = palette;
+      // The background as the machine shows it, drawn by nothing but the video chip.
+      machine.Video().assign(request.background.begin(), request.background.end());
+      machine.Video().resize(16384, 0);
+      ShowSprite(machine, request);  // sets the mode and palette
+      const std::vector<std::uint8_t> drawn = machine.Video();
+      machine.Video() = request.background;
+      machine.Video().resize(16384, 0);
+      Bitmap expected = machine.RenderScreen();
+      for (int y = 0; y < cells.height; ++y) {
+        for (int x = 0; x < cells.width; ++x) {
+          if (sprite.Alpha(x, y) == 0) continue;
+          for (int dx = 0; dx < pixelWidth; ++dx) {
+            for (int dy = 0; dy < 2; ++dy) {
+              expected.SetPixel((request.x + x) * pixelWidth + dx, 2 * (request.y + y) + dy,
+                                sprite.DisplayColor(x, y));
+            }
           }
         }
       }
-    }
-    machine.Video() = drawn;
-    const Bitmap screen = machine.RenderScreen();
-    int wrong = 0;
-    for (int y = 0; y < TvcMachine::kScreenHeight && wrong < 5; ++y) {
-      for (int x = 0; x < TvcMachine::kScreenWidth && wrong < 5; ++x) {
-        if (screen.DisplayColor(x, y) == expected.DisplayColor(x, y)) continue;
-        ++wrong;
-        ADD_FAILURE() << "screen pixel " << x << "," << y;
+      machine.Video() = drawn;
+      const Bitmap screen = machine.RenderScreen();
+      int wrong = 0;
+      for (int y = 0; y < TvcMachine::kScreenHeight && wrong < 5; ++y) {
+        for (int x = 0; x < TvcMachine::kScreenWidth && wrong < 5; ++x) {
+          if (screen.DisplayColor(x, y) == expected.DisplayColor(x, y)) continue;
+          ++wrong;
+          ADD_FAILURE() << "screen pixel " << x << "," << y;
+        }
       }
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryMode, ShowOnTheMachine,
-    ::testing::Values(ShowCase{kGraphics16, false, RoutineKind::Compiled},
-                      ShowCase{kGraphics16, true, RoutineKind::Compiled},
-                      ShowCase{kGraphics16, false, RoutineKind::Blitter},
-                      ShowCase{kGraphics16, true, RoutineKind::Blitter},
-                      ShowCase{kGraphics4, false, RoutineKind::Compiled},
-                      ShowCase{kGraphics4, true, RoutineKind::Compiled},
-                      ShowCase{kGraphics4, false, RoutineKind::Blitter},
-                      ShowCase{kGraphics4, true, RoutineKind::Blitter},
-                      ShowCase{kGraphics2, false, RoutineKind::Compiled},
-                      ShowCase{kGraphics2, true, RoutineKind::Compiled},
-                      ShowCase{kGraphics2, false, RoutineKind::Blitter},
-                      ShowCase{kGraphics2, true, RoutineKind::Blitter}),
-    [](const ::testing::TestParamInfo<ShowCase>& info) { return CaseName(info.param); });
+INSTANTIATE_TEST_SUITE_P(EveryMode, ShowOnTheMachine,
+                         ::testing::Values(ShowCase{kGraphics16, false, RoutineKind::Compiled},
+                                           ShowCase{kGraphics16, true, RoutineKind::Compiled},
+                                           ShowCase{kGraphics16, false, RoutineKind::Blitter},
+                                           ShowCase{kGraphics16, true, RoutineKind::Blitter},
+                                           ShowCase{kGraphics4, false, RoutineKind::Compiled},
+                                           ShowCase{kGraphics4, true, RoutineKind::Compiled},
+                                           ShowCase{kGraphics4, false, RoutineKind::Blitter},
+                                           ShowCase{kGraphics4, true, RoutineKind::Blitter},
+                                           ShowCase{kGraphics2, false, RoutineKind::Compiled},
+                                           ShowCase{kGraphics2, true, RoutineKind::Compiled},
+                                           ShowCase{kGraphics2, false, RoutineKind::Blitter},
+                                           ShowCase{kGraphics2, true, RoutineKind::Blitter}),
+                         [](const ::testing::TestParamInfo<ShowCase>& info) {
+                           return CaseName(info.param);
+                         });
 
 SpriteCells Cells(int mode, std::vector<std::vector<int>> rows, int transparentValue = -1) {
   SpriteCells cells;

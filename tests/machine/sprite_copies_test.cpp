@@ -8,7 +8,7 @@
 
 #include "extras/decode.h"
 #include "extras/draw_code.h"
-#include "extras/sprite_cells.h"
+#include "convert/packing/sprite_cells.h"
 
 #include "support/random_cells.h"
 
@@ -83,6 +83,27 @@ TEST_P(Copies, MirrorsDecodeToTheMirroredSprite) {
       }
     }
   }
+}
+
+// The saved copies are made from a sprite's bytes: reading the cells back from the bytes must
+// give every pixel its value and its transparency, inside the partial last byte too.
+TEST_P(Copies, CellsReadBackFromTheirBytesAreTheCells) {
+  const SpriteCells cells = Scattered(GetParam().mode, GetParam().width, 3);
+  const PackedSprite packed = PackCells(cells);
+  const SpriteCells back =
+      CellsOfBytes(cells.graphicsMode, cells.width, cells.height, packed.sprite, packed.mask);
+  EXPECT_EQ(back.transparent, cells.transparent);
+  for (int y = 0; y < cells.height; ++y) {
+    for (int x = 0; x < cells.width; ++x) {
+      // A transparent pixel's value is not in the bytes; a Graphics 2 value is dark or light.
+      if (cells.Transparent(x, y)) continue;
+      EXPECT_EQ(PixelBits(1, back.Value(x, y), false, cells.graphicsMode, -1),
+                PixelBits(1, cells.Value(x, y), false, cells.graphicsMode, -1))
+          << x << "," << y;
+    }
+  }
+  EXPECT_EQ(PackCells(back).sprite, packed.sprite);
+  EXPECT_EQ(PackCells(back).mask, packed.mask);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMode, Copies,

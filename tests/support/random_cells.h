@@ -4,7 +4,7 @@
 #include <random>
 
 #include "core/types.h"
-#include "extras/sprite_cells.h"
+#include "convert/packing/sprite_cells.h"
 
 namespace korvanta::testing_support {
 

@@ -1,4 +1,4 @@
-#include "extras/sprite_cells.h"
+#include "convert/packing/sprite_cells.h"
 
 #include "convert/chain/classify.h"
 #include "image/pixel_source.h"
@@ -131,6 +131,77 @@ SpriteCells FlippedCells(const SpriteCells& cells, Flip flip) {
     }
   }
   return flipped;
+}
+
+std::vector<CellCopy> CopyNames(int graphicsMode, bool preShifted, Flip flip) {
+  std::vector<Flip> turns{Flip::None};
+  if (flip != Flip::None) turns.push_back(flip);
+  std::vector<CellCopy> copies;
+  for (const Flip turn : turns) {
+    if (!preShifted) {
+      copies.push_back({FlipSuffix(turn), -1, turn, {}});
+      continue;
+    }
+    for (int phase = 0; phase < ShiftPhases(graphicsMode); ++phase)
+      copies.push_back({FlipSuffix(turn) + "_s" + std::to_string(phase), phase, turn, {}});
+  }
+  return copies;
+}
+
+std::vector<CellCopy> CopiesOf(const SpriteCells& cells, bool preShifted, Flip flip) {
+  std::vector<CellCopy> copies = CopyNames(cells.graphicsMode, preShifted, flip);
+  for (CellCopy& copy : copies) {
+    // The mirror is made once per phase: cheap next to packing, and it keeps the list simple.
+    SpriteCells turned = copy.flip == Flip::None ? cells : FlippedCells(cells, copy.flip);
+    copy.cells = copy.phase < 0 ? std::move(turned) : ShiftedCells(turned, copy.phase);
+  }
+  return copies;
+}
+
+SpriteCells CellsOfBytes(int graphicsMode, int width, int height,
+                         const std::vector<std::uint8_t>& sprite,
+                         const std::vector<std::uint8_t>& mask) {
+  SpriteCells cells;
+  cells.graphicsMode = graphicsMode;
+  cells.width = width;
+  cells.height = height;
+  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  cells.values.assign(count, 0);
+  cells.transparent.assign(count, 0);
+  const int perByte = PixelsPerByte(graphicsMode);
+  const int bytesPerRow = BytesPerRow(width, graphicsMode);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const std::size_t at = static_cast<std::size_t>(y * bytesPerRow + x / perByte);
+      const int position = x % perByte + 1;
+      const std::uint8_t own = PixelOwnBits(position, graphicsMode);
+      if (!mask.empty() && (mask[at] & own) == own) {
+        cells.transparent[cells.Index(x, y)] = 1;
+        continue;
+      }
+      const int bits = sprite[at] & own;
+      int value = 0;
+      switch (graphicsMode) {
+        case kGraphics2:
+          value = bits != 0 ? 15 : 0;
+          break;
+        case kGraphics4: {
+          // The high nibble's bit is value 1's, the low nibble's value 2's.
+          const bool high = (bits & 0xF0) != 0;
+          const bool low = (bits & 0x0F) != 0;
+          value = (high ? 1 : 0) | (low ? 2 : 0);
+          break;
+        }
+        default:
+          // A left pixel's bits sit one place above a right pixel's, whose layout is the
+          // palette register's.
+          value = ColourOfPaletteRegister(position == 1 ? bits >> 1 : bits);
+          break;
+      }
+      cells.values[cells.Index(x, y)] = value;
+    }
+  }
+  return cells;
 }
 
 }  // namespace korvanta

@@ -58,4 +58,25 @@ Flip FlipByName(const std::string& name);
 std::string FlipSuffix(Flip flip);  // "", "_h", "_v", "_hv"
 SpriteCells FlippedCells(const SpriteCells& cells, Flip flip);
 
+// The copies a sprite is written as, in the order every output keeps: the sprite, then its
+// mirror when flip asks for one; with preShifted each of those as its phases 0..N-1 instead.
+// suffix is what the name gets ("", "_h", "_s1", "_h_s1"); phase is -1 for an unshifted copy.
+struct CellCopy {
+  std::string suffix;
+  int phase = -1;
+  Flip flip = Flip::None;
+  SpriteCells cells;
+};
+std::vector<CellCopy> CopiesOf(const SpriteCells& cells, bool preShifted, Flip flip);
+// The same list's suffixes and phases without the cells (for naming files before any picture
+// is read): the cells of each entry are empty.
+std::vector<CellCopy> CopyNames(int graphicsMode, bool preShifted, Flip flip);
+
+// The cells of packed sprite and mask bytes (the inverse of PackCells for the pixels inside
+// width): a pixel is transparent where every mask bit it owns is set; mask may be empty (no
+// pixel transparent).
+SpriteCells CellsOfBytes(int graphicsMode, int width, int height,
+                         const std::vector<std::uint8_t>& sprite,
+                         const std::vector<std::uint8_t>& mask);
+
 }  // namespace korvanta
