@@ -19,10 +19,16 @@
 //     gamma of a length below 65536 lies between 1 and 31 bits, a start 30 or more bits above
 //     the oldest one kept never wins either. So the starting points kept per offset (and for
 //     the literals that end at every position) are at most 30, usually one or two.
+// Most (position, offset) pairs are neither in a run nor at its end, and need nothing: the pass
+// keeps the data back to front, so that the bytes 1, 2, 3... back from a position lie side by
+// side, compares them with the current byte eight at a time (one 64-bit word, its zero bytes
+// found without a branch), ORs in a flag byte per offset whose run is going on, and visits only
+// the offsets whose flag comes out set. The per-offset values sit together in one record.
 // The blocks of the paths live in nodes; those no kept state leads through are cleared out
 // now and then, so memory follows the live states instead of all pairs.
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <limits>
 
 #include "compress/zx0.h"
@@ -125,6 +131,23 @@ class Starts {
   std::vector<Start> kept_;
 };
 
+// Eight flag bytes at a time: a word of eight bytes, and the bytes of a word that are zero
+// (0x80 in each, exactly: no borrow runs between bytes).
+constexpr int kLanes = 8;
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+
+inline std::uint64_t Load8(const std::uint8_t* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+
+inline std::uint64_t ZeroBytes(std::uint64_t word) {
+  return ~(((word & kLow7) + kLow7) | word | kLow7);
+}
+
 }  // namespace
 
 std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
@@ -134,16 +157,27 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
   const int width = std::min(n - 1, kMaxOffset);
   Nodes nodes;
 
-  // Per offset: the run of equal bytes going on (its first position, or -1), the value of the
-  // copy ending at the current position and where it came from (a new offset's start
-  // position, or -1 for a copy from the last offset), the literal that reached the run start.
-  std::vector<int> runStart(static_cast<std::size_t>(std::max(width, 1)) + 1, -1);
-  std::vector<int> copyBits(runStart.size(), kNone);
-  std::vector<int> copyFrom(runStart.size(), 0);
-  std::vector<int> literalBits(runStart.size(), kNone);
-  std::vector<Start> literalFrom(runStart.size());
-  std::vector<int> literalNode(runStart.size(), -1);
-  std::vector<Starts> starts(runStart.size());
+  // Per offset, side by side in one record so that a visit touches one place: the run of equal
+  // bytes going on (its first position, or -1), the value of the copy ending at the current
+  // position and where it came from (a new offset's start position, or -1 for a copy from the
+  // last offset), the literal that reached the run start.
+  struct Offset {
+    int runStart = -1;
+    int copyBits = kNone;
+    int copyFrom = 0;
+    int literalBits = kNone;
+    int literalNode = -1;
+    Start literalFrom{0, 0, -1};
+  };
+  const std::size_t slots = static_cast<std::size_t>(std::max(width, 1)) + 1;
+  std::vector<Offset> state(slots);
+  std::vector<Starts> starts(slots);
+  // The offsets in a run, as one flag byte each (0x80), read eight at a time beside the data.
+  std::vector<std::uint8_t> inRun(slots + kLanes, 0);
+  // The data back to front, so that the bytes o back from a position lie at rising addresses
+  // as o rises (padded for the last word).
+  std::vector<std::uint8_t> reversed(static_cast<std::size_t>(n) + kLanes, 0);
+  for (int i = 0; i < n; ++i) reversed[static_cast<std::size_t>(n - 1 - i)] = data[static_cast<std::size_t>(i)];
   // The very first literal starts at 0 with last offset 1 and no kind bit (value -1).
   starts[1].Offer(Start{0, -1, -1});
   Starts anyStarts;
@@ -157,67 +191,77 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
   std::vector<int> msbBits(static_cast<std::size_t>(width) + 1, 0);
   for (int o = 1; o <= width; ++o) msbBits[static_cast<std::size_t>(o)] = 1 + GammaBits((o - 1) / 128 + 1) + 8 - 1;
 
-  // The node of the copy from offset o that ends at `end` (its value is copyBits[o]).
+  // The node of the copy from offset o that ends at `end` (its value is copyBits).
   auto copyNode = [&](int o, int end) {
-    const auto u = static_cast<std::size_t>(o);
-    if (copyFrom[u] < 0) {
-      if (literalNode[u] < 0) {
-        const Start& s = literalFrom[u];
-        literalNode[u] = nodes.Make(s.node, s.position, runStart[u], 0);
-      }
-      return nodes.Make(literalNode[u], runStart[u], end, o);
+    Offset& s = state[static_cast<std::size_t>(o)];
+    if (s.copyFrom < 0) {
+      if (s.literalNode < 0) s.literalNode = nodes.Make(s.literalFrom.node, s.literalFrom.position, s.runStart, 0);
+      return nodes.Make(s.literalNode, s.runStart, end, o);
     }
-    return nodes.Make(bestNode[static_cast<std::size_t>(copyFrom[u])], copyFrom[u], end, o);
+    return nodes.Make(bestNode[static_cast<std::size_t>(s.copyFrom)], s.copyFrom, end, o);
   };
 
   for (int j = 1; j <= n; ++j) {
     const std::uint8_t byte = data[static_cast<std::size_t>(j - 1)];
-    const std::uint8_t* back = data.data() + (j - 1);
     int lengthsDone = 1;
     int copyBest = kNone;
     int copyBestOffset = 0;
     const int offsets = std::min(j - 1, width);
-    for (int o = 1; o <= offsets; ++o) {
-      const auto u = static_cast<std::size_t>(o);
-      if (back[-o] == byte) {
-        if (runStart[u] < 0) {
-          runStart[u] = j - 1;
-          int bits = kNone;
-          const Start* from = starts[u].Cheapest(j - 1, bits);
-          literalBits[u] = bits;
-          if (from != nullptr) literalFrom[u] = *from;
-        }
-        const int run = j - runStart[u];
-        int bits = kNone;
-        int from = -1;
-        if (literalBits[u] < kNone) bits = literalBits[u] + 1 + GammaBits(run);
-        if (run >= 2) {
-          for (; lengthsDone < run; ++lengthsDone) {
-            const int length = lengthsDone + 1;
-            const int value = best[static_cast<std::size_t>(j - length)] + GammaBits(length - 1);
-            const auto l = static_cast<std::size_t>(length);
-            if (length == 2 || value < lengthBits[l - 1]) {
-              lengthBits[l] = value;
-              lengthArg[l] = length;
-            } else {
-              lengthBits[l] = lengthBits[l - 1];
-              lengthArg[l] = lengthArg[l - 1];
-            }
+    // Only offsets whose byte matches or whose run has just ended need a look: a word of eight
+    // offsets at a time says which (most pairs on any data are neither).
+    const std::uint8_t* back = reversed.data() + (n - j);
+    const std::uint64_t pattern = kOnes * byte;
+    for (int base = 1; base <= offsets; base += kLanes) {
+      const std::uint64_t matches = ZeroBytes(Load8(back + base) ^ pattern);
+      std::uint64_t visit = matches | Load8(inRun.data() + base);
+      if (offsets - base < kLanes - 1) visit &= (std::uint64_t{1} << (8 * (offsets - base + 1))) - 1;
+      // Each lane holds at most its top bit, so clearing the lowest set bit moves to the next.
+      for (; visit != 0; visit &= visit - 1) {
+        const int bit = std::countr_zero(visit);
+        const int o = base + bit / 8;
+        Offset& s = state[static_cast<std::size_t>(o)];
+        if (((matches >> bit) & 1) != 0) {
+          if (s.runStart < 0) {
+            s.runStart = j - 1;
+            inRun[static_cast<std::size_t>(o)] = 0x80;
+            int bits = kNone;
+            const Start* from = starts[static_cast<std::size_t>(o)].Cheapest(j - 1, bits);
+            s.literalBits = bits;
+            if (from != nullptr) s.literalFrom = *from;
           }
-          const auto r = static_cast<std::size_t>(run);
-          const int fresh = lengthBits[r] + msbBits[u];
-          if (fresh < bits) bits = fresh, from = j - lengthArg[r];
+          const int run = j - s.runStart;
+          int bits = kNone;
+          int from = -1;
+          if (s.literalBits < kNone) bits = s.literalBits + 1 + GammaBits(run);
+          if (run >= 2) {
+            for (; lengthsDone < run; ++lengthsDone) {
+              const int length = lengthsDone + 1;
+              const int value = best[static_cast<std::size_t>(j - length)] + GammaBits(length - 1);
+              const auto l = static_cast<std::size_t>(length);
+              if (length == 2 || value < lengthBits[l - 1]) {
+                lengthBits[l] = value;
+                lengthArg[l] = length;
+              } else {
+                lengthBits[l] = lengthBits[l - 1];
+                lengthArg[l] = lengthArg[l - 1];
+              }
+            }
+            const auto r = static_cast<std::size_t>(run);
+            const int fresh = lengthBits[r] + msbBits[static_cast<std::size_t>(o)];
+            if (fresh < bits) bits = fresh, from = j - lengthArg[r];
+          }
+          s.copyBits = bits;
+          s.copyFrom = from;
+          if (bits < copyBest) copyBest = bits, copyBestOffset = o;
+        } else {
+          // The run ended at j - 1: its copy is a starting point for later literals (fact 2).
+          if (s.copyBits < kNone && starts[static_cast<std::size_t>(o)].Wants(j - 1, s.copyBits)) {
+            starts[static_cast<std::size_t>(o)].Offer(Start{j - 1, s.copyBits, copyNode(o, j - 1)});
+          }
+          s.literalNode = -1;
+          s.runStart = -1;
+          inRun[static_cast<std::size_t>(o)] = 0;
         }
-        copyBits[u] = bits;
-        copyFrom[u] = from;
-        if (bits < copyBest) copyBest = bits, copyBestOffset = o;
-      } else if (runStart[u] >= 0) {
-        // The run ended at j - 1: its copy is a starting point for later literals (fact 2).
-        if (copyBits[u] < kNone && starts[u].Wants(j - 1, copyBits[u])) {
-          starts[u].Offer(Start{j - 1, copyBits[u], copyNode(o, j - 1)});
-        }
-        literalNode[u] = -1;
-        runStart[u] = -1;
       }
     }
     const auto uj = static_cast<std::size_t>(j);
@@ -238,8 +282,10 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
     if (nodes.Crowded()) {
       nodes.Collect([&](auto&& visit) {
         for (int& id : bestNode) visit(id);
-        for (int& id : literalNode) visit(id);
-        for (Start& from : literalFrom) visit(from.node);
+        for (Offset& s : state) {
+          visit(s.literalNode);
+          visit(s.literalFrom.node);
+        }
         for (Starts& kept : starts) kept.ForEachNode(visit);
         anyStarts.ForEachNode(visit);
       });
