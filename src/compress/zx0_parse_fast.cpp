@@ -23,7 +23,12 @@
 // keeps the data back to front, so that the bytes 1, 2, 3... back from a position lie side by
 // side, compares them with the current byte eight at a time (one 64-bit word, its zero bytes
 // found without a branch), ORs in a flag byte per offset whose run is going on, and visits only
-// the offsets whose flag comes out set. The per-offset values sit together in one record.
+// the offsets whose flag comes out set, in three branch-free-by-kind passes (runs that ended,
+// runs that start, matches). Where most offsets matched at the last position (a two-colour
+// dither, long runs of one byte) the skipping saves little and its irregular loops cost
+// mispredicted branches, so such positions take one plain pass over every offset instead; both
+// ways do the same steps in the same order of offsets. The per-offset values sit together in one
+// record.
 // The blocks of the paths live in nodes; those no kept state leads through are cleared out
 // now and then, so memory follows the live states instead of all pairs.
 #include <algorithm>
@@ -201,6 +206,7 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
     return nodes.Make(bestNode[static_cast<std::size_t>(s.copyFrom)], s.copyFrom, end, o);
   };
 
+  bool dense = false;  // whether most offsets matched at the last position
   for (int j = 1; j <= n; ++j) {
     const std::uint8_t byte = data[static_cast<std::size_t>(j - 1)];
     int lengthsDone = 1;
@@ -211,59 +217,83 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
     // offsets at a time says which (most pairs on any data are neither).
     const std::uint8_t* back = reversed.data() + (n - j);
     const std::uint64_t pattern = kOnes * byte;
-    for (int base = 1; base <= offsets; base += kLanes) {
-      const std::uint64_t matches = ZeroBytes(Load8(back + base) ^ pattern);
-      std::uint64_t visit = matches | Load8(inRun.data() + base);
-      if (offsets - base < kLanes - 1) visit &= (std::uint64_t{1} << (8 * (offsets - base + 1))) - 1;
-      // Each lane holds at most its top bit, so clearing the lowest set bit moves to the next.
-      for (; visit != 0; visit &= visit - 1) {
-        const int bit = std::countr_zero(visit);
-        const int o = base + bit / 8;
-        Offset& s = state[static_cast<std::size_t>(o)];
-        if (((matches >> bit) & 1) != 0) {
-          if (s.runStart < 0) {
-            s.runStart = j - 1;
-            inRun[static_cast<std::size_t>(o)] = 0x80;
-            int bits = kNone;
-            const Start* from = starts[static_cast<std::size_t>(o)].Cheapest(j - 1, bits);
-            s.literalBits = bits;
-            if (from != nullptr) s.literalFrom = *from;
+    // What a run's end, a run's start and a matching byte do to an offset's record.
+    auto endRun = [&](int o) {
+      Offset& s = state[static_cast<std::size_t>(o)];
+      // The run ended at j - 1: its copy is a starting point for later literals (fact 2).
+      if (s.copyBits < kNone && starts[static_cast<std::size_t>(o)].Wants(j - 1, s.copyBits)) {
+        starts[static_cast<std::size_t>(o)].Offer(Start{j - 1, s.copyBits, copyNode(o, j - 1)});
+      }
+      s.literalNode = -1;
+      s.runStart = -1;
+      inRun[static_cast<std::size_t>(o)] = 0;
+    };
+    auto startRun = [&](int o) {
+      Offset& s = state[static_cast<std::size_t>(o)];
+      s.runStart = j - 1;
+      inRun[static_cast<std::size_t>(o)] = 0x80;
+      int bits = kNone;
+      const Start* from = starts[static_cast<std::size_t>(o)].Cheapest(j - 1, bits);
+      s.literalBits = bits;
+      if (from != nullptr) s.literalFrom = *from;
+    };
+    auto match = [&](int o) {
+      Offset& s = state[static_cast<std::size_t>(o)];
+      const int run = j - s.runStart;
+      // Without a literal before the run this stays above kNone, which counts as none.
+      int bits = s.literalBits + 1 + GammaBits(run);
+      int from = -1;
+      if (run >= 2) {
+        for (; lengthsDone < run; ++lengthsDone) {
+          const int length = lengthsDone + 1;
+          const int value = best[static_cast<std::size_t>(j - length)] + GammaBits(length - 1);
+          const auto l = static_cast<std::size_t>(length);
+          if (length == 2 || value < lengthBits[l - 1]) {
+            lengthBits[l] = value;
+            lengthArg[l] = length;
+          } else {
+            lengthBits[l] = lengthBits[l - 1];
+            lengthArg[l] = lengthArg[l - 1];
           }
-          const int run = j - s.runStart;
-          int bits = kNone;
-          int from = -1;
-          if (s.literalBits < kNone) bits = s.literalBits + 1 + GammaBits(run);
-          if (run >= 2) {
-            for (; lengthsDone < run; ++lengthsDone) {
-              const int length = lengthsDone + 1;
-              const int value = best[static_cast<std::size_t>(j - length)] + GammaBits(length - 1);
-              const auto l = static_cast<std::size_t>(length);
-              if (length == 2 || value < lengthBits[l - 1]) {
-                lengthBits[l] = value;
-                lengthArg[l] = length;
-              } else {
-                lengthBits[l] = lengthBits[l - 1];
-                lengthArg[l] = lengthArg[l - 1];
-              }
-            }
-            const auto r = static_cast<std::size_t>(run);
-            const int fresh = lengthBits[r] + msbBits[static_cast<std::size_t>(o)];
-            if (fresh < bits) bits = fresh, from = j - lengthArg[r];
-          }
-          s.copyBits = bits;
-          s.copyFrom = from;
-          if (bits < copyBest) copyBest = bits, copyBestOffset = o;
-        } else {
-          // The run ended at j - 1: its copy is a starting point for later literals (fact 2).
-          if (s.copyBits < kNone && starts[static_cast<std::size_t>(o)].Wants(j - 1, s.copyBits)) {
-            starts[static_cast<std::size_t>(o)].Offer(Start{j - 1, s.copyBits, copyNode(o, j - 1)});
-          }
-          s.literalNode = -1;
-          s.runStart = -1;
-          inRun[static_cast<std::size_t>(o)] = 0;
+        }
+        const auto r = static_cast<std::size_t>(run);
+        const int fresh = lengthBits[r] + msbBits[static_cast<std::size_t>(o)];
+        if (fresh < bits) bits = fresh, from = j - lengthArg[r];
+      }
+      s.copyBits = bits;
+      s.copyFrom = from;
+      if (bits < copyBest) copyBest = bits, copyBestOffset = o;
+    };
+    int matched = 0;
+    if (dense) {
+      // Where most offsets match (two-colour dithers, long runs of one byte), skipping saves
+      // little and its irregular loops cost mispredicted branches: one plain pass instead.
+      for (int o = 1; o <= offsets; ++o) {
+        if (back[o] == byte) {
+          if (inRun[static_cast<std::size_t>(o)] == 0) startRun(o);
+          match(o);
+          ++matched;
+        } else if (inRun[static_cast<std::size_t>(o)] != 0) {
+          endRun(o);
         }
       }
+    } else {
+      for (int base = 1; base <= offsets; base += kLanes) {
+        std::uint64_t matches = ZeroBytes(Load8(back + base) ^ pattern);
+        if (offsets - base < kLanes - 1) matches &= (std::uint64_t{1} << (8 * (offsets - base + 1))) - 1;
+        const std::uint64_t running = Load8(inRun.data() + base);
+        matched += std::popcount(matches);
+        // Three passes over the lanes, each lane holding at most its top bit (clearing the
+        // lowest set bit moves to the next), so that no pass branches on the kind of lane: runs
+        // that ended, runs that start, then every matching offset in rising order.
+        for (std::uint64_t ended = running & ~matches; ended != 0; ended &= ended - 1)
+          endRun(base + std::countr_zero(ended) / 8);
+        for (std::uint64_t started = matches & ~running; started != 0; started &= started - 1)
+          startRun(base + std::countr_zero(started) / 8);
+        for (; matches != 0; matches &= matches - 1) match(base + std::countr_zero(matches) / 8);
+      }
     }
+    dense = 3 * matched > offsets;
     const auto uj = static_cast<std::size_t>(j);
     int literalCost = kNone;
     const Start* from = anyStarts.Cheapest(j, literalCost);
