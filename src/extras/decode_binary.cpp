@@ -126,7 +126,9 @@ std::vector<std::uint8_t> UnpackBinary(const std::vector<std::uint8_t>& packed) 
     try {
       for (std::size_t k = 0; k + 1 < offsets.size(); ++k) {
         const std::span<const std::uint8_t> part(packed.data() + offsets[k], offsets[k + 1] - offsets[k]);
-        const std::vector<std::uint8_t> picture = zx0::Decompress(part);
+        // A few bytes of stream can stand for 64 KB: the whole stays within what decode reads.
+        const std::vector<std::uint8_t> picture =
+            zx0::Decompress(part, kMaxSpriteFileBytes - bytes.size());
         bytes.insert(bytes.end(), picture.begin(), picture.end());
       }
       return bytes;

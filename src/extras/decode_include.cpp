@@ -149,7 +149,8 @@ std::optional<std::pair<int, int>> PackedSizeComment(const std::string& raw) {
   const auto [wEnd, wError] = std::from_chars(w, size.data() + cross, width);
   const auto [hEnd, hError] = std::from_chars(h, size.data() + size.size(), height);
   if (wError != std::errc() || hError != std::errc() || wEnd != size.data() + cross ||
-      hEnd != size.data() + size.size() || width < 1 || height < 0)
+      hEnd != size.data() + size.size() || width < 1 || width > 65535 || height < 0 ||
+      height > 65535)
     return std::nullopt;
   return std::make_pair(width, height);
 }
@@ -210,6 +211,9 @@ void AppendRows(const std::vector<std::vector<std::uint8_t>>& rows, const char* 
 // and cut back into the rows the unpacked file would have, so that the rest of the reading is
 // the same for both.
 void UnpackBlocks(std::vector<IncludeItem>& items, const DecodeRequest& request) {
+  // A few bytes of stream can stand for 64 KB: all blocks together stay within what decode
+  // reads from a file.
+  std::size_t unpacked = 0;
   for (IncludeItem& item : items) {
     if (!item.block || item.block->palette || item.block->rows.empty()) continue;
     Block& block = *item.block;
@@ -217,10 +221,11 @@ void UnpackBlocks(std::vector<IncludeItem>& items, const DecodeRequest& request)
     for (const auto& row : block.rows) stream.insert(stream.end(), row.begin(), row.end());
     std::vector<std::uint8_t> bytes;
     try {
-      bytes = zx0::Decompress(stream);
+      bytes = zx0::Decompress(stream, kMaxSpriteFileBytes - unpacked);
     } catch (const zx0::Zx0Error& error) {
       throw EDecodeError(block.label + ": " + error.Message());
     }
+    unpacked += bytes.size();
     const int width = request.width > 0 ? request.width : block.packedWidth;
     if (width < 1) {
       throw EDecodeError(block.label + ": " +
