@@ -35,6 +35,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "compress/zx0.h"
 
@@ -101,24 +102,28 @@ struct Start {
   int node;
 };
 
-// The starting points worth keeping (fact 3), oldest first.
+// The starting points worth keeping (fact 3), oldest first: their keys (value - 8 x position)
+// rise and stay below the first one's + 30, so there are at most 30. Offer runs at every run
+// end; its storage grows in a function of its own, which keeps Offer itself free of calls.
 class Starts {
  public:
   void Offer(Start start) {
-    const int key = start.bits - 8 * start.position;
-    while (!kept_.empty() && Key(kept_.back()) >= key) kept_.pop_back();
-    if (!kept_.empty() && key >= Key(kept_.front()) + 30) return;
-    kept_.push_back(start);
+    const int key = Key(start);
+    while (size_ > 0 && Key(kept_[size_ - 1]) >= key) --size_;
+    if (size_ > 0 && key >= Key(kept_[0]) + 30) return;
+    if (size_ == capacity_) Grow();
+    kept_[size_++] = start;
   }
   template <typename F>
   void ForEachNode(F&& f) {
-    for (Start& s : kept_) f(s.node);
+    for (int k = 0; k < size_; ++k) f(kept_[k].node);
   }
   // The cheapest literal ending at `end`, or nullptr.
   const Start* Cheapest(int end, int& bits) const {
     const Start* best = nullptr;
     bits = kNone;
-    for (const Start& s : kept_) {
+    for (int k = 0; k < size_; ++k) {
+      const Start& s = kept_[k];
       const int length = end - s.position;
       const int value = s.bits + 1 + GammaBits(length) + 8 * length;
       if (value < bits) bits = value, best = &s;
@@ -128,12 +133,20 @@ class Starts {
   // Whether Offer would keep a start of this position and value (so that its node is only
   // made when it is kept).
   bool Wants(int position, int bits) const {
-    return kept_.empty() || bits - 8 * position < Key(kept_.front()) + 30;
+    return size_ == 0 || bits - 8 * position < Key(kept_[0]) + 30;
   }
 
  private:
   static int Key(const Start& s) { return s.bits - 8 * s.position; }
-  std::vector<Start> kept_;
+  [[gnu::noinline]] void Grow() {
+    capacity_ = capacity_ == 0 ? 2 : 2 * capacity_;
+    auto grown = std::make_unique<Start[]>(static_cast<std::size_t>(capacity_));
+    std::copy(kept_.get(), kept_.get() + size_, grown.get());
+    kept_ = std::move(grown);
+  }
+  std::unique_ptr<Start[]> kept_;
+  int size_ = 0;
+  int capacity_ = 0;
 };
 
 // Eight flag bytes at a time: a word of eight bytes, and the bytes of a word that are zero
@@ -282,7 +295,6 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
         std::uint64_t matches = ZeroBytes(Load8(back + base) ^ pattern);
         if (offsets - base < kLanes - 1) matches &= (std::uint64_t{1} << (8 * (offsets - base + 1))) - 1;
         const std::uint64_t running = Load8(inRun.data() + base);
-        matched += std::popcount(matches);
         // Three passes over the lanes, each lane holding at most its top bit (clearing the
         // lowest set bit moves to the next), so that no pass branches on the kind of lane: runs
         // that ended, runs that start, then every matching offset in rising order.
@@ -290,7 +302,10 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
           endRun(base + std::countr_zero(ended) / 8);
         for (std::uint64_t started = matches & ~running; started != 0; started &= started - 1)
           startRun(base + std::countr_zero(started) / 8);
-        for (; matches != 0; matches &= matches - 1) match(base + std::countr_zero(matches) / 8);
+        for (; matches != 0; matches &= matches - 1) {
+          match(base + std::countr_zero(matches) / 8);
+          ++matched;
+        }
       }
     }
     dense = 3 * matched > offsets;
