@@ -291,9 +291,8 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
         }
       }
     } else {
-      for (int base = 1; base <= offsets; base += kLanes) {
-        std::uint64_t matches = ZeroBytes(Load8(back + base) ^ pattern);
-        if (offsets - base < kLanes - 1) matches &= (std::uint64_t{1} << (8 * (offsets - base + 1))) - 1;
+      // Whole words first; the last, partial one with the lanes past `offsets` cleared.
+      auto word = [&](int base, std::uint64_t matches) {
         const std::uint64_t running = Load8(inRun.data() + base);
         // Three passes over the lanes, each lane holding at most its top bit (clearing the
         // lowest set bit moves to the next), so that no pass branches on the kind of lane: runs
@@ -306,6 +305,12 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
           match(base + std::countr_zero(matches) / 8);
           ++matched;
         }
+      };
+      int base = 1;
+      for (; base + kLanes - 1 <= offsets; base += kLanes) word(base, ZeroBytes(Load8(back + base) ^ pattern));
+      if (base <= offsets) {
+        word(base, ZeroBytes(Load8(back + base) ^ pattern) &
+                       ((std::uint64_t{1} << (8 * (offsets - base + 1))) - 1));
       }
     }
     dense = 3 * matched > offsets;
