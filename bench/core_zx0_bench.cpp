@@ -51,8 +51,20 @@ void Register() {
     for (auto& b : bytes) b = (random() & 1) ? 0x55 : 0xAA;
     return bytes;
   }();
+  // A 2 KB sprite cut from a converted Floyd-Steinberg screen (64 x 64 pixels from its middle).
+  static const Bytes ditheredSprite2k = [] {
+    Bytes piece;
+    for (const auto& [name, input] : test::RoundTripInputs(KORVANTA_TEST_DATA_DIR)) {
+      if (name != "screen scene_floyd_steinberg") continue;
+      for (int row = 0; row < 64; ++row)
+        for (int column = 0; column < 32; ++column)
+          piece.push_back(input[static_cast<std::size_t>((88 + row) * 64 + 16 + column)]);
+    }
+    return piece;
+  }();
   for (const auto& [name, input] : {std::pair<const char*, const Bytes*>{"sprite_512", &sprite512},
-                                    {"sprite_2k", &sprite2k}, {"dither_2k", &dither2k}}) {
+                                    {"sprite_2k", &sprite2k}, {"dither_2k", &dither2k},
+                                    {"floyd_steinberg_sprite_2k", &ditheredSprite2k}}) {
     benchmark::RegisterBenchmark((std::string("Zx0Plain/") + name).c_str(),
                                  [input](benchmark::State& s) { Run(s, *input, false); })
         ->Unit(benchmark::kMillisecond);

@@ -869,14 +869,20 @@ CliOptions ParseArguments(const std::vector<std::string>& args) {
       (!packing || options.trse || options.settings.exportMode != kExportAsm ||
        (options.output && *options.output == "-")))
     throw UsageError{"--unpacker-beside: --compress zx0 és include fájl kell hozzá, -o - nélkül"};
+  // The packed C header's routine is written into zx0_unpack.s beside the header, and
+  // standard output has no beside: refused rather than losing the routine.
+  if (c.bit == kSave && packing && options.settings.exportMode == kExportC && options.output &&
+      *options.output == "-")
+    throw UsageError{"--format c --compress zx0: -o - nem lehet, mert a zx0_unpack.s a fejléc "
+                     "mellé kerül; adj meg fájlnevet"};
   if (c.bit == kSave && packing && options.trse)
     throw UsageError{"--compress: a --trse mellett nem (a TRSE a saját sprite-fájljait olvassa)"};
   if (options.settings.compressBundle && (!packing || !options.settings.saveToOneBinFile ||
                                           !binarySave))
     throw UsageError{"--compress-bundle: --compress zx0, --one-file és bináris mentés kell hozzá"};
   if (c.bit == kDecode && packing && DecodeFormat(options) != "bin" &&
-      DecodeFormat(options) != "maskbin")
-    throw UsageError{"decode --compress zx0: csak --format bin vagy maskbin"};
+      DecodeFormat(options) != "maskbin" && DecodeFormat(options) != "inc")
+    throw UsageError{"decode --compress zx0: csak --format bin, maskbin vagy inc"};
   if (c.bit == kBlitter && options.decodeFormat != "bin" && options.decodeFormat != "maskbin")
     throw UsageError{"blitter: --format bin vagy maskbin lehet, nem '" + options.decodeFormat + "'"};
   if (c.bit == kScreen && !options.decodeFormat.empty() && options.decodeFormat != "bin" &&

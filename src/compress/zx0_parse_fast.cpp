@@ -19,11 +19,23 @@
 //     gamma of a length below 65536 lies between 1 and 31 bits, a start 30 or more bits above
 //     the oldest one kept never wins either. So the starting points kept per offset (and for
 //     the literals that end at every position) are at most 30, usually one or two.
+// Most (position, offset) pairs are neither in a run nor at its end, and need nothing: the pass
+// keeps the data back to front, so that the bytes 1, 2, 3... back from a position lie side by
+// side, compares them with the current byte eight at a time (one 64-bit word, its zero bytes
+// found without a branch), ORs in a flag byte per offset whose run is going on, and visits only
+// the offsets whose flag comes out set, in three branch-free-by-kind passes (runs that ended,
+// runs that start, matches). Where most offsets matched at the last position (a two-colour
+// dither, long runs of one byte) the skipping saves little and its irregular loops cost
+// mispredicted branches, so such positions take one plain pass over every offset instead; both
+// ways do the same steps in the same order of offsets. The per-offset values sit together in one
+// record.
 // The blocks of the paths live in nodes; those no kept state leads through are cleared out
 // now and then, so memory follows the live states instead of all pairs.
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <limits>
+#include <memory>
 
 #include "compress/zx0.h"
 
@@ -90,24 +102,28 @@ struct Start {
   int node;
 };
 
-// The starting points worth keeping (fact 3), oldest first.
+// The starting points worth keeping (fact 3), oldest first: their keys (value - 8 x position)
+// rise and stay below the first one's + 30, so there are at most 30. Offer runs at every run
+// end; its storage grows in a function of its own, which keeps Offer itself free of calls.
 class Starts {
  public:
   void Offer(Start start) {
-    const int key = start.bits - 8 * start.position;
-    while (!kept_.empty() && Key(kept_.back()) >= key) kept_.pop_back();
-    if (!kept_.empty() && key >= Key(kept_.front()) + 30) return;
-    kept_.push_back(start);
+    const int key = Key(start);
+    while (size_ > 0 && Key(kept_[size_ - 1]) >= key) --size_;
+    if (size_ > 0 && key >= Key(kept_[0]) + 30) return;
+    if (size_ == capacity_) Grow();
+    kept_[size_++] = start;
   }
   template <typename F>
   void ForEachNode(F&& f) {
-    for (Start& s : kept_) f(s.node);
+    for (int k = 0; k < size_; ++k) f(kept_[k].node);
   }
   // The cheapest literal ending at `end`, or nullptr.
   const Start* Cheapest(int end, int& bits) const {
     const Start* best = nullptr;
     bits = kNone;
-    for (const Start& s : kept_) {
+    for (int k = 0; k < size_; ++k) {
+      const Start& s = kept_[k];
       const int length = end - s.position;
       const int value = s.bits + 1 + GammaBits(length) + 8 * length;
       if (value < bits) bits = value, best = &s;
@@ -117,13 +133,38 @@ class Starts {
   // Whether Offer would keep a start of this position and value (so that its node is only
   // made when it is kept).
   bool Wants(int position, int bits) const {
-    return kept_.empty() || bits - 8 * position < Key(kept_.front()) + 30;
+    return size_ == 0 || bits - 8 * position < Key(kept_[0]) + 30;
   }
 
  private:
   static int Key(const Start& s) { return s.bits - 8 * s.position; }
-  std::vector<Start> kept_;
+  [[gnu::noinline]] void Grow() {
+    capacity_ = capacity_ == 0 ? 2 : 2 * capacity_;
+    auto grown = std::make_unique<Start[]>(static_cast<std::size_t>(capacity_));
+    std::copy(kept_.get(), kept_.get() + size_, grown.get());
+    kept_ = std::move(grown);
+  }
+  std::unique_ptr<Start[]> kept_;
+  int size_ = 0;
+  int capacity_ = 0;
 };
+
+// Eight flag bytes at a time: a word of eight bytes, and the bytes of a word that are zero
+// (0x80 in each, exactly: no borrow runs between bytes).
+constexpr int kLanes = 8;
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+
+inline std::uint64_t Load8(const std::uint8_t* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+
+inline std::uint64_t ZeroBytes(std::uint64_t word) {
+  return ~(((word & kLow7) + kLow7) | word | kLow7);
+}
 
 }  // namespace
 
@@ -134,16 +175,27 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
   const int width = std::min(n - 1, kMaxOffset);
   Nodes nodes;
 
-  // Per offset: the run of equal bytes going on (its first position, or -1), the value of the
-  // copy ending at the current position and where it came from (a new offset's start
-  // position, or -1 for a copy from the last offset), the literal that reached the run start.
-  std::vector<int> runStart(static_cast<std::size_t>(std::max(width, 1)) + 1, -1);
-  std::vector<int> copyBits(runStart.size(), kNone);
-  std::vector<int> copyFrom(runStart.size(), 0);
-  std::vector<int> literalBits(runStart.size(), kNone);
-  std::vector<Start> literalFrom(runStart.size());
-  std::vector<int> literalNode(runStart.size(), -1);
-  std::vector<Starts> starts(runStart.size());
+  // Per offset, side by side in one record so that a visit touches one place: the run of equal
+  // bytes going on (its first position, or -1), the value of the copy ending at the current
+  // position and where it came from (a new offset's start position, or -1 for a copy from the
+  // last offset), the literal that reached the run start.
+  struct Offset {
+    int runStart = -1;
+    int copyBits = kNone;
+    int copyFrom = 0;
+    int literalBits = kNone;
+    int literalNode = -1;
+    Start literalFrom{0, 0, -1};
+  };
+  const std::size_t slots = static_cast<std::size_t>(std::max(width, 1)) + 1;
+  std::vector<Offset> state(slots);
+  std::vector<Starts> starts(slots);
+  // The offsets in a run, as one flag byte each (0x80), read eight at a time beside the data.
+  std::vector<std::uint8_t> inRun(slots + kLanes, 0);
+  // The data back to front, so that the bytes o back from a position lie at rising addresses
+  // as o rises (padded for the last word).
+  std::vector<std::uint8_t> reversed(static_cast<std::size_t>(n) + kLanes, 0);
+  for (int i = 0; i < n; ++i) reversed[static_cast<std::size_t>(n - 1 - i)] = data[static_cast<std::size_t>(i)];
   // The very first literal starts at 0 with last offset 1 and no kind bit (value -1).
   starts[1].Offer(Start{0, -1, -1});
   Starts anyStarts;
@@ -157,69 +209,111 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
   std::vector<int> msbBits(static_cast<std::size_t>(width) + 1, 0);
   for (int o = 1; o <= width; ++o) msbBits[static_cast<std::size_t>(o)] = 1 + GammaBits((o - 1) / 128 + 1) + 8 - 1;
 
-  // The node of the copy from offset o that ends at `end` (its value is copyBits[o]).
+  // The node of the copy from offset o that ends at `end` (its value is copyBits).
   auto copyNode = [&](int o, int end) {
-    const auto u = static_cast<std::size_t>(o);
-    if (copyFrom[u] < 0) {
-      if (literalNode[u] < 0) {
-        const Start& s = literalFrom[u];
-        literalNode[u] = nodes.Make(s.node, s.position, runStart[u], 0);
-      }
-      return nodes.Make(literalNode[u], runStart[u], end, o);
+    Offset& s = state[static_cast<std::size_t>(o)];
+    if (s.copyFrom < 0) {
+      if (s.literalNode < 0) s.literalNode = nodes.Make(s.literalFrom.node, s.literalFrom.position, s.runStart, 0);
+      return nodes.Make(s.literalNode, s.runStart, end, o);
     }
-    return nodes.Make(bestNode[static_cast<std::size_t>(copyFrom[u])], copyFrom[u], end, o);
+    return nodes.Make(bestNode[static_cast<std::size_t>(s.copyFrom)], s.copyFrom, end, o);
   };
 
+  bool dense = false;  // whether most offsets matched at the last position
   for (int j = 1; j <= n; ++j) {
     const std::uint8_t byte = data[static_cast<std::size_t>(j - 1)];
-    const std::uint8_t* back = data.data() + (j - 1);
     int lengthsDone = 1;
     int copyBest = kNone;
     int copyBestOffset = 0;
     const int offsets = std::min(j - 1, width);
-    for (int o = 1; o <= offsets; ++o) {
-      const auto u = static_cast<std::size_t>(o);
-      if (back[-o] == byte) {
-        if (runStart[u] < 0) {
-          runStart[u] = j - 1;
-          int bits = kNone;
-          const Start* from = starts[u].Cheapest(j - 1, bits);
-          literalBits[u] = bits;
-          if (from != nullptr) literalFrom[u] = *from;
-        }
-        const int run = j - runStart[u];
-        int bits = kNone;
-        int from = -1;
-        if (literalBits[u] < kNone) bits = literalBits[u] + 1 + GammaBits(run);
-        if (run >= 2) {
-          for (; lengthsDone < run; ++lengthsDone) {
-            const int length = lengthsDone + 1;
-            const int value = best[static_cast<std::size_t>(j - length)] + GammaBits(length - 1);
-            const auto l = static_cast<std::size_t>(length);
-            if (length == 2 || value < lengthBits[l - 1]) {
-              lengthBits[l] = value;
-              lengthArg[l] = length;
-            } else {
-              lengthBits[l] = lengthBits[l - 1];
-              lengthArg[l] = lengthArg[l - 1];
-            }
+    // Only offsets whose byte matches or whose run has just ended need a look: a word of eight
+    // offsets at a time says which (most pairs on any data are neither).
+    const std::uint8_t* back = reversed.data() + (n - j);
+    const std::uint64_t pattern = kOnes * byte;
+    // What a run's end, a run's start and a matching byte do to an offset's record.
+    auto endRun = [&](int o) {
+      Offset& s = state[static_cast<std::size_t>(o)];
+      // The run ended at j - 1: its copy is a starting point for later literals (fact 2).
+      if (s.copyBits < kNone && starts[static_cast<std::size_t>(o)].Wants(j - 1, s.copyBits)) {
+        starts[static_cast<std::size_t>(o)].Offer(Start{j - 1, s.copyBits, copyNode(o, j - 1)});
+      }
+      s.literalNode = -1;
+      s.runStart = -1;
+      inRun[static_cast<std::size_t>(o)] = 0;
+    };
+    auto startRun = [&](int o) {
+      Offset& s = state[static_cast<std::size_t>(o)];
+      s.runStart = j - 1;
+      inRun[static_cast<std::size_t>(o)] = 0x80;
+      int bits = kNone;
+      const Start* from = starts[static_cast<std::size_t>(o)].Cheapest(j - 1, bits);
+      s.literalBits = bits;
+      if (from != nullptr) s.literalFrom = *from;
+    };
+    auto match = [&](int o) {
+      Offset& s = state[static_cast<std::size_t>(o)];
+      const int run = j - s.runStart;
+      // Without a literal before the run this stays above kNone, which counts as none.
+      int bits = s.literalBits + 1 + GammaBits(run);
+      int from = -1;
+      if (run >= 2) {
+        for (; lengthsDone < run; ++lengthsDone) {
+          const int length = lengthsDone + 1;
+          const int value = best[static_cast<std::size_t>(j - length)] + GammaBits(length - 1);
+          const auto l = static_cast<std::size_t>(length);
+          if (length == 2 || value < lengthBits[l - 1]) {
+            lengthBits[l] = value;
+            lengthArg[l] = length;
+          } else {
+            lengthBits[l] = lengthBits[l - 1];
+            lengthArg[l] = lengthArg[l - 1];
           }
-          const auto r = static_cast<std::size_t>(run);
-          const int fresh = lengthBits[r] + msbBits[u];
-          if (fresh < bits) bits = fresh, from = j - lengthArg[r];
         }
-        copyBits[u] = bits;
-        copyFrom[u] = from;
-        if (bits < copyBest) copyBest = bits, copyBestOffset = o;
-      } else if (runStart[u] >= 0) {
-        // The run ended at j - 1: its copy is a starting point for later literals (fact 2).
-        if (copyBits[u] < kNone && starts[u].Wants(j - 1, copyBits[u])) {
-          starts[u].Offer(Start{j - 1, copyBits[u], copyNode(o, j - 1)});
+        const auto r = static_cast<std::size_t>(run);
+        const int fresh = lengthBits[r] + msbBits[static_cast<std::size_t>(o)];
+        if (fresh < bits) bits = fresh, from = j - lengthArg[r];
+      }
+      s.copyBits = bits;
+      s.copyFrom = from;
+      if (bits < copyBest) copyBest = bits, copyBestOffset = o;
+    };
+    int matched = 0;
+    if (dense) {
+      // Where most offsets match (two-colour dithers, long runs of one byte), skipping saves
+      // little and its irregular loops cost mispredicted branches: one plain pass instead.
+      for (int o = 1; o <= offsets; ++o) {
+        if (back[o] == byte) {
+          if (inRun[static_cast<std::size_t>(o)] == 0) startRun(o);
+          match(o);
+          ++matched;
+        } else if (inRun[static_cast<std::size_t>(o)] != 0) {
+          endRun(o);
         }
-        literalNode[u] = -1;
-        runStart[u] = -1;
+      }
+    } else {
+      // Whole words first; the last, partial one with the lanes past `offsets` cleared.
+      auto word = [&](int base, std::uint64_t matches) {
+        const std::uint64_t running = Load8(inRun.data() + base);
+        // Three passes over the lanes, each lane holding at most its top bit (clearing the
+        // lowest set bit moves to the next), so that no pass branches on the kind of lane: runs
+        // that ended, runs that start, then every matching offset in rising order.
+        for (std::uint64_t ended = running & ~matches; ended != 0; ended &= ended - 1)
+          endRun(base + std::countr_zero(ended) / 8);
+        for (std::uint64_t started = matches & ~running; started != 0; started &= started - 1)
+          startRun(base + std::countr_zero(started) / 8);
+        for (; matches != 0; matches &= matches - 1) {
+          match(base + std::countr_zero(matches) / 8);
+          ++matched;
+        }
+      };
+      int base = 1;
+      for (; base + kLanes - 1 <= offsets; base += kLanes) word(base, ZeroBytes(Load8(back + base) ^ pattern));
+      if (base <= offsets) {
+        word(base, ZeroBytes(Load8(back + base) ^ pattern) &
+                       ((std::uint64_t{1} << (8 * (offsets - base + 1))) - 1));
       }
     }
+    dense = 3 * matched > offsets;
     const auto uj = static_cast<std::size_t>(j);
     int literalCost = kNone;
     const Start* from = anyStarts.Cheapest(j, literalCost);
@@ -238,8 +332,10 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
     if (nodes.Crowded()) {
       nodes.Collect([&](auto&& visit) {
         for (int& id : bestNode) visit(id);
-        for (int& id : literalNode) visit(id);
-        for (Start& from : literalFrom) visit(from.node);
+        for (Offset& s : state) {
+          visit(s.literalNode);
+          visit(s.literalFrom.node);
+        }
         for (Starts& kept : starts) kept.ForEachNode(visit);
         anyStarts.ForEachNode(visit);
       });

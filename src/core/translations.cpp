@@ -247,9 +247,15 @@ constexpr Phrase kPhrases[] = {
      "--compress: not with --trse (TRSE reads its own sprite files)"},
     {"--compress-bundle: --compress zx0, --one-file és bináris mentés kell hozzá",
      "--compress-bundle: needs --compress zx0, --one-file and a binary save"},
-    {"decode --compress zx0: csak --format bin vagy maskbin",
-     "decode --compress zx0: reads --format bin or maskbin only"},
+    {"--format c --compress zx0: -o - nem lehet, mert a zx0_unpack.s a fejléc mellé kerül; adj "
+     "meg fájlnevet",
+     "--format c --compress zx0: not with -o -, because zx0_unpack.s is written beside the "
+     "header; give a file name"},
+    {"decode --compress zx0: csak --format bin, maskbin vagy inc",
+     "decode --compress zx0: reads --format bin, maskbin or inc only"},
     // Sprite data read back (decode).
+    {"a tömörített sorok szélessége nem áll a fájlban, --width kell hozzá",
+     "the file does not give the width of the packed rows; --width is needed"},
     {" bájt soronként (", " byte(s) a row ("},
     {" képpont, Graphics 16-ban)", " pixels in Graphics 16)"},
     {" képpont, Graphics 4-ben)", " pixels in Graphics 4)"},

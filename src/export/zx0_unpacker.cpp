@@ -70,14 +70,20 @@ constexpr Line kSmall[] = {
 };
 
 // Fast: the first flag of every gamma read in line (most lengths are 1 and need no call), the
-// rest of a gamma in a loop that reads a value bit and a flag per turn.
+// rest of a gamma in a loop that reads a value bit and a flag per turn. The last offset lives
+// in the copy's own LD HL,nn (written when a new offset is read), which saves the small
+// routine's IX arithmetic on every copy; so this one runs from RAM only. JP where a branch is
+// mostly taken: 10 T-states against JR's 12. (A path of its own for offsets below 129 with
+// length 2, the commonest new copy in dithered pictures, was tried: what it saved there, the
+// jumps it added to the other new offsets cost again.)
 constexpr Line kFast[] = {
-    {"@", "ld ix,#65535", "the last offset starts as 1 (kept negated)"},
+    {"@", "ld bc,#65535", "the last offset starts as 1"},
+    {"", "ld (@_last+1),bc", "(kept negated in the copy's LD HL,nn)"},
+    {"", "inc bc", ""},
     {"", "ld a,#128", "no bits in hand, only the stop bit"},
-    {"", "ld bc,#0", ""},
     {"_literal", "inc c", "BC = 1 (an LDIR left it 0)"},
     {"", "add a,a", "first flag of the literal's length"},
-    {"", "jr nz,@_l1", ""},
+    {"", "jp nz,@_l1", ""},
     {"", "ld a,(hl)", ""},
     {"", "inc hl", ""},
     {"", "rla", ""},
@@ -87,21 +93,21 @@ constexpr Line kFast[] = {
     {"", "jr c,@_fresh", ""},
     {"", "inc c", "length of a copy from the last offset"},
     {"", "add a,a", ""},
-    {"", "jr nz,@_r1", ""},
+    {"", "jp nz,@_r1", ""},
     {"", "ld a,(hl)", ""},
     {"", "inc hl", ""},
     {"", "rla", ""},
     {"_r1", "call nc,@_more", ""},
-    {"_copy", "push ix", ""},
-    {"", "ex (sp),hl", "the packed pointer waits on the stack"},
+    {"_copy", "push hl", "the packed pointer waits on the stack"},
+    {"_last", "ld hl,#65535", "minus the last offset (written below)"},
     {"", "add hl,de", "HL = the bytes to copy"},
     {"", "ldir", ""},
     {"", "pop hl", ""},
     {"", "add a,a", "block kind: 0 = literal"},
-    {"", "jr nc,@_literal", ""},
+    {"", "jp nc,@_literal", ""},
     {"_fresh", "ld c,#254", "offset MSB code, value bits inverted"},
     {"", "add a,a", ""},
-    {"", "jr nz,@_f1", ""},
+    {"", "jp nz,@_f1", ""},
     {"", "ld a,(hl)", ""},
     {"", "inc hl", ""},
     {"", "rla", ""},
@@ -113,21 +119,20 @@ constexpr Line kFast[] = {
     {"", "inc hl", ""},
     {"", "rr b", ""},
     {"", "rr c", "BC = -offset, carry = the flag"},
-    {"", "push bc", ""},
-    {"", "pop ix", ""},
+    {"", "ld (@_last+1),bc", ""},
     {"", "ld bc,#1", ""},
     {"", "call nc,@_more", "length - 1"},
     {"", "inc bc", ""},
-    {"", "jr @_copy", ""},
+    {"", "jp @_copy", ""},
     {"_more", "add a,a", "after a 0 flag: a value bit"},
     {"", "rl c", ""},
     {"", "rl b", ""},
     {"", "add a,a", "and the next flag"},
-    {"", "jr nz,@_m1", ""},
+    {"", "jp nz,@_m1", ""},
     {"", "ld a,(hl)", ""},
     {"", "inc hl", ""},
     {"", "rla", ""},
-    {"_m1", "jr nc,@_more", ""},
+    {"_m1", "jp nc,@_more", ""},
     {"", "ret", ""},
 };
 
@@ -152,7 +157,7 @@ std::span<const Zx0UnpackerLine> Zx0UnpackerLines(bool fast) {
 }
 
 Zx0UnpackerFigures Zx0UnpackerFiguresOf(bool fast) {
-  return fast ? Zx0UnpackerFigures{90, 30} : Zx0UnpackerFigures{70, 31};
+  return fast ? Zx0UnpackerFigures{100, 43, 108} : Zx0UnpackerFigures{70, 47, 125};
 }
 
 std::string Zx0UnpackerSource(int syntax, bool fast, const std::string& name) {
@@ -163,10 +168,13 @@ std::string Zx0UnpackerSource(int syntax, bool fast, const std::string& name) {
          (fast ? "fast variant" : "small variant") + ".\n";
   out += "; In:   HL = the packed data, DE = where the unpacked bytes go.\n";
   out += "; Out:  HL = just after the packed data, DE = just after the unpacked bytes.\n";
-  out += "; Uses: AF, BC, DE, HL, IX; 4 bytes of stack besides the CALL.\n";
-  out += "; Size: " + std::to_string(figures.bytes) + " bytes. Speed: about " +
-         std::to_string(figures.tStatesPerByte) +
-         " T-states per unpacked byte on a full Graphics 16 screen.\n";
+  out += fast ? "; Uses: AF, BC, DE, HL; 4 bytes of stack besides the CALL. Runs from RAM only:\n"
+              ";       it keeps the last offset inside its own code.\n"
+              : "; Uses: AF, BC, DE, HL, IX; 4 bytes of stack besides the CALL.\n";
+  out += "; Size: " + std::to_string(figures.bytes) + " bytes. Speed on a full Graphics 16 screen: about " +
+         std::to_string(figures.tStatesPerByte) + " T-states per unpacked byte\n";
+  out += "; for a converted photo, about " + std::to_string(figures.ditheredTStatesPerByte) +
+         " for a Floyd-Steinberg-dithered picture.\n";
   out += "; Unpacking in place works when the packed data ends at least its margin (the _DELTA\n";
   out += "; value beside it) bytes after the end of the unpacked data.\n";
   const std::span<const Line> lines = Zx0UnpackerLines(fast);

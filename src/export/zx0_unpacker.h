@@ -23,8 +23,6 @@ std::span<const Zx0UnpackerLine> Zx0UnpackerLines(bool fast);
 // then the code. fast picks the larger, quicker variant.
 std::string Zx0UnpackerSource(int syntax, bool fast, const std::string& name = "zx0_unpack");
 
-// Sizes in bytes and speeds in T-states per unpacked byte on a full Graphics 16 screen, as
-// measured on the emulated Z80 (tests check the routines against them).
 // For a C build (SDCC): the small routine in the sdas dialect, with an entry for C that keeps
 // IX (SDCC's frame pointer); its prototype takes src in HL and dst in DE (__sdcccall(1)).
 inline constexpr const char* kZx0UnpackerSourceName = "zx0_unpack.s";
@@ -34,8 +32,11 @@ std::string Zx0UnpackerForC();
 
 struct Zx0UnpackerFigures {
   int bytes;
-  int tStatesPerByte;
+  int tStatesPerByte;          // a converted photo (few long copies)
+  int ditheredTStatesPerByte;  // a Floyd-Steinberg-dithered picture (blocks of a byte or two)
 };
+// Sizes in bytes and speeds in T-states per unpacked byte on a full Graphics 16 screen, as
+// measured on the emulated Z80 (tests check the routines against them).
 Zx0UnpackerFigures Zx0UnpackerFiguresOf(bool fast);
 
 }  // namespace korvanta

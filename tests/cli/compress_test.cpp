@@ -8,6 +8,7 @@
 #include <fstream>
 #include <regex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cli/cli_tool.h"
@@ -176,6 +177,80 @@ TEST(Compress, DecodeReadsPackedFilesAndRefusesBadStreams) {
   }
 }
 
+// Every packed form decode reads gives the picture of the same save unpacked: the include
+// file's label blocks (with masks, the size line inside the stream, and a second dialect), the
+// one-file save's offset table and the one-file save packed as a whole.
+TEST(Compress, DecodeReadsEveryPackedSaveLikeItsUnpackedTwin) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> save;    // after "save --mode 16"
+    std::string file;                 // what the save writes
+    std::vector<std::string> decode;  // after "decode --mode 16"
+  };
+  const Case cases[] = {
+      {"include, masks and sizes", {"--format", "inc", "--mask", "--size", "-o", "s.inc"}, "s.inc", {"--format", "inc"}},
+      {"include for sdasz80", {"--format", "inc", "--syntax", "sdas", "-o", "s.inc"}, "s.inc", {"--format", "inc"}},
+      {"one file, offset table", {"--format", "bin", "--one-file", "--name", "All"}, "All.bin", {"--format", "bin", "--width", "12"}},
+      {"one file, one stream", {"--format", "maskbin", "--mask", "--one-file", "--name", "All", "--compress-bundle"}, "All.bin", {"--format", "maskbin", "--width", "12"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempFolder plain, packed;
+    for (const TempFolder* dir : {&plain, &packed}) {
+      CopyExamples(*dir);
+      // Pictures of one width, so that a one-file save reads back as one sprite of all rows.
+      std::filesystem::copy_file(*dir / "hero.bmp", *dir / "twin.bmp");
+      std::vector<std::string> args = {"save", "--mode", "16"};
+      for (const std::string& a : c.save)
+        if (dir == &packed || a != "--compress-bundle") args.push_back(a);
+      if (dir == &packed) args.insert(args.begin() + 1, {"--compress", "zx0"});
+      args.insert(args.end(), {"hero.bmp", "twin.bmp"});
+      if (c.save.front() == "--format" && c.save[1] == "inc") args.push_back("ship.bmp");
+      const ToolRun saved = RunCliTool(dir->Path(), args);
+      ASSERT_EQ(saved.status, 0) << saved.err;
+      args = {"decode", "--mode", "16"};
+      args.insert(args.end(), c.decode.begin(), c.decode.end());
+      if (dir == &packed) args.insert(args.begin() + 1, {"--compress", "zx0"});
+      args.insert(args.end(), {c.file, "-o", "back.png"});
+      const ToolRun decoded = RunCliTool(dir->Path(), args);
+      ASSERT_EQ(decoded.status, 0) << decoded.err;
+    }
+    EXPECT_NE(Read(packed / c.file), Read(plain / c.file));
+    EXPECT_EQ(Read(packed / "back.png"), Read(plain / "back.png"));
+  }
+}
+
+// A packed include whose stream is broken, or whose width is nowhere: the label and the file
+// are named, nothing is written.
+TEST(Compress, DecodeRefusesBrokenPackedIncludes) {
+  TempFolder dir;
+  CopyExamples(dir);
+  ASSERT_EQ(RunCliTool(dir.Path(), {"save", "--mode", "16", "--format", "inc", "--compress", "zx0", "hero.bmp", "-o", "s.inc"}).status, 0);
+  const std::string text = ReadWholeFile(dir / "s.inc");
+  // The last byte of the stream (the end mark's) dropped; the size comment dropped.
+  std::string cut = text;
+  const std::size_t lastValue = cut.rfind(',', cut.rfind("DB"));
+  const std::size_t lineEnd = cut.find('\n', cut.rfind("DB"));
+  ASSERT_NE(lastValue, std::string::npos);
+  cut.erase(cut.rfind(',', lineEnd), lineEnd - cut.rfind(',', lineEnd));
+  const std::string unsized = std::regex_replace(text, std::regex("; [^\n]* pixel, ZX0\r?\n"), "");
+  ASSERT_NE(unsized, text);
+  for (const auto& [label, content, english] :
+       {std::tuple<const char*, std::string, const char*>{"cut short", cut, "packed data"},
+        {"no width", unsized, "--width is needed"}}) {
+    SCOPED_TRACE(label);
+    std::ofstream(dir / "bad.inc") << content;
+    setenv("KORVANTA_LANG", "en", 1);
+    const ToolRun refused = RunCliTool(dir.Path(), {"decode", "--mode", "16", "--format", "inc", "--compress", "zx0", "bad.inc", "-o", "bad.png"});
+    unsetenv("KORVANTA_LANG");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("bad.inc"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("hero"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find(english), std::string::npos) << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "bad.png"));
+  }
+}
+
 TEST(Compress, UnpackerCommandAndRefusedCombinations) {
   TempFolder dir;
   CopyExamples(dir);
@@ -199,6 +274,13 @@ TEST(Compress, UnpackerCommandAndRefusedCombinations) {
     const ToolRun refused = RunCliTool(dir.Path(), args);
     EXPECT_EQ(refused.status, 2) << args[1];
   }
+  // A packed C header's routine goes into zx0_unpack.s beside the header; standard output has
+  // no beside, so the combination is refused before anything is written.
+  const ToolRun toStandardOutput = RunCliTool(dir.Path(), {"save", "--mode", "16", "--format", "c", "--compress", "zx0", "-o", "-", "hero.bmp"});
+  EXPECT_EQ(toStandardOutput.status, 2);
+  EXPECT_EQ(toStandardOutput.out, "");
+  EXPECT_NE(toStandardOutput.err.find("zx0_unpack.s"), std::string::npos) << toStandardOutput.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "zx0_unpack.s"));
 }
 
 }  // namespace

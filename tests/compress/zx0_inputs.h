@@ -52,8 +52,8 @@ inline std::vector<std::pair<std::string, std::vector<std::uint8_t>>> RoundTripI
       {"screen", ScreenBytes()},
       {"largest offset", longMatch},
   };
-  // Converted screens, dithered (see screens/README.md).
-  for (const char* name : {"plasma_floyd_steinberg", "scene_bayer4", "scene_floyd_steinberg"}) {
+  // Converted screens: a photo, and dithered drawings (see screens/README.md).
+  for (const char* name : {"rose_photo", "plasma_floyd_steinberg", "scene_bayer4", "scene_floyd_steinberg"}) {
     std::ifstream in(testData + "/compress/screens/" + name + ".bin", std::ios::binary);
     table.emplace_back(std::string("screen ") + name,
                        std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}));

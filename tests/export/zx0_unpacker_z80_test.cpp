@@ -124,6 +124,7 @@ constexpr int kStackTop = 0x0300;
 struct Z80Run {
   Bytes memoryAfter;
   long tStates = 0;
+  long copyTStates = 0;  // in LDIR and LDI: moving bytes, as against reading the stream
   bool returned = false;
   int hl = 0, de = 0, sp = 0;
 };
@@ -145,7 +146,17 @@ Z80Run Unpack(const Bytes& routine, const zx0::Packed& packed, std::size_t size,
   z80ex_set_reg(cpu, regHL, static_cast<Z80EX_WORD>(start));
   z80ex_set_reg(cpu, regDE, kOutput);
   Z80Run run;
-  while (!z80ex_doing_halt(cpu) && run.tStates < 100000000L) run.tStates += z80ex_step(cpu);
+  // The emulator steps over an ED prefix on its own, so the step after a moving prefix moves too.
+  bool prefixMoved = false;
+  while (!z80ex_doing_halt(cpu) && run.tStates < 100000000L) {
+    const int pc = z80ex_get_reg(cpu, regPC);
+    const bool moving = prefixMoved || (memory[static_cast<std::size_t>(pc)] == 0xED &&
+                                        (memory[static_cast<std::size_t>((pc + 1) & 0xFFFF)] & 0xEF) == 0xA0);
+    const int t = z80ex_step(cpu);
+    run.tStates += t;
+    if (moving) run.copyTStates += t;
+    prefixMoved = moving && !prefixMoved && z80ex_get_reg(cpu, regPC) == ((pc + 1) & 0xFFFF);
+  }
   run.returned = z80ex_doing_halt(cpu) != 0;
   run.tStates -= 4;  // the HALT itself
   run.hl = z80ex_get_reg(cpu, regHL);
@@ -179,9 +190,15 @@ TEST(Zx0Unpacker, RestoresEveryInputInPlaceOnTheZ80) {
       const double perByte = static_cast<double>(run.tStates) / static_cast<double>(input.size());
       std::cout << "[ zx0 z80 ] " << (fast ? "fast " : "small") << " " << routine->size() << " bytes, "
                 << name << ": " << input.size() << " -> " << packed.bytes.size() << " bytes (delta "
-                << packed.delta << "), " << run.tStates << " T-states, " << perByte << " T/byte\n";
-      if (name == "screen") {
+                << packed.delta << "), " << run.tStates << " T-states, " << perByte << " T/byte ("
+                << static_cast<double>(run.copyTStates) / static_cast<double>(input.size())
+                << " moving bytes, "
+                << static_cast<double>(run.tStates - run.copyTStates) / static_cast<double>(input.size())
+                << " reading the stream)\n";
+      if (name == "screen rose_photo") {
         EXPECT_LE(perByte, figures.tStatesPerByte);
+      } else if (name.starts_with("screen") && name.ends_with("floyd_steinberg")) {
+        EXPECT_LE(perByte, figures.ditheredTStatesPerByte);
       }
     }
   }
