@@ -325,3 +325,97 @@ KORVANTA_MESSAGE(PaletteEmpty, "A paletta még üres.", "The palette is still em
 KORVANTA_MESSAGE(ListNext, "{0}, {1}", "{0}, {1}", "")
 KORVANTA_MESSAGE(PaletteList, "Paletta: {0}", "Palette: {0}", "")
 KORVANTA_MESSAGE(MeanOklabError, "Átlagos Oklab-eltérés: {0}", "Mean Oklab error: {0}", "")
+
+// Sprite data read back (decode).
+KORVANTA_MESSAGE(DecodeRowWords16, "{0} bájt soronként ({1} képpont, Graphics 16-ban)",
+                 "{0} byte(s) a row ({1} pixels in Graphics 16)", "")
+KORVANTA_MESSAGE(DecodeRowWords4, "{0} bájt soronként ({1} képpont, Graphics 4-ben)",
+                 "{0} byte(s) a row ({1} pixels in Graphics 4)", "")
+KORVANTA_MESSAGE(DecodeRowWords2, "{0} bájt soronként ({1} képpont, Graphics 2-ben)",
+                 "{0} byte(s) a row ({1} pixels in Graphics 2)", "")
+KORVANTA_MESSAGE(
+    DecodeStatedSize,
+    "{0} mérete: {1} bájt soronként, {2} sor; 1..{3} bájt soronként és legfeljebb {4} "
+    "sor olvasható",
+    "{0} states {1} byte(s) a row, {2} rows; 1..{3} byte(s) a row and at most {4} rows "
+    "can be read",
+    "")
+KORVANTA_MESSAGE(
+    DecodeTooLarge,
+    "túl nagy kép lenne: {0} x {1} képpont (legfeljebb {2} képpont alakítható vissza)",
+    "the picture would be too large: {0} x {1} pixels (at most {2} pixels are decoded)", "")
+KORVANTA_MESSAGE(DecodeNoWidth, "a szélesség legalább egy képpont",
+                 "the width must be at least one pixel", "")
+KORVANTA_MESSAGE(DecodeNoRows, "az adatban nincsenek sprite-sorok",
+                 "the data holds no rows of sprite bytes", "")
+KORVANTA_MESSAGE(DecodeBadOutput, "a kép .png vagy .bmp fájl lehet: {0}",
+                 "the picture must be a .png or .bmp file: {0}", "")
+KORVANTA_MESSAGE(DecodeNoBytes, "a fájlban nincsenek sprite-bájtok",
+                 "the file holds no sprite bytes", "")
+KORVANTA_MESSAGE(DecodeNotWholeRows, "a fájl {0} bájtja nem ad ki egész sorokat: {1}",
+                 "the file's {0} bytes do not make whole rows: {1}", "")
+KORVANTA_MESSAGE(
+    DecodeNotWholeMaskedRows,
+    "a fájl {0} bájtja (maszk + sprite) nem ad ki egész sorokat: {1}, mindegyik a "
+    "maszkbájtjával",
+    "the file's {0} bytes (mask + sprite) do not make whole rows: {1}, each with its mask "
+    "byte",
+    "")
+KORVANTA_MESSAGE(DecodeTooShort,
+                 "túl rövid a fájl: {0} sor, soronként {1} bájt: {2} bájt kell, {3} bájt áll benne",
+                 "the file is too short: {0} rows of {1} bytes: {2} bytes needed, {3} bytes there",
+                 "")
+KORVANTA_MESSAGE(DecodeMaskFileSize, "a maszkfájl {0} bájtos, a sprite-fájl {1} bájtos",
+                 "the mask file holds {0} bytes, the sprite file {1} bytes", "")
+KORVANTA_MESSAGE(
+    DecodeNotTwoBlocks,
+    "a fájl {0} bájtja nem ad ki egész sorokból álló sprite- és maszkblokkot: {1}",
+    "the file's {0} bytes do not make a sprite block and a mask block of whole rows: {1}", "")
+KORVANTA_MESSAGE(DecodeTrseTooShort, "túl rövid a fájl egy TRSE fejléchez",
+                 "the file is too short for a TRSE header", "")
+KORVANTA_MESSAGE(DecodeTrseBadType,
+                 "a TRSE sprite típusa {0}, pedig 1 (sprite) vagy 2 (maszkos sprite) lehet",
+                 "the TRSE sprite type is {0}; 1 (sprite) or 2 (masked sprite) expected", "")
+KORVANTA_MESSAGE(DecodeTrseZeroRow, "a TRSE fejléc szerint 0 bájt egy sor",
+                 "the TRSE header says 0 bytes a row", "")
+KORVANTA_MESSAGE(DecodeTrseRowBytes,
+                 "a TRSE fejléc szerint {0} bájt egy sor, a szélesség ehhez: {1}",
+                 "the TRSE header says {0} bytes a row; the width needs {1}", "")
+KORVANTA_MESSAGE(
+    DecodeTrseTooFewRows,
+    "a TRSE fejléc 255-ös magasságához legalább 255 sor kell, a fájlban csak {0} sor áll",
+    "the TRSE header's height 255 needs 255 rows or more; the file holds only {0} rows", "")
+KORVANTA_MESSAGE(DecodeArrayUnended, "befejezetlen tömb: {0}", "an array without its end: {0}", "")
+KORVANTA_MESSAGE(DecodeArrayBadByte, "tömb {0}: '{1}' nem 0..255 közötti bájtérték",
+                 "the array {0}: '{1}' is not a byte value 0..255", "")
+KORVANTA_MESSAGE(DecodeArrayShort, "{0}: {1} bájt kell a(z) {2}. bájttól, a tömbben {3} bájt van",
+                 "{0}: {1} bytes needed from byte {2}, the array holds {3} bytes", "")
+KORVANTA_MESSAGE(DecodeSizesNotNumbers, "nem számok a méretei: {0}",
+                 "the sizes are not numbers: {0}", "")
+KORVANTA_MESSAGE(DecodeWidthNeeds, "{0}: {1}, a szélesség ehhez: {2}",
+                 "{0}: {1}; the width needs {2}", "")
+KORVANTA_MESSAGE(DecodeNoSharedArray, "a fejlécben nincs tömb ehhez: {0}",
+                 "the header holds no array for {0}", "")
+KORVANTA_MESSAGE(DecodeNoArray, "a fejlécben nincs ilyen tömb: {0}",
+                 "the header holds no array {0}", "")
+KORVANTA_MESSAGE(DecodeNoMaskArray, "a fejlécben nincs maszk ehhez: {0}",
+                 "the header holds no mask for {0}", "")
+KORVANTA_MESSAGE(DecodeNoCSprite, "a fejlécben nincs sprite (nincs _WIDTH_BYTES define)",
+                 "the header holds no sprite (no _WIDTH_BYTES define)", "")
+KORVANTA_MESSAGE(DecodeLineBadByte, "a(z) {0}. sor: '{1}' nem 0..255 közötti bájtérték",
+                 "line {0}: '{1}' is not a byte value 0..255", "")
+KORVANTA_MESSAGE(DecodeRowWidth, "{0}, {1}. sor: {2} bájt, a szélesség ehhez: {3}",
+                 "{0}, {1}. row: {2} byte(s); the width needs {3}", "")
+KORVANTA_MESSAGE(DecodePackedNoWidth,
+                 "a tömörített sorok szélessége nem áll a fájlban, --width kell hozzá",
+                 "the file does not give the width of the packed rows; --width is needed", "")
+KORVANTA_MESSAGE(DecodeNoDbRows, "az include fájlban nincsenek sprite-sorok (DB sorok)",
+                 "the include file holds no DB lines of sprite rows", "")
+KORVANTA_MESSAGE(DecodeNoMaskBlock, "az include fájlban nincs maszk a sprite után",
+                 "the include file holds no mask block after the sprite", "")
+KORVANTA_MESSAGE(DecodeMaskRows, "a maszk {0} soros, a sprite {1} soros",
+                 "the mask has {0} rows, the sprite {1} rows", "")
+KORVANTA_MESSAGE(DecodeSprite, "sprite", "sprite", "")
+KORVANTA_MESSAGE(DecodeMask, "maszk", "mask", "")
+KORVANTA_MESSAGE(DecodeSpriteNamed, "sprite {0}", "sprite {0}", "")
+KORVANTA_MESSAGE(DecodeMaskNamed, "maszk {0}", "mask {0}", "")

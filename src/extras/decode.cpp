@@ -21,16 +21,11 @@
 namespace korvanta {
 namespace decoding {
 
-std::string ModeName(int graphicsMode) {
-  return graphicsMode == kGraphics2   ? "Graphics 2"
-         : graphicsMode == kGraphics4 ? "Graphics 4"
-                                      : "Graphics 16";
-}
-
-std::string RowWords(int bytesPerRow, int width, int graphicsMode) {
-  const char* in = graphicsMode == kGraphics16 ? "-ban" : "-ben";
-  return std::to_string(bytesPerRow) + " bájt soronként (" + std::to_string(width) +
-         " képpont, " + ModeName(graphicsMode) + in + ")";
+Message RowWords(int bytesPerRow, int width, int graphicsMode) {
+  const MessageId words = graphicsMode == kGraphics2   ? MessageId::DecodeRowWords2
+                          : graphicsMode == kGraphics4 ? MessageId::DecodeRowWords4
+                                                       : MessageId::DecodeRowWords16;
+  return Message(words, bytesPerRow, width);
 }
 
 std::string Lower(std::string_view text) {
@@ -55,12 +50,10 @@ std::string Trimmed(std::string_view text) {
 constexpr int kMaxRowBytes = 4096;
 constexpr int kMaxRows = 65535;
 
-void CheckStatedSize(const std::string& what, int rowBytes, int rows) {
+void CheckStatedSize(const Message& what, int rowBytes, int rows) {
   if (rowBytes < 1 || rowBytes > kMaxRowBytes || rows < 0 || rows > kMaxRows) {
-    throw EDecodeError(what + " mérete: " + std::to_string(rowBytes) + " bájt soronként, " +
-                       std::to_string(rows) + " sor; 1.." + std::to_string(kMaxRowBytes) +
-                       " bájt soronként és legfeljebb " + std::to_string(kMaxRows) +
-                       " sor olvasható");
+    throw EDecodeError(
+        Message(MessageId::DecodeStatedSize, what, rowBytes, rows, kMaxRowBytes, kMaxRows));
   }
 }
 
@@ -129,9 +122,7 @@ std::vector<PositionDecoder> MakeDecoders(int graphicsMode) {
 // A picture decode would make: refused beyond the pixel limit before any memory is taken.
 void CheckDecodedSize(int width, int height) {
   if (static_cast<std::uint64_t>(height) * static_cast<std::uint64_t>(width) > kMaxDecodedPixels) {
-    throw EDecodeError("túl nagy kép lenne: " + std::to_string(width) + " x " +
-                       std::to_string(height) + " képpont (legfeljebb " +
-                       std::to_string(kMaxDecodedPixels) + " képpont alakítható vissza)");
+    throw EDecodeError(Message(MessageId::DecodeTooLarge, width, height, kMaxDecodedPixels));
   }
 }
 
@@ -145,10 +136,10 @@ std::vector<int> DefaultDecodeColours(int graphicsMode) {
 
 SpriteFile ReadSprites(const std::vector<std::uint8_t>& data, const DecodeRequest& request,
                        const std::optional<std::vector<std::uint8_t>>& maskFile) {
-  if (request.width < 0) throw EDecodeError("a szélesség legalább egy képpont");
+  if (request.width < 0) throw EDecodeError(MessageId::DecodeNoWidth);
   const bool needsWidth =
       request.layout == SpriteFileLayout::Bin || request.layout == SpriteFileLayout::MaskBin;
-  if (needsWidth && request.width < 1) throw EDecodeError("a szélesség legalább egy képpont");
+  if (needsWidth && request.width < 1) throw EDecodeError(MessageId::DecodeNoWidth);
   switch (request.layout) {
     case SpriteFileLayout::Include:
       return IncludeSprites(data, request);
@@ -181,7 +172,7 @@ Bitmap DecodeSpriteBytes(const SpriteBytes& bytes, int width, int mode,
   };
   const std::vector<PositionDecoder> decoders = MakeDecoders(mode);
   const int perByte = PixelsPerByte(mode);
-  if (bytes.height <= 0) throw EDecodeError("az adatban nincsenek sprite-sorok");
+  if (bytes.height <= 0) throw EDecodeError(MessageId::DecodeNoRows);
   CheckDecodedSize(width, bytes.height);
   Bitmap picture(width, bytes.height, PixelFormat::TrueColor24);
   for (int y = 0; y < bytes.height; ++y) {
@@ -210,7 +201,7 @@ std::vector<DecodedPicture> DecodeSpriteFile(const std::string& input, const std
                                              const DecodeRequest& request, bool intoFolder) {
   const std::string extension = Lower(std::filesystem::path(output).extension().string());
   if (!intoFolder && extension != ".png" && extension != ".bmp")
-    throw EDecodeError("a kép .png vagy .bmp fájl lehet: " + output);
+    throw EDecodeError(Message(MessageId::DecodeBadOutput, output));
   OutputBatch batch({input});
   const std::string text = ReadWholeFile(input, kMaxSpriteFileBytes);
   std::vector<std::uint8_t> data(text.begin(), text.end());

@@ -17,8 +17,6 @@ namespace korvanta {
 class EDecodeError : public KorvantaError {
  public:
   explicit EDecodeError(Message message) : KorvantaError("EDecodeError", std::move(message)) {}
-  explicit EDecodeError(std::string message)
-      : KorvantaError("EDecodeError", Message::Verbatim(std::move(message))) {}
 };
 
 // The largest sprite file decode reads (an include file of a whole sheet stays far below it),

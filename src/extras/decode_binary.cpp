@@ -14,22 +14,18 @@ SpriteBytes BinaryBytes(const std::vector<std::uint8_t>& data, std::size_t offse
                         int bytesPerRow, std::optional<int> rows, const DecodeRequest& request) {
   const std::size_t rowSize = static_cast<std::size_t>(bytesPerRow) * (mask ? 2 : 1);
   const std::size_t size = data.size() - offset;
-  const std::string layout = mask ? " (maszk + sprite)" : "";
   const int width = request.width > 0 ? request.width : bytesPerRow * PixelsPerByte(request.graphicsMode);
   if (!rows) {
-    if (size == 0) throw EDecodeError("a fájlban nincsenek sprite-bájtok");
+    if (size == 0) throw EDecodeError(MessageId::DecodeNoBytes);
     if (size % rowSize != 0) {
-      throw EDecodeError("a fájl " + std::to_string(size) + " bájtja" + layout +
-                         " nem ad ki egész sorokat: " +
-                         RowWords(bytesPerRow, width, request.graphicsMode) +
-                         (mask ? ", mindegyik a maszkbájtjával" : ""));
+      throw EDecodeError(
+          Message(mask ? MessageId::DecodeNotWholeMaskedRows : MessageId::DecodeNotWholeRows, size,
+                  RowWords(bytesPerRow, width, request.graphicsMode)));
     }
     rows = static_cast<int>(size / rowSize);
   } else if (size < rowSize * static_cast<std::size_t>(*rows)) {
-    throw EDecodeError("túl rövid a fájl: " + std::to_string(*rows) + " sor, soronként " +
-                       std::to_string(rowSize) + " bájt: " +
-                       std::to_string(rowSize * static_cast<std::size_t>(*rows)) +
-                       " bájt kell, " + std::to_string(size) + " bájt áll benne");
+    throw EDecodeError(Message(MessageId::DecodeTooShort, *rows, rowSize,
+                               rowSize * static_cast<std::size_t>(*rows), size));
   }
   SpriteBytes bytes;
   bytes.bytesPerRow = bytesPerRow;
@@ -52,8 +48,7 @@ SpriteBytes BinWithMask(const std::vector<std::uint8_t>& data, int bytesPerRow,
   if (maskFile) {
     SpriteBytes bytes = BinaryBytes(data, 0, false, bytesPerRow, std::nullopt, request);
     if (maskFile->size() != data.size()) {
-      throw EDecodeError("a maszkfájl " + std::to_string(maskFile->size()) +
-                         " bájtos, a sprite-fájl " + std::to_string(data.size()) + " bájtos");
+      throw EDecodeError(Message(MessageId::DecodeMaskFileSize, maskFile->size(), data.size()));
     }
     bytes.mask = *maskFile;
     return bytes;
@@ -62,9 +57,8 @@ SpriteBytes BinWithMask(const std::vector<std::uint8_t>& data, int bytesPerRow,
   if (data.size() % 2 != 0 || block % static_cast<std::size_t>(bytesPerRow) != 0 || block == 0) {
     const int width =
         request.width > 0 ? request.width : bytesPerRow * PixelsPerByte(request.graphicsMode);
-    throw EDecodeError("a fájl " + std::to_string(data.size()) +
-                       " bájtja nem ad ki egész sorokból álló sprite- és maszkblokkot: " +
-                       RowWords(bytesPerRow, width, request.graphicsMode));
+    throw EDecodeError(Message(MessageId::DecodeNotTwoBlocks, data.size(),
+                               RowWords(bytesPerRow, width, request.graphicsMode)));
   }
   SpriteBytes bytes;
   bytes.bytesPerRow = bytesPerRow;
@@ -76,18 +70,17 @@ SpriteBytes BinWithMask(const std::vector<std::uint8_t>& data, int bytesPerRow,
 
 SpriteBytes TrseBytes(const std::vector<std::uint8_t>& data, const DecodeRequest& request,
                       int& width) {
-  if (data.size() < 3) throw EDecodeError("túl rövid a fájl egy TRSE fejléchez");
+  if (data.size() < 3) throw EDecodeError(MessageId::DecodeTrseTooShort);
   if (data[0] != 1 && data[0] != 2) {
-    throw EDecodeError("a TRSE sprite típusa " + std::to_string(data[0]) +
-                       ", pedig 1 (sprite) vagy 2 (maszkos sprite) lehet");
+    throw EDecodeError(Message(MessageId::DecodeTrseBadType, static_cast<int>(data[0])));
   }
   const int mode = request.graphicsMode;
-  if (request.width == 0 && data[1] == 0) throw EDecodeError("a TRSE fejléc szerint 0 bájt egy sor");
+  if (request.width == 0 && data[1] == 0) throw EDecodeError(MessageId::DecodeTrseZeroRow);
   width = request.width > 0 ? request.width : data[1] * PixelsPerByte(mode);
   const int bytesPerRow = BytesPerRow(width, mode);
   if (data[1] != bytesPerRow) {
-    throw EDecodeError("a TRSE fejléc szerint " + std::to_string(data[1]) +
-                       " bájt egy sor, a szélesség ehhez: " + RowWords(bytesPerRow, width, mode));
+    throw EDecodeError(Message(MessageId::DecodeTrseRowBytes, static_cast<int>(data[1]),
+                               RowWords(bytesPerRow, width, mode)));
   }
   // A height byte of 255 stands for 255 rows or more: the data tells how many. Below it the
   // header's rows are read; a one-file save's further sprites may follow them.
@@ -96,8 +89,7 @@ SpriteBytes TrseBytes(const std::vector<std::uint8_t>& data, const DecodeRequest
   if (data[2] < 255) rows = data[2];
   SpriteBytes bytes = BinaryBytes(data, 3, mask, bytesPerRow, rows, request);
   if (bytes.height < 255 && !rows) {
-    throw EDecodeError("a TRSE fejléc 255-ös magasságához legalább 255 sor kell, a fájlban csak " +
-                       std::to_string(bytes.height) + " sor áll");
+    throw EDecodeError(Message(MessageId::DecodeTrseTooFewRows, bytes.height));
   }
   return bytes;
 }

@@ -85,7 +85,8 @@ CHeaderParts ParseCHeader(const std::vector<std::uint8_t>& data) {
     const std::size_t bracket = text.find('[', n);
     if (open == std::string::npos || bracket == std::string::npos || bracket > open) continue;
     const std::size_t close = text.find('}', open);
-    if (close == std::string::npos) throw EDecodeError("befejezetlen tömb: " + name);
+    if (close == std::string::npos)
+      throw EDecodeError(Message(MessageId::DecodeArrayUnended, name));
     std::vector<std::uint8_t> values;
     std::string token;
     for (std::size_t k = open + 1; k <= close; ++k) {
@@ -94,8 +95,7 @@ CHeaderParts ParseCHeader(const std::vector<std::uint8_t>& data) {
         if (!token.empty()) {
           const auto value = CNumber(token);
           if (!value || *value < 0 || *value > 255) {
-            throw EDecodeError("tömb " + name + ": '" + VisibleName(token) +
-                               "' nem 0..255 közötti bájtérték");
+            throw EDecodeError(Message(MessageId::DecodeArrayBadByte, name, VisibleName(token)));
           }
           values.push_back(static_cast<std::uint8_t>(*value));
           token.clear();
@@ -162,11 +162,9 @@ SpriteFile CHeaderSprites(const std::vector<std::uint8_t>& data, const DecodeReq
     }
   }
   auto take = [&](const std::vector<std::uint8_t>& from, int offset, std::size_t count,
-                  const std::string& what) {
+                  const Message& what) {
     if (offset < 0 || static_cast<std::size_t>(offset) + count > from.size()) {
-      throw EDecodeError(what + ": " + std::to_string(count) + " bájt kell a(z) " +
-                         std::to_string(offset) + ". bájttól, a tömbben " +
-                         std::to_string(from.size()) + " bájt van");
+      throw EDecodeError(Message(MessageId::DecodeArrayShort, what, count, offset, from.size()));
     }
     return std::vector<std::uint8_t>(from.begin() + offset,
                                      from.begin() + offset + static_cast<std::ptrdiff_t>(count));
@@ -174,36 +172,38 @@ SpriteFile CHeaderSprites(const std::vector<std::uint8_t>& data, const DecodeReq
   for (const std::string& prefix : prefixes) {
     const std::optional<int> rowBytes = number(prefix + widthSuffix);
     const std::optional<int> height = number(prefix + "_HEIGHT");
-    if (!rowBytes || !height) throw EDecodeError("nem számok a méretei: " + prefix);
-    CheckStatedSize(prefix, *rowBytes, *height);
+    if (!rowBytes || !height) throw EDecodeError(Message(MessageId::DecodeSizesNotNumbers, prefix));
+    CheckStatedSize(Message::Verbatim(prefix), *rowBytes, *height);
     DecodedSprite sprite;
     sprite.name = lowerCase(prefix);
     sprite.bytes.bytesPerRow = *rowBytes;
     sprite.bytes.height = *height;
     sprite.width = request.width > 0 ? request.width : *rowBytes * PixelsPerByte(mode);
     if (BytesPerRow(sprite.width, mode) != *rowBytes) {
-      throw EDecodeError(prefix + widthSuffix + ": " + std::to_string(*rowBytes) +
-                         ", a szélesség ehhez: " + RowWords(BytesPerRow(sprite.width, mode),
-                                                            sprite.width, mode));
+      throw EDecodeError(Message(MessageId::DecodeWidthNeeds, prefix + widthSuffix, *rowBytes,
+                                 RowWords(BytesPerRow(sprite.width, mode), sprite.width, mode)));
     }
     const std::size_t size = static_cast<std::size_t>(*rowBytes) * static_cast<std::size_t>(*height);
     if (const std::optional<int> offset = number(prefix + "_OFFSET")) {
-      if (shared == nullptr) throw EDecodeError("a fejlécben nincs tömb ehhez: " + prefix);
-      sprite.bytes.sprite = take(*shared, *offset, size, "sprite " + sprite.name);
+      if (shared == nullptr) throw EDecodeError(Message(MessageId::DecodeNoSharedArray, prefix));
+      sprite.bytes.sprite =
+          take(*shared, *offset, size, Message(MessageId::DecodeSpriteNamed, sprite.name));
       if (const std::optional<int> maskOffset = number(prefix + "_MASK_OFFSET"))
-        sprite.bytes.mask = take(*shared, *maskOffset, size, "maszk " + sprite.name);
+        sprite.bytes.mask =
+            take(*shared, *maskOffset, size, Message(MessageId::DecodeMaskNamed, sprite.name));
     } else {
       const std::vector<std::uint8_t>* bytes = array(sprite.name);
-      if (bytes == nullptr) throw EDecodeError("a fejlécben nincs ilyen tömb: " + sprite.name);
-      sprite.bytes.sprite = take(*bytes, 0, size, "sprite " + sprite.name);
+      if (bytes == nullptr) throw EDecodeError(Message(MessageId::DecodeNoArray, sprite.name));
+      sprite.bytes.sprite =
+          take(*bytes, 0, size, Message(MessageId::DecodeSpriteNamed, sprite.name));
       if (const std::vector<std::uint8_t>* mask = array(sprite.name + "_mask"))
-        sprite.bytes.mask = take(*mask, 0, size, "maszk " + sprite.name);
+        sprite.bytes.mask = take(*mask, 0, size, Message(MessageId::DecodeMaskNamed, sprite.name));
     }
     if (request.mask && sprite.bytes.mask.empty())
-      throw EDecodeError("a fejlécben nincs maszk ehhez: " + sprite.name);
+      throw EDecodeError(Message(MessageId::DecodeNoMaskArray, sprite.name));
     file.sprites.push_back(std::move(sprite));
   }
-  if (file.sprites.empty()) throw EDecodeError("a fejlécben nincs sprite (nincs _WIDTH_BYTES define)");
+  if (file.sprites.empty()) throw EDecodeError(MessageId::DecodeNoCSprite);
   return file;
 }
 

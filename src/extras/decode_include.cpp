@@ -82,8 +82,7 @@ std::optional<DbLine> ParseDbLine(const std::string& raw, int lineNumber) {
       parsed.size.push_back(value);
     } else if (!number || value < 0 || value > 255) {
       if (parsed.sizeLine) return parsed;
-      throw EDecodeError("a(z) " + std::to_string(lineNumber) + ". sor: '" + VisibleName(item) +
-                         "' nem 0..255 közötti bájtérték");
+      throw EDecodeError(Message(MessageId::DecodeLineBadByte, lineNumber, VisibleName(item)));
     } else {
       parsed.bytes.push_back(static_cast<std::uint8_t>(value));
     }
@@ -194,13 +193,12 @@ std::vector<IncludeItem> IncludeItems(const std::vector<std::uint8_t>& data) {
 }
 
 // Rows of one sprite as bytes, each row bytesPerRow long.
-void AppendRows(const std::vector<std::vector<std::uint8_t>>& rows, const char* what,
-                int bytesPerRow, int width, int graphicsMode, std::vector<std::uint8_t>& into) {
+void AppendRows(const std::vector<std::vector<std::uint8_t>>& rows, MessageId what, int bytesPerRow,
+                int width, int graphicsMode, std::vector<std::uint8_t>& into) {
   for (std::size_t r = 0; r < rows.size(); ++r) {
     if (static_cast<int>(rows[r].size()) != bytesPerRow) {
-      throw EDecodeError(std::string(what) + ", " + std::to_string(r + 1) + ". sor: " +
-                         std::to_string(rows[r].size()) + " bájt, a szélesség ehhez: " +
-                         RowWords(bytesPerRow, width, graphicsMode));
+      throw EDecodeError(Message(MessageId::DecodeRowWidth, what, r + 1, rows[r].size(),
+                                 RowWords(bytesPerRow, width, graphicsMode)));
     }
     into.insert(into.end(), rows[r].begin(), rows[r].end());
   }
@@ -223,13 +221,13 @@ void UnpackBlocks(std::vector<IncludeItem>& items, const DecodeRequest& request)
     try {
       bytes = zx0::Decompress(stream, kMaxSpriteFileBytes - unpacked);
     } catch (const zx0::Zx0Error& error) {
-      throw EDecodeError(block.label + ": " + error.Message());
+      throw EDecodeError(Message(MessageId::NamedThing, block.label, error.Text()));
     }
     unpacked += bytes.size();
     const int width = request.width > 0 ? request.width : block.packedWidth;
     if (width < 1) {
-      throw EDecodeError(block.label + ": " +
-                         "a tömörített sorok szélessége nem áll a fájlban, --width kell hozzá");
+      throw EDecodeError(
+          Message(MessageId::NamedThing, block.label, MessageId::DecodePackedNoWidth));
     }
     const int bytesPerRow = BytesPerRow(width, request.graphicsMode);
     const std::size_t rowSize = static_cast<std::size_t>(bytesPerRow);
@@ -301,7 +299,7 @@ SpriteFile IncludeSprites(const std::vector<std::uint8_t>& data, const DecodeReq
     if (block.rows.empty()) continue;
     found.push_back({&block, nullptr, label, -1});
   }
-  if (found.empty()) throw EDecodeError("az include fájlban nincsenek sprite-sorok (DB sorok)");
+  if (found.empty()) throw EDecodeError(MessageId::DecodeNoDbRows);
   for (const Found& f : found) {
     if (f.copyOf >= 0) {
       DecodedSprite copy = file.sprites[static_cast<std::size_t>(f.copyOf)];
@@ -309,8 +307,7 @@ SpriteFile IncludeSprites(const std::vector<std::uint8_t>& data, const DecodeReq
       file.sprites.push_back(std::move(copy));
       continue;
     }
-    if (request.mask && f.mask == nullptr)
-      throw EDecodeError("az include fájlban nincs maszk a sprite után");
+    if (request.mask && f.mask == nullptr) throw EDecodeError(MessageId::DecodeNoMaskBlock);
     const Block& block = *f.sprite;
     const int perByte = PixelsPerByte(mode);
     int bytesPerRow = 0;
@@ -321,19 +318,22 @@ SpriteFile IncludeSprites(const std::vector<std::uint8_t>& data, const DecodeReq
     } else {
       bytesPerRow = static_cast<int>(block.rows.front().size());
     }
-    CheckStatedSize("sprite " + f.name, bytesPerRow, 0);  // its rows are in the file
+    CheckStatedSize(Message(MessageId::DecodeSpriteNamed, f.name), bytesPerRow,
+                    0);  // its rows are in the file
     DecodedSprite sprite;
     sprite.name = f.name;
     sprite.width = request.width > 0 ? request.width : bytesPerRow * perByte;
     sprite.bytes.bytesPerRow = bytesPerRow;
     sprite.bytes.height = static_cast<int>(block.rows.size());
-    AppendRows(block.rows, "sprite", bytesPerRow, sprite.width, mode, sprite.bytes.sprite);
+    AppendRows(block.rows, MessageId::DecodeSprite, bytesPerRow, sprite.width, mode,
+               sprite.bytes.sprite);
     if (f.mask != nullptr) {
       if (f.mask->rows.size() != block.rows.size()) {
-        throw EDecodeError("a maszk " + std::to_string(f.mask->rows.size()) +
-                           " soros, a sprite " + std::to_string(block.rows.size()) + " soros");
+        throw EDecodeError(
+            Message(MessageId::DecodeMaskRows, f.mask->rows.size(), block.rows.size()));
       }
-      AppendRows(f.mask->rows, "maszk", bytesPerRow, sprite.width, mode, sprite.bytes.mask);
+      AppendRows(f.mask->rows, MessageId::DecodeMask, bytesPerRow, sprite.width, mode,
+                 sprite.bytes.mask);
     }
     file.sprites.push_back(std::move(sprite));
   }

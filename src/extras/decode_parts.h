@@ -12,16 +12,15 @@
 
 namespace korvanta::decoding {
 
-// "Graphics 16" and the like, and "4 bájt soronként (8 képpont, Graphics 4-ben)".
-std::string ModeName(int graphicsMode);
-std::string RowWords(int bytesPerRow, int width, int graphicsMode);
+// "4 bájt soronként (8 képpont, Graphics 4-ben)".
+Message RowWords(int bytesPerRow, int width, int graphicsMode);
 
 std::string Lower(std::string_view text);
 bool IsSpace(char c);
 std::string Trimmed(std::string_view text);
 
 // Row sizes and heights a file may state: refused beyond any TVC picture.
-void CheckStatedSize(const std::string& what, int rowBytes, int rows);
+void CheckStatedSize(const Message& what, int rowBytes, int rows);
 
 // The TVC colours of palette register values; empty when a value is no colour's or the count
 // is not the mode's.

@@ -216,12 +216,12 @@ TEST_P(Dialects, AssembledIncludeEqualsTheBinarySave) {
 std::vector<DialectCase> DialectCases() {
   std::vector<DialectCase> cases;
   for (const std::string syntax : {"pasmo", "colon", "sdas"}) {
-    cases.push_back({syntax + "_g2_plain_one", syntax, 2, false, false, 1, "Hero"});
-    cases.push_back({syntax + "_g4_mask_size_one", syntax, 4, true, true, 1, "ld"});
+    cases.push_back({syntax + "_g2_plain_one", syntax, 2, false, false, 1, "Hero", false, ""});
+    cases.push_back({syntax + "_g4_mask_size_one", syntax, 4, true, true, 1, "ld", false, ""});
     cases.push_back(
-        {syntax + "_g16_mask_size_three", syntax, 16, true, true, 3, "Árvíztűrő tükör"});
+        {syntax + "_g16_mask_size_three", syntax, 16, true, true, 3, "Árvíztűrő tükör", false, ""});
     cases.push_back({syntax + "_g4_size_three_longest_name", syntax, 4, false, true, 3,
-                     "Abcdefghijklmnopqrst"});
+                     "Abcdefghijklmnopqrst", false, ""});
     // Copies with the tables of their phases; a mirror alone, beside the sprite.
     cases.push_back({syntax + "_g2_mask_shifts_flip_h_one", syntax, 2, true, false, 1, "Hero",
                      true, "h"});
