@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     out = Decompress(std::span<const std::uint8_t>(exact.get(), size), 1024);
   } catch (const Zx0Error& error) {
-    if (error.At() > size || error.Message().empty()) std::abort();
+    if (error.At() > size || error.Text().Empty()) std::abort();
     return 0;
   }
   if (out.size() > 1024 || (size == 0) != out.empty()) std::abort();

@@ -29,14 +29,13 @@ std::size_t StrideOf(int width, PixelFormat format) {
   return ((bits + 31) / 32) * 4;
 }
 
-// From this size on, pixel memory is mapped from the system with all of its pages at once:
-// a fresh page otherwise costs the program a fault on its first write, a few hundred of them
-// for a full-screen picture, which took longer than converting it.
-constexpr std::size_t kMappedPixelBytes = 256 * 1024;
-
 // Pixel memory whose bytes are left as they come, for a writer that sets every one.
 std::shared_ptr<std::uint8_t[]> PixelMemory(std::size_t size) {
 #if defined(__linux__) && defined(MAP_POPULATE) && !defined(KORVANTA_CHECKED_HEAP)
+  // From this size on, pixel memory is mapped from the system with all of its pages at once:
+  // a fresh page otherwise costs the program a fault on its first write, a few hundred of them
+  // for a full-screen picture, which took longer than converting it.
+  constexpr std::size_t kMappedPixelBytes = 256 * 1024;
   if (size >= kMappedPixelBytes) {
     void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
