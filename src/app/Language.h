@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 #include <QString>
 
-#include "core/translations.h"
+#include "cli/translations.h"
 
 // The window's translatable texts all have the context "Korvanta":
 // QCoreApplication::translate("Korvanta", text), written out so that lupdate finds them.

@@ -451,8 +451,8 @@ void SettingsPanel::RetranslateMoreMenu() {
   compressBundle_->setText(tr("az 1 fájl egyben tömörítve"));
   paletteBeside_->setText(tr("paletta fájl a bináris mellé (-Palette.bin)"));
   unpackerBeside_->setText(tr("ZX0 kicsomagoló az include fájl mellé"));
-  preShifted_->setText(tr("eltolt másolatok a kirakó kódhoz"));
-  flipMenu_->setTitle(tr("Tükrözött másolat a kirakó kódhoz"));
+  preShifted_->setText(tr("eltolt másolatok (mentés és kirakó kód)"));
+  flipMenu_->setTitle(tr("Tükrözött másolat (mentés és kirakó kód)"));
   const char* flipCaptions[] = {"nincs", "vízszintes", "függőleges", "mindkét irányban"};
   for (qsizetype i = 0; i < flips_.size(); ++i) flips_[i]->setText(tr(flipCaptions[i]));
   machineView_->setText(tr("TVC képernyő..."));

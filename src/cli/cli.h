@@ -9,7 +9,7 @@
 
 #include "convert/converter_state.h"
 #include "core/settings.h"
-#include "core/translations.h"
+#include "cli/translations.h"
 #include "core/types.h"
 #include "core/user_interface.h"
 

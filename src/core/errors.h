@@ -33,6 +33,9 @@ class EInOutError : public KorvantaError {
 class ERangeError : public KorvantaError {
  public:
   ERangeError() : KorvantaError("ERangeError", MessageId::RangeCheckError) {}
+  // A limit of a file format, named for the user.
+  explicit ERangeError(korvanta::Message message)
+      : KorvantaError("ERangeError", std::move(message)) {}
 };
 
 class EIntOverflow : public KorvantaError {

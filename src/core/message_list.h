@@ -6,7 +6,6 @@
 // A text from outside the program, shown as it is.
 KORVANTA_MESSAGE(Verbatim, "{0}", "{0}", "")
 // Two texts one after the other (a sentence and its detail).
-KORVANTA_MESSAGE(Joined, "{0}{1}", "{0}{1}", "")
 KORVANTA_MESSAGE(OnNewLine, "{0}\r{1}", "{0}\r{1}", "")
 KORVANTA_MESSAGE(NamedThing, "{0}: {1}", "{0}: {1}", "")
 
@@ -35,6 +34,14 @@ KORVANTA_MESSAGE(UnknownError, "Ismeretlen hiba.", "Unknown error.", "")
 KORVANTA_MESSAGE(OutOfMemory, "Out of memory", "Out of memory", "")
 KORVANTA_MESSAGE(RangeCheckError, "Range check error", "Range check error", "")
 KORVANTA_MESSAGE(IntegerOverflow, "Integer overflow", "Integer overflow", "")
+KORVANTA_MESSAGE(OffsetTableTooLarge,
+                 "Az egy fájl eltolástáblája 16 bites: a(z) {0}. adatfolyam a {1}. bájtnál "
+                 "kezdődne, de legfeljebb a 65535. bájtnál kezdődhet. Ments külön fájlokba, vagy "
+                 "tömörítsd az egész fájlt egyben.",
+                 "The one file's offset table is 16-bit: stream {0} would start at byte "
+                 "{1}, but it can start at byte 65535 at the latest. Save to separate files, or "
+                 "pack the whole file as one stream.",
+                 "")
 KORVANTA_MESSAGE(SaveCancelled, "A mentés megszakítva, egy fájl sem lett kiírva.",
                  "The save was cancelled; no file was written.", "")
 KORVANTA_MESSAGE(SaveFailed, "A TVC sprite mentése nem sikerült.", "Saving the TVC sprite failed.",

@@ -41,7 +41,10 @@ std::vector<std::uint8_t> OffsetTableFile(const std::vector<std::vector<std::uin
   std::vector<std::uint8_t> file;
   std::size_t offset = 2 * streams.size();
   for (const auto& stream : streams) {
-    if (offset > 0xFFFF) throw ERangeError();
+    if (offset > 0xFFFF) {
+      const auto stream = static_cast<int>(file.size() / 2 + 1);
+      throw ERangeError(Message(MessageId::OffsetTableTooLarge, stream, std::to_string(offset)));
+    }
     file.push_back(static_cast<std::uint8_t>(offset & 0xFF));
     file.push_back(static_cast<std::uint8_t>(offset >> 8));
     offset += stream.size();

@@ -25,7 +25,8 @@ void WritePackedAsm(TextFile& out, const std::string& label, const zx0::Packed& 
                     std::size_t unpackedSize, int syntax);
 
 // The one-file binary save of several pictures packed one by one: a table of 16-bit
-// little-endian offsets from the start of the file, one per stream, then the streams.
+// little-endian offsets from the start of the file, one per stream, then the streams. A stream
+// that would start past byte 65535 cannot be named by the table: ERangeError saying so.
 std::vector<std::uint8_t> OffsetTableFile(const std::vector<std::vector<std::uint8_t>>& streams);
 
 }  // namespace korvanta

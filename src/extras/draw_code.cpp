@@ -311,7 +311,7 @@ Z80Routine DrawRoutines(const SpriteCells& cells, const std::string& name, bool 
     for (std::size_t start = 0; start < copies.size(); start += static_cast<std::size_t>(phases)) {
       const std::string& first = copies[start].name;
       all.Comment(" the routine of each pixel phase, by x modulo " + std::to_string(phases));
-      all.Label(first.substr(0, first.size() - 3) + "_shifts");
+      all.Label("DRAW_" + first.substr(0, first.size() - 3) + "_shifts");
       for (int phase = 0; phase < phases; ++phase) {
         all.AddSymbol(Z80Op::Word,
                       "DRAW_" + copies[start + static_cast<std::size_t>(phase)].name + "_SPR");

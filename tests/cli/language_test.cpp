@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/cli_tool.h"
+#include "cli/translations.h"
 #include "core/file_output.h"
 #include "image/bitmap.h"
 #include "image/bmp_writer.h"
@@ -114,6 +115,14 @@ TEST(CliLanguage, AnUnknownLanguageIsSaidOnce) {
             "korvanta-cli: KORVANTA_LANG=de: ismeretlen nyelv (hu vagy en), a szövegek magyarul "
             "jelennek meg\n");
   ::unsetenv("KORVANTA_LANG");
+}
+
+// The command line's own help and usage texts are still put into English by phrases.
+TEST(Translations, CommandLinePhrases) {
+  EXPECT_EQ(Translate("lásd: korvanta-cli --help", Language::English), "try 'korvanta-cli --help'");
+  EXPECT_EQ(Translate("no phrase here", Language::English), "no phrase here");
+  EXPECT_EQ(Translate("lásd: korvanta-cli --help", Language::Hungarian),
+            "lásd: korvanta-cli --help");
 }
 
 }  // namespace

@@ -33,8 +33,8 @@ TEST(MachineCli, DrawCodeWritesTheAskedModeWithItsCopies) {
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string text = ReadWholeFile(scratch.File("d.asm"));
   EXPECT_NE(text.find("; Graphics 2,"), std::string::npos) << text;
-  for (const std::string label : {"DRAW_hero_s7_SPR", "DRAW_hero_h_s0_SPR", "hero_shifts ",
-                                  "hero_h_shifts "}) {
+  for (const std::string label : {"DRAW_hero_s7_SPR", "DRAW_hero_h_s0_SPR", "DRAW_hero_shifts ",
+                                  "DRAW_hero_h_shifts "}) {
     EXPECT_NE(text.find("\n" + label), std::string::npos) << label;
   }
 }

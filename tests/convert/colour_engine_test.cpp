@@ -1,5 +1,5 @@
-// The colour engine beside the chain: nearest colours in Oklab, dithering, transparency, the
-// shared value map, the best palette and palette files.
+// The colour engine beside the chain: nearest colours in Oklab, dithering, transparency and the
+// shared value map.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,70 +16,13 @@
 #include "convert/palette/palette_file.h"
 #include "convert/chain/tolerances.h"
 #include "convert/colours/tvc_colors.h"
+#include "colour_reference.h"
 #include "convert_test_support.h"
 
 namespace korvanta {
 namespace {
 
-using test::Rgb;
-using test::RgbPicture;
-using test::RgbRow;
-using test::StateWith;
-
-// Oklab written out independently of the engine, straight from the published formulas.
-struct Lab {
-  double L, a, b;
-};
-
-double Linear(int c) {
-  const double v = c / 255.0;
-  return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-}
-
-Lab ReferenceOklab(RgbPixel p) {
-  const double r = Linear(p.red), g = Linear(p.green), b = Linear(p.blue);
-  const double l = std::cbrt(0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b);
-  const double m = std::cbrt(0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b);
-  const double s = std::cbrt(0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b);
-  return {0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s,
-          1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s,
-          0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s};
-}
-
-double Distance(RgbPixel x, RgbPixel y) {
-  const Lab p = ReferenceOklab(x), q = ReferenceOklab(y);
-  return std::sqrt((p.L - q.L) * (p.L - q.L) + (p.a - q.a) * (p.a - q.a) +
-                   (p.b - q.b) * (p.b - q.b));
-}
-
-// The nearest of the colours, ties to the lower TVC index.
-int ReferenceNearest(RgbPixel p, const std::vector<int>& colours) {
-  int best = -1;
-  double bestDistance = 0;
-  for (const int c : colours) {
-    const double d = Distance(p, TvcRgbTable[c]);
-    if (best < 0 || d < bestDistance || (d == bestDistance && c < best)) {
-      best = c;
-      bestDistance = d;
-    }
-  }
-  return best;
-}
-
-Settings Nearest(int mode, int dither = kDitherNone) {
-  Settings settings;
-  settings.graphicsMode = mode;
-  settings.matchMethod = kMatchNearest;
-  settings.dither = dither;
-  return settings;
-}
-
-// The TVC colour the map gives each pixel of row y.
-std::vector<int> MapColours(const ValueMap& map, int y) {
-  std::vector<int> colours;
-  for (int x = 0; x < map.width; ++x) colours.push_back(map.colourOf[map.At(x, y)]);
-  return colours;
-}
+using namespace test;
 
 TEST(NearestColour, PixelsOnBothSidesOfEveryBoundary) {
   // Walk the straight line between pairs of colours and keep the pixels on both sides of each
@@ -377,127 +320,6 @@ TEST(ValueMap, SaveBytesShowWhatThePreviewShows) {
       }
     }
   }
-}
-
-TEST(BestPalette, EqualsBruteForceOnSmallPictures) {
-  const std::vector<int> candidates = {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15};
-  std::mt19937 random(7);
-  for (int round = 0; round < 8; ++round) {
-    // Random pixels from a handful of random colours, some transparent.
-    std::vector<RgbPixel> inks;
-    for (int k = 0; k < 6; ++k) {
-      inks.push_back(Rgb(random() % 256, random() % 256, random() % 256));
-    }
-    Bitmap source = RgbPicture(7, 5, [&](int, int) { return inks[random() % inks.size()]; });
-    source.SetAlpha(1, 1, 0);
-    auto error = [&](const std::vector<int>& set) {
-      double total = 0;
-      for (int y = 0; y < 5; ++y) {
-        for (int x = 0; x < 7; ++x) {
-          if (source.IsTransparent(x, y)) continue;
-          double best = 1e9;
-          for (const int c : set)
-            best = std::min(best, Distance(source.DisplayColor(x, y), TvcRgbTable[c]));
-          total += best;
-        }
-      }
-      return total;
-    };
-    double best4 = 1e18, best2 = 1e18;
-    for (std::size_t a = 0; a < 15; ++a) {
-      for (std::size_t b = a + 1; b < 15; ++b) {
-        best2 = std::min(best2, error({candidates[a], candidates[b]}));
-        for (std::size_t c = b + 1; c < 15; ++c) {
-          for (std::size_t d = c + 1; d < 15; ++d) {
-            best4 = std::min(best4,
-                             error({candidates[a], candidates[b], candidates[c], candidates[d]}));
-          }
-        }
-      }
-    }
-    const std::array<int, 4> four = BestPalette4(source);
-    EXPECT_NEAR(error({four.begin(), four.end()}), best4, 1e-5 * best4) << "round " << round;
-    std::vector<int> sorted(four.begin(), four.end());
-    std::sort(sorted.begin(), sorted.end());
-    EXPECT_EQ(std::unique(sorted.begin(), sorted.end()), sorted.end());
-    const std::array<int, 2> two = BestPalette2(source);
-    EXPECT_NEAR(error({two[0], two[1]}), best2, 1e-5 * best2) << "round " << round;
-    EXPECT_LE(ReferenceOklab(TvcRgbTable[two[0]]).L, ReferenceOklab(TvcRgbTable[two[1]]).L);
-  }
-}
-
-TEST(BestPalette, AChosenPairGivesEachPixelTheNearerColourWithEitherMethod) {
-  // Red and green as the Graphics 2 pair: the chain alone would give every colour from 6 up
-  // bit 1, so red would come out green.
-  const std::vector<RgbPixel> pixels = {Rgb(255, 0, 0), Rgb(0, 255, 0), Rgb(200, 30, 20),
-                                        Rgb(40, 190, 50), Rgb(250, 60, 0)};
-  for (const int method : {kMatchChain, kMatchNearest}) {
-    Settings settings = Nearest(kGraphics2);
-    settings.matchMethod = method;
-    settings.graphics2Colors = {10, 12};
-    EXPECT_EQ(MapColours(BuildValueMap(RgbRow(pixels), settings, {}, kDefaultColorTolerances), 0),
-              (std::vector<int>{10, 12, 10, 12, 10}))
-        << "method " << method;
-  }
-}
-
-TEST(BestPalette, SlotsInOrderOfFirstAppearanceAndAppliedLikeTheLists) {
-  // Yellow-ish, then dark blue-ish, then red; the fourth colour is never anyone's nearest.
-  const Bitmap source = RgbRow(
-      {Rgb(250, 250, 10), Rgb(0, 0, 140), Rgb(250, 5, 5), Rgb(0, 0, 140), Rgb(250, 250, 10)});
-  const std::array<int, 4> best = BestPalette4(source);
-  EXPECT_EQ((std::vector<int>{best[0], best[1], best[2]}), (std::vector<int>{14, 1, 10}));
-  ConverterState state = StateWith(source);
-  Settings settings = Nearest(kGraphics4);
-  ASSERT_TRUE(ApplyChosenPalette(state, settings, best));
-  EXPECT_EQ(state.paletteSlots, best);
-  EXPECT_EQ(state.paletteListColors, (std::vector<int>(best.begin(), best.end())));
-  EXPECT_EQ(settings.paletteSelection, (std::array<int, 4>{0, 1, 2, 3}));
-  test::ScriptedUi ui;
-  ASSERT_TRUE(CheckPaletteCombos(state, settings, ui));
-  EXPECT_EQ(state.paletteSlots, best);
-  EXPECT_EQ(state.preview.DisplayColor(2, 0), TvcRgbTable[10]);
-  // A later pass keeps the chosen palette.
-  ASSERT_TRUE(ConvertImage(state, settings));
-  EXPECT_EQ(state.paletteSlots, best);
-}
-
-TEST(PaletteFile, RoundTripAndRefusals) {
-  test::TempFolder folder;
-  const std::string path = folder / "palette.txt";
-  WritePaletteFile(path, {0, 15, 10, 9});
-  EXPECT_EQ(ReadPaletteFile(path), (std::array<int, 4>{0, 15, 10, 9}));
-  EXPECT_EQ(ParsePaletteText("# mine\n\n 3 \r\n12 # zöld\n0\n\n7\n"),
-            (std::array<int, 4>{3, 12, 0, 7}));
-  const std::pair<std::string, std::string> bad[] = {
-      {"1\n2\n3\n", "Hibás palettafájl: 3 szín áll benne, pedig pontosan 4 szín kell."},
-      {"1\n2\n3\n4\n5\n",
-       "Hibás palettafájl: a(z) 5. sorban ötödik szín áll, pedig pontosan 4 szín kell."},
-      {"0\n# x\n16\n1\n2\n",
-       "Hibás palettafájl: a(z) 3. sorban nem 0 és 15 közötti színszám áll: \"16\""},
-      {"pirosas\n",
-       "Hibás palettafájl: a(z) 1. sorban nem 0 és 15 közötti színszám áll: \"pirosas\""},
-      {"1 2\n3\n4\n5\n",
-       "Hibás palettafájl: a(z) 1. sorban nem 0 és 15 közötti színszám áll: \"1 2\""},
-  };
-  for (const auto& [text, message] : bad) {
-    try {
-      ParsePaletteText(text);
-      ADD_FAILURE() << "accepted: " << text;
-    } catch (const EPaletteFileError& e) {
-      EXPECT_EQ(e.Text().Hungarian(), message);
-      EXPECT_EQ(e.Kind(), "EPaletteFileError");
-    }
-  }
-  EXPECT_THROW(ReadPaletteFile(folder / "missing.txt"), EPaletteFileError);
-}
-
-TEST(MeanOklabError, OverOpaquePixelsOnly) {
-  Bitmap source = RgbRow({Rgb(255, 0, 0), Rgb(0, 0, 0), Rgb(0, 255, 0)});
-  Bitmap converted = RgbRow({Rgb(255, 0, 0), Rgb(255, 255, 255), Rgb(0, 146, 0)});
-  source.SetAlpha(1, 0, 0);
-  EXPECT_NEAR(MeanOklabError(source, converted), Distance(Rgb(0, 255, 0), Rgb(0, 146, 0)) / 2,
-              1e-12);
 }
 
 }  // namespace

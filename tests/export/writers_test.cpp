@@ -11,6 +11,7 @@
 #include "export/asm_writer.h"
 #include "export/bin_writer.h"
 #include "export/export_test_support.h"
+#include "export/packed_output.h"
 #include "export/sprite_names.h"
 #include "export/trse_writer.h"
 #include "image/bitmap.h"
@@ -231,6 +232,24 @@ TEST(AsmWriter, NonAsciiNamesKeepTheirLettersInCommentsOnly) {
             "n 1x1 pixel (1x1 byte)\r\n"
             "Sun" +
                 std::string(18, ' ') + "DB 0\r\n;}\r\n");
+}
+
+// The one-file offset table holds 16-bit offsets: a stream may start at byte 65535 and no later,
+// and the refusal names the stream and where it would start.
+TEST(OffsetTableFile, LastOffsetFitsSixteenBits) {
+  const std::vector<std::uint8_t> fits = OffsetTableFile({std::vector<std::uint8_t>(65531, 7), {9}});
+  ASSERT_EQ(fits.size(), 4u + 65531u + 1u);
+  EXPECT_EQ((std::vector<int>{fits[0], fits[1], fits[2], fits[3]}), (std::vector<int>{4, 0, 0xFF, 0xFF}));
+  EXPECT_EQ(fits.back(), 9);
+  try {
+    OffsetTableFile({std::vector<std::uint8_t>(65532, 7), {9}});
+    ADD_FAILURE() << "an offset of 65536 was written";
+  } catch (const ERangeError& error) {
+    EXPECT_TRUE(error.Text() == MessageId::OffsetTableTooLarge);
+    EXPECT_NE(error.Text().In(Language::English).find("stream 2 would start at byte 65536"),
+              std::string::npos)
+        << error.Text().In(Language::English);
+  }
 }
 
 }  // namespace

@@ -131,8 +131,8 @@ TEST(DrawRoutines, ShiftedAndMirroredSetNamesEveryCopyAndTabulatesThePhases) {
     if (instruction.op == Z80Op::Word) table.push_back(instruction.symbol);
   }
   EXPECT_EQ(table, (std::vector<std::string>{
-                       "hero_shifts", "DRAW_hero_s0_SPR", "DRAW_hero_s1_SPR", "DRAW_hero_s2_SPR",
-                       "DRAW_hero_s3_SPR", "hero_h_shifts", "DRAW_hero_h_s0_SPR",
+                       "DRAW_hero_shifts", "DRAW_hero_s0_SPR", "DRAW_hero_s1_SPR", "DRAW_hero_s2_SPR",
+                       "DRAW_hero_s3_SPR", "DRAW_hero_h_shifts", "DRAW_hero_h_s0_SPR",
                        "DRAW_hero_h_s1_SPR", "DRAW_hero_h_s2_SPR", "DRAW_hero_h_s3_SPR"}));
 }
 

@@ -656,12 +656,12 @@ sprite drawing routine can be written for them</translation>
         <translation>ZX0 unpacker beside the include file</translation>
     </message>
     <message>
-        <source>eltolt másolatok a kirakó kódhoz</source>
-        <translation>shifted copies for the drawing code</translation>
+        <source>eltolt másolatok (mentés és kirakó kód)</source>
+        <translation>shifted copies (save and drawing code)</translation>
     </message>
     <message>
-        <source>Tükrözött másolat a kirakó kódhoz</source>
-        <translation>Mirrored copy for the drawing code</translation>
+        <source>Tükrözött másolat (mentés és kirakó kód)</source>
+        <translation>Mirrored copy (save and drawing code)</translation>
     </message>
     <message>
         <source>vízszintes</source>

@@ -1,6 +1,6 @@
 // The program's messages in both languages: each identifier with its arguments, Hungarian as
 // the commands have always written it, English with its singular.
-#include "core/translations.h"
+#include "core/messages.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,6 @@
 #include <string>
 
 #include "convert/colours/tvc_colors.h"
-#include "core/messages.h"
 
 namespace korvanta {
 namespace {
@@ -104,15 +103,7 @@ TEST(Messages, HoldsFindsAMessageAtAnyDepth) {
   EXPECT_TRUE(Message(MessageId::OutputTwice, "a.bin") == MessageId::OutputTwice);
 }
 
-// The command line's own help and usage texts are still put into English by phrases.
-TEST(Translations, CommandLinePhrases) {
-  EXPECT_EQ(Translate("lásd: korvanta-cli --help", Language::English), "try 'korvanta-cli --help'");
-  EXPECT_EQ(Translate("no phrase here", Language::English), "no phrase here");
-  EXPECT_EQ(Translate("lásd: korvanta-cli --help", Language::Hungarian),
-            "lásd: korvanta-cli --help");
-}
-
-TEST(Translations, LanguageNames) {
+TEST(Messages, LanguageNames) {
   const std::pair<const char*, int> cases[] = {{"hu", 0},       {"HU", 0},    {"hu_HU.UTF-8", 0},
                                                {"en", 1},       {"en_GB", 1}, {"de", -1},
                                                {"hungary", -1}, {"", -1}};

@@ -1,4 +1,4 @@
-#include "core/translations.h"
+#include "cli/translations.h"
 
 #include <algorithm>
 #include <array>
