@@ -14,7 +14,7 @@
 #include "app/PreviewPane.h"
 #include "app/SettingsPanel.h"
 #include "app/WindowUi.h"
-#include "cli/screen_commands.h"
+#include "screen/screen_files.h"
 #include "convert/palette/best_palette.h"
 #include "convert/pass/conversion.h"
 #include "convert/pictures/load_picture.h"
@@ -171,7 +171,7 @@ void TfrmMain::ShowMachineView() {
 void TfrmMain::SaveScreen(bool cassette) {
   const auto pictures = dialogs_->OpenFiles(this);
   if (!pictures || pictures->empty()) return;
-  cli::ScreenOptions options;
+  ScreenOptions options;
   options.picture = pictures->front();
   // A title picture usually has colours of its own: the best palette of the mode.
   options.bestPalette = true;
@@ -186,8 +186,8 @@ void TfrmMain::SaveScreen(bool cassette) {
   try {
     // The pictures being read are kept from every output; all files go in place together.
     OutputBatch batch({options.picture});
-    const bool written = cassette ? cli::WriteCassette(options, state_, settings_, *ui_)
-                                  : cli::WriteScreen(options, state_, settings_, *ui_);
+    const bool written = cassette ? WriteCassette(options, state_, settings_, *ui_)
+                                  : WriteScreen(options, state_, settings_, *ui_);
     if (written) batch.Commit();
   } catch (const std::exception& error) {
     ui_->ShowMessage(FailureText(MessageId::ScreenSaveFailed, error));

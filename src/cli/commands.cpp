@@ -17,7 +17,7 @@
 #include "convert/colours/colour_names.h"
 #include "cli/machine_commands.h"
 #include "cli/project_commands.h"
-#include "cli/screen_commands.h"
+#include "screen/screen_files.h"
 #include "convert/palette/best_palette.h"
 #include "convert/match/colour_match.h"
 #include "convert/pass/conversion.h"

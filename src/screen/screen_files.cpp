@@ -1,4 +1,4 @@
-#include "cli/screen_commands.h"
+#include "screen/screen_files.h"
 
 #include <cctype>
 #include <filesystem>
@@ -19,7 +19,7 @@
 #include "screen/cassette.h"
 #include "screen/screen.h"
 
-namespace korvanta::cli {
+namespace korvanta {
 namespace {
 
 std::string WithoutExtension(const std::string& path) {
@@ -204,4 +204,4 @@ bool WriteCassette(const ScreenOptions& options, const ConverterState& state,
   return true;
 }
 
-}  // namespace korvanta::cli
+}  // namespace korvanta

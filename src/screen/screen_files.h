@@ -1,6 +1,7 @@
 #pragma once
-// korvanta-cli's title screens: `screen` (a picture as the whole TVC screen: its bytes, palette
-// and a picture of it) and `cas` (a cassette file whose program shows it).
+// The files of a title screen, as the command line's `screen` and `cas` and the window's title
+// screen items write them: the screen's bytes, palette and a picture of it, or a cassette file
+// whose program shows it.
 #include <optional>
 #include <string>
 
@@ -9,7 +10,7 @@
 #include "core/user_interface.h"
 #include "screen/screen_fit.h"
 
-namespace korvanta::cli {
+namespace korvanta {
 
 struct ScreenOptions {
   std::string picture;
@@ -39,4 +40,4 @@ bool WriteCassette(const ScreenOptions& options, const ConverterState& state,
 // The PNG written beside the screen's data file.
 std::string ScreenPictureName(const std::string& output);
 
-}  // namespace korvanta::cli
+}  // namespace korvanta
