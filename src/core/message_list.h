@@ -34,6 +34,12 @@ KORVANTA_MESSAGE(UnknownError, "Ismeretlen hiba.", "Unknown error.", "")
 KORVANTA_MESSAGE(OutOfMemory, "Out of memory", "Out of memory", "")
 KORVANTA_MESSAGE(RangeCheckError, "Range check error", "Range check error", "")
 KORVANTA_MESSAGE(IntegerOverflow, "Integer overflow", "Integer overflow", "")
+KORVANTA_MESSAGE(PackTooLarge,
+                 "{0}: {1} bájt, de a ZX0 tömörítés legfeljebb 65535 bájtot vesz egyben (a Z80 "
+                 "címtere 64 KB). Ments kisebb részekben (külön fájlokba), vagy tömörítés nélkül.",
+                 "{0}: {1} bytes, but ZX0 packing takes at most 65535 bytes at a time (the Z80's "
+                 "address space is 64 KB). Save it in smaller parts (separate files), or without packing.",
+                 "")
 KORVANTA_MESSAGE(OffsetTableTooLarge,
                  "Az egy fájl eltolástáblája 16 bites: a(z) {0}. adatfolyam a {1}. bájtnál "
                  "kezdődne, de legfeljebb a 65535. bájtnál kezdődhet. Ments külön fájlokba, vagy "

@@ -14,6 +14,10 @@ Message PackedStatus(const std::string& name, std::size_t before, std::size_t af
 
 zx0::Packed PackForSave(const std::vector<std::uint8_t>& bytes, const std::string& name,
                         UserInterface& ui) {
+  // The unpacked bytes must fit the Z80's memory beside the program; the packer refuses more
+  // than 64 KB, and the user is told which data and by how much.
+  if (bytes.size() > zx0::kMaxInput)
+    throw ERangeError(Message(MessageId::PackTooLarge, name, std::to_string(bytes.size())));
   zx0::Packed packed = zx0::Compress(bytes);
   ui.ShowStatus(PackedStatus(name, bytes.size(), packed.bytes.size()));
   if (packed.bytes.size() > bytes.size()) {

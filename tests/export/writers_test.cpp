@@ -252,5 +252,19 @@ TEST(OffsetTableFile, LastOffsetFitsSixteenBits) {
   }
 }
 
+// Packing takes at most 64 KB at a time: one byte more is refused with the data's name and size
+// rather than a bare range error, before any packing work.
+TEST(PackForSave, RefusesMoreThanTheZ80CanHoldByName) {
+  testing::ScriptedUi ui;
+  try {
+    PackForSave(std::vector<std::uint8_t>(65536, 0), "hero", ui);
+    ADD_FAILURE() << "65536 bytes were packed";
+  } catch (const ERangeError& error) {
+    EXPECT_TRUE(error.Text() == MessageId::PackTooLarge);
+    EXPECT_EQ(error.Text().In(Language::English).rfind("hero: 65536 bytes", 0), 0u)
+        << error.Text().In(Language::English);
+  }
+}
+
 }  // namespace
 }  // namespace korvanta
