@@ -156,9 +156,8 @@ CliOptions ParseArguments(const std::vector<std::string>& args) {
   if (options.settings.compressBundle && (!packing || !options.settings.saveToOneBinFile ||
                                           !binarySave))
     throw UsageError{"--compress-bundle: --compress zx0, --one-file és bináris mentés kell hozzá"};
-  if (c.bit == kDecode && packing && DecodeFormat(options) != "bin" &&
-      DecodeFormat(options) != "maskbin" && DecodeFormat(options) != "inc")
-    throw UsageError{"decode --compress zx0: csak --format bin, maskbin vagy inc"};
+  if (c.bit == kDecode && packing && DecodeFormat(options) == "trse")
+    throw UsageError{"decode --compress zx0: csak --format bin, maskbin, inc vagy c"};
   if (c.bit == kBlitter && options.decodeFormat != "bin" && options.decodeFormat != "maskbin")
     throw UsageError{"blitter: --format bin vagy maskbin lehet, nem '" + options.decodeFormat + "'"};
   if (c.bit == kScreen && !options.decodeFormat.empty() && options.decodeFormat != "bin" &&

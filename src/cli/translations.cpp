@@ -250,8 +250,8 @@ constexpr Phrase kPhrases[] = {
      "meg fájlnevet",
      "--format c --compress zx0: not with -o -, because zx0_unpack.s is written beside the "
      "header; give a file name"},
-    {"decode --compress zx0: csak --format bin, maskbin vagy inc",
-     "decode --compress zx0: reads --format bin, maskbin or inc only"},
+    {"decode --compress zx0: csak --format bin, maskbin, inc vagy c",
+     "decode --compress zx0: reads --format bin, maskbin, inc or c only"},
     // The emulated screen.
     {"grafikus mód (alapértelmezés: 4; draw-code: 16)", "graphics mode (default 4; draw-code: 16)"},
     {"mentés maszkkal (draw-code, show: Graphics 4 és 2 a maszkolt képpontokat kihagyja)",

@@ -45,8 +45,10 @@ struct DecodeRequest {
   // Graphics 4; Graphics 16 pixels carry their colour and ignore these. Empty: the palette
   // the file holds (include file, C header), else the defaults.
   std::vector<int> colours;
-  // The file holds one ZX0 stream of those bytes (a packed save); a bad stream raises
-  // zx0::Zx0Error.
+  // The data is packed (a packed save): a binary file is one ZX0 stream of those bytes (or the
+  // one-file save's offset table and streams; a bad stream raises zx0::Zx0Error), an include
+  // file's label blocks and a C header's arrays are a stream each (a bad one raises
+  // EDecodeError naming the label or array).
   bool zx0 = false;
 };
 

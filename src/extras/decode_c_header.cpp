@@ -1,10 +1,13 @@
-// C headers: the arrays and the size, offset and mask defines the C save writes.
+// C headers: the arrays and the size, offset and mask defines the C save writes; packed or not.
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <map>
 #include <optional>
+#include <span>
 #include <string_view>
 
+#include "compress/zx0.h"
 #include "convert/packing/packing.h"
 #include "core/output_paths.h"
 #include "core/picture_entry.h"
@@ -154,10 +157,12 @@ SpriteFile CHeaderSprites(const std::vector<std::uint8_t>& data, const DecodeReq
   }
   // The one array of the one-file option: the array that is no sprite's own.
   const std::vector<std::uint8_t>* shared = nullptr;
+  std::string sharedName;
   for (const auto& [name, values] : parts.arrays) {
     if (name.ends_with("_PALETTE") || name.ends_with("_mask")) continue;
     if (std::find(prefixes.begin(), prefixes.end(), Upper(name)) == prefixes.end()) {
       shared = &values;
+      sharedName = name;
       break;
     }
   }
@@ -168,6 +173,48 @@ SpriteFile CHeaderSprites(const std::vector<std::uint8_t>& data, const DecodeReq
     }
     return std::vector<std::uint8_t>(from.begin() + offset,
                                      from.begin() + offset + static_cast<std::ptrdiff_t>(count));
+  };
+  // A packed header's arrays hold ZX0 streams of the bytes the unpacked save writes there: a
+  // sprite's or mask's own array is one stream, and in the one array each stream runs from its
+  // offset to the next offset a define names (or the array's end). Each stream is unpacked once
+  // (a repeat names the same one again), and a few bytes of stream can stand for 64 KB, so all
+  // of them together stay within what decode reads from a file.
+  std::vector<int> streamStarts;
+  for (const auto& [define, value] : parts.defines) {
+    if (!define.ends_with("_OFFSET")) continue;
+    if (const std::optional<int> offset = CNumber(value)) streamStarts.push_back(*offset);
+  }
+  std::sort(streamStarts.begin(), streamStarts.end());
+  std::map<std::pair<const std::vector<std::uint8_t>*, int>, std::vector<std::uint8_t>> unpacked;
+  std::size_t unpackedBytes = 0;
+  auto bytesOf = [&](const std::vector<std::uint8_t>& from, const std::string& arrayName,
+                     int offset, std::size_t count, const Message& what) {
+    if (!request.zx0) return take(from, offset, count, what);
+    auto known = unpacked.find({&from, offset});
+    if (known == unpacked.end()) {
+      if (offset < 0 || static_cast<std::size_t>(offset) > from.size()) {
+        throw EDecodeError(Message(MessageId::DecodeArrayShort, what, count, offset, from.size()));
+      }
+      std::size_t end = from.size();
+      if (&from == shared) {
+        const auto next = std::upper_bound(streamStarts.begin(), streamStarts.end(), offset);
+        if (next != streamStarts.end() && static_cast<std::size_t>(*next) < end)
+          end = static_cast<std::size_t>(*next);
+      }
+      const std::span<const std::uint8_t> stream(from.data() + offset,
+                                                 end - static_cast<std::size_t>(offset));
+      std::vector<std::uint8_t> bytes;
+      try {
+        bytes = zx0::Decompress(stream, kMaxSpriteFileBytes - unpackedBytes);
+      } catch (const zx0::Zx0Error& error) {
+        const std::string place =
+            &from == shared ? arrayName + " + " + std::to_string(offset) : arrayName;
+        throw EDecodeError(Message(MessageId::NamedThing, place, error.Text()));
+      }
+      unpackedBytes += bytes.size();
+      known = unpacked.emplace(std::make_pair(&from, offset), std::move(bytes)).first;
+    }
+    return take(known->second, 0, count, what);
   };
   for (const std::string& prefix : prefixes) {
     const std::optional<int> rowBytes = number(prefix + widthSuffix);
@@ -186,18 +233,20 @@ SpriteFile CHeaderSprites(const std::vector<std::uint8_t>& data, const DecodeReq
     const std::size_t size = static_cast<std::size_t>(*rowBytes) * static_cast<std::size_t>(*height);
     if (const std::optional<int> offset = number(prefix + "_OFFSET")) {
       if (shared == nullptr) throw EDecodeError(Message(MessageId::DecodeNoSharedArray, prefix));
-      sprite.bytes.sprite =
-          take(*shared, *offset, size, Message(MessageId::DecodeSpriteNamed, sprite.name));
+      sprite.bytes.sprite = bytesOf(*shared, sharedName, *offset, size,
+                                    Message(MessageId::DecodeSpriteNamed, sprite.name));
       if (const std::optional<int> maskOffset = number(prefix + "_MASK_OFFSET"))
-        sprite.bytes.mask =
-            take(*shared, *maskOffset, size, Message(MessageId::DecodeMaskNamed, sprite.name));
+        sprite.bytes.mask = bytesOf(*shared, sharedName, *maskOffset, size,
+                                    Message(MessageId::DecodeMaskNamed, sprite.name));
     } else {
       const std::vector<std::uint8_t>* bytes = array(sprite.name);
       if (bytes == nullptr) throw EDecodeError(Message(MessageId::DecodeNoArray, sprite.name));
-      sprite.bytes.sprite =
-          take(*bytes, 0, size, Message(MessageId::DecodeSpriteNamed, sprite.name));
-      if (const std::vector<std::uint8_t>* mask = array(sprite.name + "_mask"))
-        sprite.bytes.mask = take(*mask, 0, size, Message(MessageId::DecodeMaskNamed, sprite.name));
+      sprite.bytes.sprite = bytesOf(*bytes, sprite.name, 0, size,
+                                    Message(MessageId::DecodeSpriteNamed, sprite.name));
+      const std::string maskName = sprite.name + "_mask";
+      if (const std::vector<std::uint8_t>* mask = array(maskName))
+        sprite.bytes.mask =
+            bytesOf(*mask, maskName, 0, size, Message(MessageId::DecodeMaskNamed, sprite.name));
     }
     if (request.mask && sprite.bytes.mask.empty())
       throw EDecodeError(Message(MessageId::DecodeNoMaskArray, sprite.name));

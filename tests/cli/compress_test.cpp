@@ -179,19 +179,27 @@ TEST(Compress, DecodeReadsPackedFilesAndRefusesBadStreams) {
 
 // Every packed form decode reads gives the picture of the same save unpacked: the include
 // file's label blocks (with masks, the size line inside the stream, and a second dialect), the
-// one-file save's offset table and the one-file save packed as a whole.
+// one-file save's offset table, the one-file save packed as a whole, and a C header's arrays
+// (each sprite's and mask's own, a repeat naming an earlier one, or the one array cut at its
+// offsets) in every mode.
 TEST(Compress, DecodeReadsEveryPackedSaveLikeItsUnpackedTwin) {
   struct Case {
     const char* label;
-    std::vector<std::string> save;    // after "save --mode 16"
+    const char* mode;
+    std::vector<std::string> save;    // after "save --mode MODE"
     std::string file;                 // what the save writes
-    std::vector<std::string> decode;  // after "decode --mode 16"
+    std::vector<std::string> decode;  // after "decode --mode MODE"
   };
   const Case cases[] = {
-      {"include, masks and sizes", {"--format", "inc", "--mask", "--size", "-o", "s.inc"}, "s.inc", {"--format", "inc"}},
-      {"include for sdasz80", {"--format", "inc", "--syntax", "sdas", "-o", "s.inc"}, "s.inc", {"--format", "inc"}},
-      {"one file, offset table", {"--format", "bin", "--one-file", "--name", "All"}, "All.bin", {"--format", "bin", "--width", "12"}},
-      {"one file, one stream", {"--format", "maskbin", "--mask", "--one-file", "--name", "All", "--compress-bundle"}, "All.bin", {"--format", "maskbin", "--width", "12"}},
+      {"include, masks and sizes", "16", {"--format", "inc", "--mask", "--size", "-o", "s.inc"}, "s.inc", {"--format", "inc"}},
+      {"include for sdasz80", "16", {"--format", "inc", "--syntax", "sdas", "-o", "s.inc"}, "s.inc", {"--format", "inc"}},
+      {"one file, offset table", "16", {"--format", "bin", "--one-file", "--name", "All"}, "All.bin", {"--format", "bin", "--width", "12"}},
+      {"one file, one stream", "16", {"--format", "maskbin", "--mask", "--one-file", "--name", "All", "--compress-bundle"}, "All.bin", {"--format", "maskbin", "--width", "12"}},
+      {"C, arrays with masks", "16", {"--format", "c", "--mask", "-o", "s.h"}, "s.h", {"--format", "c"}},
+      {"C, a repeat names its twin", "2", {"--format", "c", "--mask", "--dedupe", "-o", "s.h"}, "s.h", {"--format", "c"}},
+      {"C, one array with masks", "4", {"--format", "c", "--mask", "--one-file", "--name", "All", "-o", "s.h"}, "s.h", {"--format", "c"}},
+      {"C, one array, a repeat", "16", {"--format", "c", "--one-file", "--dedupe", "--name", "All", "-o", "s.h"}, "s.h", {"--format", "c"}},
+      {"C, arrays", "4", {"--format", "c", "-o", "s.h"}, "s.h", {"--format", "c"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -200,15 +208,15 @@ TEST(Compress, DecodeReadsEveryPackedSaveLikeItsUnpackedTwin) {
       CopyExamples(*dir);
       // Pictures of one width, so that a one-file save reads back as one sprite of all rows.
       std::filesystem::copy_file(*dir / "hero.bmp", *dir / "twin.bmp");
-      std::vector<std::string> args = {"save", "--mode", "16"};
+      std::vector<std::string> args = {"save", "--mode", c.mode};
       for (const std::string& a : c.save)
         if (dir == &packed || a != "--compress-bundle") args.push_back(a);
       if (dir == &packed) args.insert(args.begin() + 1, {"--compress", "zx0"});
       args.insert(args.end(), {"hero.bmp", "twin.bmp"});
-      if (c.save.front() == "--format" && c.save[1] == "inc") args.push_back("ship.bmp");
+      if (c.file != "All.bin") args.push_back("ship.bmp");
       const ToolRun saved = RunCliTool(dir->Path(), args);
       ASSERT_EQ(saved.status, 0) << saved.err;
-      args = {"decode", "--mode", "16"};
+      args = {"decode", "--mode", c.mode};
       args.insert(args.end(), c.decode.begin(), c.decode.end());
       if (dir == &packed) args.insert(args.begin() + 1, {"--compress", "zx0"});
       args.insert(args.end(), {c.file, "-o", "back.png"});
@@ -220,33 +228,48 @@ TEST(Compress, DecodeReadsEveryPackedSaveLikeItsUnpackedTwin) {
   }
 }
 
-// A packed include whose stream is broken, or whose width is nowhere: the label and the file
-// are named, nothing is written.
-TEST(Compress, DecodeRefusesBrokenPackedIncludes) {
+// A packed include or C header whose stream is broken, or an include whose width is nowhere:
+// the file and the label or array are named, nothing is written.
+TEST(Compress, DecodeRefusesBrokenPackedIncludesAndHeaders) {
   TempFolder dir;
   CopyExamples(dir);
   ASSERT_EQ(RunCliTool(dir.Path(), {"save", "--mode", "16", "--format", "inc", "--compress", "zx0", "hero.bmp", "-o", "s.inc"}).status, 0);
+  ASSERT_EQ(RunCliTool(dir.Path(), {"save", "--mode", "16", "--format", "c", "--compress", "zx0", "--mask", "hero.bmp", "-o", "s.h"}).status, 0);
   const std::string text = ReadWholeFile(dir / "s.inc");
   // The last byte of the stream (the end mark's) dropped; the size comment dropped.
   std::string cut = text;
-  const std::size_t lastValue = cut.rfind(',', cut.rfind("DB"));
   const std::size_t lineEnd = cut.find('\n', cut.rfind("DB"));
-  ASSERT_NE(lastValue, std::string::npos);
+  ASSERT_NE(lineEnd, std::string::npos);
   cut.erase(cut.rfind(',', lineEnd), lineEnd - cut.rfind(',', lineEnd));
   const std::string unsized = std::regex_replace(text, std::regex("; [^\n]* pixel, ZX0\r?\n"), "");
   ASSERT_NE(unsized, text);
-  for (const auto& [label, content, english] :
-       {std::tuple<const char*, std::string, const char*>{"cut short", cut, "packed data"},
-        {"no width", unsized, "--width is needed"}}) {
-    SCOPED_TRACE(label);
-    std::ofstream(dir / "bad.inc") << content;
+  // The mask array's last value dropped.
+  std::string header = ReadWholeFile(dir / "s.h");
+  const std::size_t maskEnd = header.find("};", header.find("hero_mask[]"));
+  ASSERT_NE(maskEnd, std::string::npos);
+  const std::size_t lastComma = header.rfind(',', maskEnd);
+  const std::size_t valueStart = header.find_last_of(", \n", lastComma - 1) + 1;
+  header.erase(valueStart, lastComma + 1 - valueStart);
+  struct Bad {
+    const char* label;
+    std::string content;
+    const char* format;
+    const char* name;  // the label or array named
+    const char* english;
+  };
+  for (const Bad& b : {Bad{"include cut short", cut, "inc", "hero", "packed data"},
+                       Bad{"include without width", unsized, "inc", "hero", "--width is needed"},
+                       Bad{"C mask cut short", header, "c", "hero_mask", "packed data"}}) {
+    SCOPED_TRACE(b.label);
+    const std::string file = std::string("bad.") + (b.format == std::string("c") ? "h" : "inc");
+    std::ofstream(dir / file) << b.content;
     setenv("KORVANTA_LANG", "en", 1);
-    const ToolRun refused = RunCliTool(dir.Path(), {"decode", "--mode", "16", "--format", "inc", "--compress", "zx0", "bad.inc", "-o", "bad.png"});
+    const ToolRun refused = RunCliTool(dir.Path(), {"decode", "--mode", "16", "--format", b.format, "--compress", "zx0", file, "-o", "bad.png"});
     unsetenv("KORVANTA_LANG");
     EXPECT_EQ(refused.status, 1);
-    EXPECT_NE(refused.err.find("bad.inc"), std::string::npos) << refused.err;
-    EXPECT_NE(refused.err.find("hero"), std::string::npos) << refused.err;
-    EXPECT_NE(refused.err.find(english), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find(file), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find(b.name), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find(b.english), std::string::npos) << refused.err;
     EXPECT_FALSE(std::filesystem::exists(dir / "bad.png"));
   }
 }

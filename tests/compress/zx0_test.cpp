@@ -136,6 +136,14 @@ TEST(Zx0, TheFastParseIsAsSmallAsThePlainOne) {
     ASSERT_EQ(ParseBits(fast), ParseBits(ParseReference(input))) << ::testing::PrintToString(input);
     ASSERT_EQ(Decompress(Encode(input, fast).bytes), input);
   }
+  // Longer inputs of the table too, the two-colour dither among them: there nearly every offset
+  // starts or ends a run every few bytes, so the starting points of each offset turn over all
+  // the time. (The plain parse's memory limits the length.)
+  for (const auto& [name, input] : test::RoundTripInputs(KORVANTA_TEST_DATA_DIR)) {
+    if (input.size() < 400 || input.size() > 1100) continue;
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ParseBits(ParseFast(input)), ParseBits(ParseReference(input)));
+  }
 }
 
 // Unpacking in place: the packed bytes end `delta` bytes after the unpacked ones, in one
