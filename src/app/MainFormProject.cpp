@@ -21,11 +21,6 @@
 namespace korvanta::app {
 namespace {
 
-constexpr const char* kProjectStatus = "Projekt: ";
-constexpr const char* kAssetsWord = " eszköz";
-constexpr const char* kAssetLoaded = "Betöltött eszköz: ";
-constexpr const char* kProjectSaved = "Projekt mentve: ";
-constexpr const char* kAssetAdded = "Eszköz hozzáadva a projekthez: ";
 
 }  // namespace
 
@@ -54,7 +49,7 @@ void TfrmMain::OpenProject(const std::string& path) {
   dialogs_->RememberFolderOf(path);
   projectPath_ = path;
   projectAsset_ = -1;
-  ShowStatus(kProjectStatus + path + ", " + std::to_string(names.size()) + kAssetsWord);
+  ShowStatus(Message(MessageId::ProjectOpened, path, static_cast<int>(names.size())));
   if (names.empty()) return;
   const std::optional<int> index = names.size() == 1 ? 0 : dialogs_->ChooseAsset(this, names);
   if (index) LoadAsset(path, *index);
@@ -91,7 +86,7 @@ void TfrmMain::LoadAsset(const std::string& path, int index) {
   tolerances_->showTolerances(state_.colorTolerances);
   ShowSettings();
   ConversionRefreshed();
-  ShowStatus(kAssetLoaded + asset.name);
+  ShowStatus(Message(MessageId::AssetLoaded, asset.name));
 }
 
 void TfrmMain::SaveProjectClicked() {
@@ -110,7 +105,7 @@ void TfrmMain::SaveProjectClicked() {
     ProjectFault(error);
     return;
   }
-  ShowStatus(kProjectSaved + projectPath_);
+  ShowStatus(Message(MessageId::ProjectSaved, projectPath_));
 }
 
 void TfrmMain::AddToProjectClicked() {
@@ -133,7 +128,7 @@ void TfrmMain::AddToProjectClicked() {
   }
   projectPath_ = path;
   projectAsset_ = static_cast<int>(count) - 1;
-  ShowStatus(kAssetAdded + path + " (" + std::to_string(count) + ")");
+  ShowStatus(Message(MessageId::AssetAdded, path, std::to_string(count)));
 }
 
 }  // namespace korvanta::app

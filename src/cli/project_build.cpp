@@ -270,11 +270,6 @@ constexpr const char* kTwoAssetsOneFile =
 constexpr const char* kOutputIsProjectInput =
     "a kimenet egy beolvasott fájl (kép, palettafájl vagy a projekt), ezért a build elmarad: ";
 constexpr const char* kProjectNothingWritten = "A projekt hibája miatt egy fájl sem lett kiírva.";
-constexpr const char* kDryRunNothingWritten = "Próbafuttatás: egy fájl sem lett kiírva.";
-constexpr const char* kUpToDate = ": naprakész";
-constexpr const char* kAssetFailed = ": nem sikerült";
-constexpr const char* kFilesWord = " fájl, ";
-constexpr const char* kBytesWord = " bájt\n";
 
 }  // namespace
 
@@ -439,7 +434,7 @@ int RunBuild(const std::vector<std::string>& args, Language language, std::ostre
     if (!build.messages.empty()) err << build.messages;
     if (!build.upToDate && !build.ok) {
       say(ProjectMessage(project.path, build.asset->line, "",
-                         Message::Verbatim(name + kAssetFailed)));
+                         Message(MessageId::AssetFailed, name)));
       status = 1;
       continue;
     }
@@ -465,22 +460,18 @@ int RunBuild(const std::vector<std::string>& args, Language language, std::ostre
     }
     if (options.quiet) continue;
     if (build.upToDate) {
-      out << Translate(name + kUpToDate, language) << '\n';
+      out << Message(MessageId::AssetUpToDate, name).In(language) << '\n';
     } else {
-      std::string line =
-          Translate(name + ": " + std::to_string(files.size()) + kFilesWord +
-                        GroupDigits(build.bytes) + kBytesWord,
-                    language);
-      // English counts a single file in the singular.
-      if (language == Language::English && files.size() == 1)
-        line.replace(line.find(" 1 files,"), 9, " 1 file,");
-      out << line;
+      out << Message(MessageId::AssetBuilt, name, static_cast<int>(files.size()),
+                     GroupDigits(build.bytes))
+                 .In(language)
+          << '\n';
     }
   }
   if (options.dryRun) {
     builds.clear();
     dropNewFolders();
-    if (!options.quiet) out << Translate(kDryRunNothingWritten, language) << '\n';
+    if (!options.quiet) out << Message(MessageId::DryRunNothingWritten).In(language) << '\n';
     return status;
   }
   dropNewFolders();  // those of the assets that failed

@@ -47,7 +47,6 @@ std::optional<ProjectValue> CommandLineDefault(const ProjectSetting& setting,
   return value;
 }
 
-constexpr const char* kAddedToProject = "Eszköz hozzáadva a projekthez: ";
 constexpr const char* kNoSuchAsset = "nincs ilyen eszköz a projektben";
 constexpr const char* kDefaultsCannotBeUndone =
     "A projekt [defaults] táblájának ez a kulcsa erre az eszközre is vonatkozna, de a "
@@ -161,8 +160,7 @@ int AddToProject(const std::vector<std::string>& args, const CliOptions& options
   try {
     const std::size_t count = AppendAsset(path, args);
     if (!options.quiet)
-      out << Translate(kAddedToProject + path + " (" + std::to_string(count) + ")", language)
-          << '\n';
+      out << Message(MessageId::AssetAdded, path, std::to_string(count)).In(language) << '\n';
   } catch (const KorvantaError& failure) {
     err << Translate(failure.Text().In(language), language) << '\n';
     return 1;

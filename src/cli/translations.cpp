@@ -23,19 +23,9 @@ constexpr Phrase kPhrases[] = {
     {" exportálva", " exported"},
     // Packed (ZX0) outputs and streams.
     // Projects.
-    {" fájl, ", " files, "},
-    {" bájt\n", " bytes\n"},
-    {": naprakész", ": up to date"},
-    {": nem sikerült", ": failed"},
-    {"Eszköz hozzáadva a projekthez: ", "Asset added to the project: "},
     {"A projekt hibája miatt egy fájl sem lett kiírva.",
      "Nothing was written because of the fault in the project."},
-    {"Próbafuttatás: egy fájl sem lett kiírva.", "Dry run: no file was written."},
     {"nincs ilyen eszköz a projektben", "the project has no such asset"},
-    {"Projekt: ", "Project: "},
-    {" eszköz", " asset(s)"},
-    {"Betöltött eszköz: ", "Asset loaded: "},
-    {"Projekt mentve: ", "Project saved: "},
     {"a --colours kizárja a --palette-auto és a --palette-file opciót",
      "--colours excludes --palette-auto and --palette-file"},
     {"a paletta színei (számok vagy nevek): Graphics 4-ben négy, Graphics 2-ben kettő; decode: "

@@ -302,6 +302,20 @@ KORVANTA_MESSAGE(
     "")
 KORVANTA_MESSAGE(ProjectUnreadable, "A projektfájl nem olvasható: {0}",
                  "The project file cannot be read: {0}", "")
+// A project opened, loaded, saved and added to in the window and by --add-to-project; build's
+// lines per asset.
+KORVANTA_MESSAGE(ProjectOpened, "Projekt: {0}, {1} eszköz", "Project: {0}, {1} assets",
+                 "Project: {0}, {1} asset")
+KORVANTA_MESSAGE(AssetLoaded, "Betöltött eszköz: {0}", "Asset loaded: {0}", "")
+KORVANTA_MESSAGE(ProjectSaved, "Projekt mentve: {0}", "Project saved: {0}", "")
+KORVANTA_MESSAGE(AssetAdded, "Eszköz hozzáadva a projekthez: {0} ({1})",
+                 "Asset added to the project: {0} ({1})", "")
+KORVANTA_MESSAGE(AssetUpToDate, "{0}: naprakész", "{0}: up to date", "")
+KORVANTA_MESSAGE(AssetBuilt, "{0}: {1} fájl, {2} bájt", "{0}: {1} files, {2} bytes",
+                 "{0}: {1} file, {2} bytes")
+KORVANTA_MESSAGE(AssetFailed, "{0}: nem sikerült", "{0}: failed", "")
+KORVANTA_MESSAGE(DryRunNothingWritten, "Próbafuttatás: egy fájl sem lett kiírva.",
+                 "Dry run: no file was written.", "")
 
 // The command line's reports.
 KORVANTA_MESSAGE(

@@ -33,6 +33,12 @@ TEST(Messages, BothLanguagesWithNamesAndNumbersKept) {
        "Start saving 1 sprite?"},
       {Message(MessageId::AskSaveSprites, 2), "Indulhat a 2 sprite mentése?",
        "Start saving 2 sprites?"},
+      {Message(MessageId::ProjectOpened, "k.toml", 1), "Projekt: k.toml, 1 eszköz",
+       "Project: k.toml, 1 asset"},
+      {Message(MessageId::ProjectOpened, "k.toml", 3), "Projekt: k.toml, 3 eszköz",
+       "Project: k.toml, 3 assets"},
+      {Message(MessageId::AssetBuilt, "hero", 1, "1,024"), "hero: 1 fájl, 1,024 bájt",
+       "hero: 1 file, 1,024 bytes"},
       {Message(MessageId::OffThePalette, "b.bmp", 12),
        "Figyelem: b.bmp: 12 képpont színe nincs a palettán, ezek nem a saját színükkel lettek "
        "mentve.",
