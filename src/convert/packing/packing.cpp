@@ -8,6 +8,7 @@
 #include "convert/pass/conversion.h"
 #include "convert/dither/dither.h"
 #include "core/errors.h"
+#include "image/pixel_memory.h"
 #include "image/pixel_source.h"
 
 namespace korvanta {
@@ -38,7 +39,7 @@ std::shared_ptr<const ClassifiedPixels> ClassifyPicture(const Bitmap& source,
   auto plane = std::make_shared<ClassifiedPixels>();
   const int width = source.Width();
   plane->count = static_cast<std::size_t>(width) * static_cast<std::size_t>(source.Height());
-  plane->colours = std::make_unique_for_overwrite<std::uint8_t[]>(plane->count);
+  plane->colours = PixelMemory(plane->count);
   plane->picture = source;
   plane->tolerances = tolerances;
   plane->rowOf.resize(static_cast<std::size_t>(source.Height()));

@@ -14,6 +14,7 @@
 #include "convert/dither/dither.h"
 #include "convert/colours/tvc_colors.h"
 #include "core/errors.h"
+#include "image/pixel_memory.h"
 #include "image/pixel_source.h"
 
 namespace korvanta {
@@ -344,7 +345,7 @@ std::shared_ptr<ClassifiedPixels> PlaneFor(ConverterState& state) {
       static_cast<std::size_t>(source.Width()) * static_cast<std::size_t>(source.Height());
   if (!plane || plane.use_count() != 1 || plane->count != count) {
     plane = std::make_shared<ClassifiedPixels>();
-    plane->colours = std::make_unique_for_overwrite<std::uint8_t[]>(count);
+    plane->colours = PixelMemory(count);
     plane->count = count;
   }
   plane->picture = source;
