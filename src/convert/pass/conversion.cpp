@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -148,7 +147,10 @@ struct SharedRows {
 
   // Converts chunks until none is left. After a failure the thread takes the rest without
   // converting them, so that every chunk is counted and the waiting ends.
-  void Work(const std::function<Pass&()>& pass, int chunk) {
+  // pass() gives the thread's own pass (the helper makes its own on its first chunk; nothing
+  // here allocates, so the helper never sets up a heap of its own).
+  template <typename OwnPass>
+  void Work(OwnPass&& pass, int chunk) {
     for (; chunk < chunks; chunk = next.fetch_add(1, std::memory_order_relaxed)) {
       if (!failed.load(std::memory_order_relaxed)) {
         try {
