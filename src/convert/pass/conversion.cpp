@@ -147,8 +147,8 @@ struct SharedRows {
 
   // Converts chunks until none is left. After a failure the thread takes the rest without
   // converting them, so that every chunk is counted and the waiting ends.
-  // pass() gives the thread's own pass (the helper makes its own on its first chunk; nothing
-  // here allocates, so the helper never sets up a heap of its own).
+  // pass() gives the thread's own pass (the helper makes its own on its first chunk, on its
+  // stack: the loop allocates nothing).
   template <typename OwnPass>
   void Work(OwnPass&& pass, int chunk) {
     for (; chunk < chunks; chunk = next.fetch_add(1, std::memory_order_relaxed)) {
