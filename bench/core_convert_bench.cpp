@@ -76,14 +76,15 @@ void BM_BareClassifyLoop(benchmark::State& run, PictureKind kind) {
   }
 }
 
-void BM_ConvertImage(benchmark::State& run, PictureKind kind, int mode) {
+void BM_ConvertImage(benchmark::State& run, PictureKind kind, int mode,
+                     PassThreads threads = PassThreads::BySize) {
   ConverterState state;
   state.source = Picture(kind);
   state.sourcePixelFormat = PixelFormat::TrueColor24;
   Settings settings;
   settings.graphicsMode = mode;
   for (auto _ : run) {
-    benchmark::DoNotOptimize(ConvertImage(state, settings));
+    benchmark::DoNotOptimize(ConvertImage(state, settings, threads));
     benchmark::ClobberMemory();
   }
 }
@@ -116,6 +117,13 @@ BENCHMARK_CAPTURE(BM_BareClassifyLoop, noise_baseline, kNoise)->Unit(benchmark::
 BENCHMARK_CAPTURE(BM_ConvertImage, g2_noise, kNoise, kGraphics2)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ConvertImage, g4_noise, kNoise, kGraphics4)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ConvertImage, g16_noise, kNoise, kGraphics16)->Unit(benchmark::kMillisecond);
+// A full-screen picture in Graphics 16 goes through two threads: wall time against one thread.
+BENCHMARK_CAPTURE(BM_ConvertImage, g16_noise_two_threads_wall, kNoise, kGraphics16)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ConvertImage, g16_noise_one_thread_wall, kNoise, kGraphics16, PassThreads::One)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 // Large areas of one colour: the pass mostly copies the row above and skips runs, so the gap to
 // the baseline measures that shortcut, not the classification.
 BENCHMARK_CAPTURE(BM_BareClassifyLoop, few_colours_baseline, kFewColours)

@@ -30,7 +30,7 @@ struct ClassifiedPixels {
   Bitmap picture;
   ColorTolerances tolerances{};
   std::size_t count = 0;                    // Width x Height
-  std::unique_ptr<std::uint8_t[]> colours;  // row 0 at the top, 0..15 each
+  std::shared_ptr<std::uint8_t[]> colours;  // row 0 at the top, 0..15 each (PixelMemory)
   // Where each row's colours lie: a row equal to the one above it shares that row's colours
   // (the index of the row stored), so that the pass need not copy them.
   std::vector<std::uint32_t> rowOf;

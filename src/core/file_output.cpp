@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -169,18 +170,21 @@ void OutputFile::Open(const std::string& path) {
   temporary_ = std::move(opened.temporary);
   target_ = path;
   placeAt_ = placeAt;
-  if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferSize);
+  // Only the bytes put in are ever written out: the buffer needs no clearing.
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
   used_ = 0;
+}
+
+void OutputFile::Fail(int error) {
+  const std::string target = target_;
+  Abandon();
+  throw EInOutError(IoErrorMessage(error, target));
 }
 
 void OutputFile::Flush() {
   const std::size_t size = used_;
   used_ = 0;  // bytes that failed once are not tried again
-  if (const int error = WriteBlock(file_, buffer_.get(), size); error != 0) {
-    const std::string target = target_;
-    Abandon();
-    throw EInOutError(IoErrorMessage(error, target));
-  }
+  if (const int error = WriteBlock(file_, buffer_.get(), size); error != 0) Fail(error);
 }
 
 void OutputFile::PutSlow(const void* data, std::size_t size) {
@@ -190,9 +194,44 @@ void OutputFile::PutSlow(const void* data, std::size_t size) {
     std::memcpy(buffer_.get(), data, size);
     used_ = size;
   } else if (const int error = WriteBlock(file_, data, size); error != 0) {
-    const std::string target = target_;
-    Abandon();
-    throw EInOutError(IoErrorMessage(error, target));
+    Fail(error);
+  }
+}
+
+void OutputFile::PutSpans(const ByteSpan* spans, std::size_t count) {
+  std::size_t total = 0;
+  for (std::size_t i = 0; i < count; ++i) total += spans[i].size;
+  if (file_ == nullptr || total <= kBufferSize - used_) {
+    for (std::size_t i = 0; i < count; ++i) Put(spans[i].data, spans[i].size);
+    return;
+  }
+  // The stream is unbuffered (OpenForWriting), so its descriptor may be written directly once
+  // the gathered bytes are out.
+  Flush();
+  const int descriptor = ::fileno(file_);
+  constexpr std::size_t kBatch = 1024;  // IOV_MAX on Linux
+  iovec vectors[kBatch];
+  std::size_t next = 0;
+  std::size_t skip = 0;  // bytes of spans[next] already written
+  while (next < count) {
+    int n = 0;
+    for (std::size_t i = next; i < count && n < static_cast<int>(kBatch); ++i) {
+      const std::size_t from = i == next ? skip : 0;
+      if (spans[i].size == from) continue;
+      vectors[n++] = {const_cast<std::uint8_t*>(spans[i].data) + from, spans[i].size - from};
+    }
+    if (n == 0) break;
+    const ssize_t written = ::writev(descriptor, vectors, n);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) Fail(written < 0 && errno != 0 ? errno : EIO);
+    // On past what went out: a short write resumes inside its span.
+    auto left = static_cast<std::size_t>(written);
+    while (next < count && left >= spans[next].size - skip) {
+      left -= spans[next].size - skip;
+      skip = 0;
+      ++next;
+    }
+    skip += left;
   }
 }
 

@@ -21,6 +21,12 @@ namespace korvanta {
 
 class OutputBatch;
 
+// Bytes that lie elsewhere, written as they are (the rows of a picture).
+struct ByteSpan {
+  const std::uint8_t* data = nullptr;
+  std::size_t size = 0;
+};
+
 // An output file staged on Open and put in place on Close (or, inside a batch, on the
 // batch's Commit); the system's failures become EInOutError. Bytes gather in one buffer per
 // file and reach the system a buffer at a time, so a failure may show at a later write or only
@@ -50,10 +56,14 @@ class OutputFile {
     }
     PutSlow(data, size);
   }
+  // Writes the spans in order. Large amounts go from where they lie to the system in one call
+  // for many spans (after the bytes gathered before them), without a copy into the buffer.
+  void PutSpans(const ByteSpan* spans, std::size_t count);
 
  private:
   void PutSlow(const void* data, std::size_t size);
   void Flush();  // raises
+  [[noreturn]] void Fail(int error);  // abandons the file, raises EInOutError
 
   void Abandon() noexcept;
 
@@ -129,6 +139,7 @@ class BinFile : public OutputFile {
  public:
   void WriteByte(std::uint8_t value) { Put(&value, 1); }
   void WriteBytes(const std::vector<std::uint8_t>& bytes) { Put(bytes.data(), bytes.size()); }
+  void WriteSpans(const std::vector<ByteSpan>& spans) { PutSpans(spans.data(), spans.size()); }
 };
 
 // The EInOutError message for an errno value and the file it concerns (a missing folder is

@@ -1,23 +1,11 @@
 #include "image/bitmap.h"
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
-// Under AddressSanitizer pixel memory stays on its heap, where it checks every access.
-#if defined(__SANITIZE_ADDRESS__)
-#define KORVANTA_CHECKED_HEAP 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
-#define KORVANTA_CHECKED_HEAP 1
-#endif
-#endif
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "core/errors.h"
+#include "image/pixel_memory.h"
 
 namespace korvanta {
 
@@ -27,25 +15,6 @@ std::size_t StrideOf(int width, PixelFormat format) {
   const std::size_t bits =
       static_cast<std::size_t>(width) * (format == PixelFormat::TrueColor24 ? 24 : 4);
   return ((bits + 31) / 32) * 4;
-}
-
-// Pixel memory whose bytes are left as they come, for a writer that sets every one.
-std::shared_ptr<std::uint8_t[]> PixelMemory(std::size_t size) {
-#if defined(__linux__) && defined(MAP_POPULATE) && !defined(KORVANTA_CHECKED_HEAP)
-  // From this size on, pixel memory is mapped from the system with all of its pages at once:
-  // a fresh page otherwise costs the program a fault on its first write, a few hundred of them
-  // for a full-screen picture, which took longer than converting it.
-  constexpr std::size_t kMappedPixelBytes = 256 * 1024;
-  if (size >= kMappedPixelBytes) {
-    void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
-                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (mapped != MAP_FAILED) {
-      return std::shared_ptr<std::uint8_t[]>(static_cast<std::uint8_t*>(mapped),
-                                             [size](std::uint8_t* pixels) { ::munmap(pixels, size); });
-    }
-  }
-#endif
-  return std::make_shared_for_overwrite<std::uint8_t[]>(size);
 }
 
 }  // namespace

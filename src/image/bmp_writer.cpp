@@ -22,10 +22,17 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
   Put16(out, value >> 16);
 }
 
-// The file's bytes in order, handed to put(data, size) in pieces: the headers and colour
-// table, then each row as it lies in the bitmap (no copy of the picture is made for a file).
-template <typename Put>
-void EmitBmp(const Bitmap& bitmap, Put&& put) {
+// The file's bytes in order as spans: the headers and colour table, then each row as it lies
+// in the bitmap (no copy of the picture is made for a file). The spans point into the bitmap
+// and into the held bytes, which stay where they are when the pieces are moved.
+struct BmpPieces {
+  std::vector<std::uint8_t> header;     // headers and colour table
+  std::vector<std::uint8_t> lastBytes;  // the last byte of each row of an odd-width 4-bit picture
+  std::vector<ByteSpan> spans;
+  std::size_t fileSize = 0;
+};
+
+BmpPieces LayOut(const Bitmap& bitmap) {
   const PixelFormat format = bitmap.Format();
   if (format != PixelFormat::TrueColor24 && format != PixelFormat::Indexed4) throw ERangeError();
   const bool indexed = format == PixelFormat::Indexed4;
@@ -44,7 +51,9 @@ void EmitBmp(const Bitmap& bitmap, Put&& put) {
   const std::uint64_t fileSize = dataOffset + imageSize;
   if (fileSize > std::numeric_limits<std::uint32_t>::max()) throw ERangeError();
 
-  std::vector<std::uint8_t> out;
+  BmpPieces pieces;
+  pieces.fileSize = static_cast<std::size_t>(fileSize);
+  std::vector<std::uint8_t>& out = pieces.header;
   out.reserve(static_cast<std::size_t>(dataOffset));
   out.push_back('B');
   out.push_back('M');
@@ -71,7 +80,6 @@ void EmitBmp(const Bitmap& bitmap, Put&& put) {
     out.push_back(entry.red);
     out.push_back(0);
   }
-  put(out.data(), out.size());
 
   // Only the pixel bytes come from the bitmap; padding, and the nibble after an odd last
   // 4-bit pixel, are written as zero whatever the bitmap holds there.
@@ -79,50 +87,41 @@ void EmitBmp(const Bitmap& bitmap, Put&& put) {
       indexed ? (static_cast<std::size_t>(width) + 1) / 2 : 3 * static_cast<std::size_t>(width);
   const bool halfByte = indexed && width % 2 == 1;
   const std::size_t whole = halfByte ? rowBytes - 1 : rowBytes;
+  const std::size_t padding = static_cast<std::size_t>(stride) - rowBytes;
   static constexpr std::uint8_t kZeros[4] = {};
+  if (halfByte) pieces.lastBytes.resize(static_cast<std::size_t>(height));
+  pieces.spans.reserve(1 + static_cast<std::size_t>(height) * 3);
+  pieces.spans.push_back({out.data(), out.size()});
   for (int y = height - 1; y >= 0; --y) {
     const std::uint8_t* row = bitmap.Row(y);
-    put(row, whole);
+    pieces.spans.push_back({row, whole});
     if (halfByte) {
-      const auto last = static_cast<std::uint8_t>(row[whole] & 0xF0);
-      put(&last, 1);
+      std::uint8_t& last = pieces.lastBytes[static_cast<std::size_t>(y)];
+      last = static_cast<std::uint8_t>(row[whole] & 0xF0);
+      pieces.spans.push_back({&last, 1});
     }
-    put(kZeros, static_cast<std::size_t>(stride) - rowBytes);
+    if (padding > 0) pieces.spans.push_back({kZeros, padding});
   }
+  return pieces;
 }
 
 }  // namespace
 
 std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap) {
+  const BmpPieces pieces = LayOut(bitmap);
   std::vector<std::uint8_t> bytes;
-  EmitBmp(bitmap, [&bytes, &bitmap](const std::uint8_t* data, std::size_t size) {
-    if (bytes.empty()) bytes.reserve(size + bitmap.Stride() * static_cast<std::size_t>(bitmap.Height()));
-    bytes.insert(bytes.end(), data, data + size);
-  });
+  bytes.reserve(pieces.fileSize);
+  for (const ByteSpan& span : pieces.spans) bytes.insert(bytes.end(), span.data, span.data + span.size);
   return bytes;
 }
 
 void WriteBmpFile(const std::string& path, const Bitmap& bitmap) {
-  // Rows gather in a piece of at least the file layer's buffer size, which the layer hands to
-  // the system as it is: one copy of each row into memory that stays in the cache, instead
-  // of the whole file built in fresh memory first.
-  constexpr std::size_t kPiece = OutputFile::kBufferSize;
+  // Laid out before the file is opened: a picture that cannot be written leaves no file behind.
+  // The rows then go from the bitmap to the system as they are.
+  const BmpPieces pieces = LayOut(bitmap);
   BinFile file;
-  std::vector<std::uint8_t> piece;
-  // Opened with the first bytes, once the picture has passed the checks: a picture that cannot
-  // be written leaves no file behind.
-  EmitBmp(bitmap, [&](const std::uint8_t* data, std::size_t size) {
-    if (!file.IsOpen()) {
-      file.Open(path);
-      piece.reserve(kPiece + bitmap.Stride());
-    }
-    piece.insert(piece.end(), data, data + size);
-    if (piece.size() >= kPiece) {
-      file.WriteBytes(piece);
-      piece.clear();
-    }
-  });
-  file.WriteBytes(piece);
+  file.Open(path);
+  file.WriteSpans(pieces.spans);
   file.Close();
 }
 

@@ -367,6 +367,56 @@ TEST(ConvertImage, AllocatesNothingPerPixel) {
   }
 }
 
+// The pass in two threads writes the bytes of one: the threads take chunks of 32 rows, each
+// converted without the row above it, whose shortcut (a row repeating the one above) the single
+// pass takes there. The helper takes the first chunk, the other thread starts on the second.
+TEST(ConvertImage, TwoThreadsGiveTheBytesOfOne) {
+  struct Size {
+    int width;
+    int height;
+  };
+  // Wide rows keep the helper in its first chunk while the other thread starts the second.
+  const Size sizes[] = {{1999, 70}, {1, 66}, {129, 33}, {1001, 97}};
+  for (const Size size : sizes) {
+    std::uint32_t seed = 7;
+    const auto noise = [&](int x, int y) {
+      // The first row of each chunk repeats the one above it, and so does row 2.
+      const int from = (y % 32 == 0 && y > 0) || y == 2 ? y - 1 : y;
+      if (x == 0) seed = static_cast<std::uint32_t>(from) * 977u + 1u;
+      seed = seed * 1103515245u + 12345u;
+      return Rgb(seed >> 24 & 255, seed >> 16 & 255, seed >> 8 & 255);
+    };
+    const Bitmap rgb = test::RgbPicture(size.width, size.height, noise);
+    Bitmap clear = rgb;
+    clear.SetAlpha(0, size.height - 1, 0);
+    clear.SetAlpha(size.width - 1, 0, 100);
+    const Bitmap indexed = test::IndexedPicture(
+        size.width, size.height, std::vector<RgbPixel>(TvcRgbTable.begin(), TvcRgbTable.end()),
+        [&](int x, int y) { return (x * 5 + (y % 32 == 0 && y > 0 ? y - 1 : y) * 3) % 16; });
+    const Bitmap* const pictures[] = {&rgb, &clear, &indexed};
+    for (const Bitmap* picture : pictures) {
+      for (const int mode : {kGraphics16, kGraphics2}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " mode " +
+                     std::to_string(mode) + (picture->HasAlpha() ? " alpha" : ""));
+        ConverterState one = StateWith(*picture);
+        ConverterState two = StateWith(*picture);
+        ASSERT_TRUE(ConvertImage(one, InMode(mode), PassThreads::One));
+        for (int run = 0; run < 3; ++run) ASSERT_TRUE(ConvertImage(two, InMode(mode), PassThreads::Two));
+        EXPECT_EQ(one.paletteSlots, two.paletteSlots);
+        ASSERT_EQ(one.classified == nullptr, two.classified == nullptr);
+        for (int y = 0; y < size.height; ++y) {
+          EXPECT_EQ(std::memcmp(one.preview.Row(y), two.preview.Row(y), one.preview.Stride()), 0)
+              << "row " << y;
+          if (one.classified) {
+            EXPECT_EQ(std::memcmp(one.classified->Row(y), two.classified->Row(y),
+                                  static_cast<std::size_t>(size.width)), 0) << "row " << y;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(CheckPaletteCombos, AppliesTheListsArrangement) {
   ConverterState state = StateWith(RgbRow({kBlack, kWhite, kRed}));
   Settings settings = InMode(kGraphics4);

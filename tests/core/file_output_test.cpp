@@ -45,6 +45,39 @@ TEST(FileOutput, BytesAreWrittenAsGiven) {
   EXPECT_EQ(ReadWholeFile(folder / "a.bin"), std::string("\x00\xFF\r\n", 4));
 }
 
+TEST(FileOutput, SpansAreWrittenInOrderAfterTheGatheredBytes) {
+  // Spans that fit the buffer join it; larger amounts go out from where they lie, in batches of
+  // at most 1024 spans, empty spans and the bytes gathered before them included.
+  TempFolder folder;
+  std::vector<std::uint8_t> large(100000);
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+  const std::uint8_t tail[3] = {1, 2, 3};
+  struct Case {
+    const char* name;
+    std::vector<ByteSpan> spans;
+  };
+  std::vector<ByteSpan> many;
+  for (std::size_t i = 0; i < 2500; ++i) many.push_back({large.data() + i * 40, i % 3 == 0 ? 0u : 40u});
+  const Case cases[] = {
+      {"small", {{tail, 3}, {large.data(), 10}}},
+      {"one large", {{large.data(), large.size()}, {tail, 3}}},
+      {"many", many},
+      {"none", {}},
+  };
+  for (const Case& c : cases) {
+    BinFile bin;
+    bin.Open(folder / "s.bin");
+    bin.WriteByte(42);
+    bin.WriteSpans(c.spans);
+    bin.WriteByte(43);
+    bin.Close();
+    std::string expected = "*";
+    for (const ByteSpan& span : c.spans) expected.append(reinterpret_cast<const char*>(span.data), span.size);
+    expected += "+";
+    EXPECT_EQ(ReadWholeFile(folder / "s.bin"), expected) << c.name;
+  }
+}
+
 std::string MessageOf(const std::function<void()>& action) {
   try {
     action();

@@ -8,6 +8,7 @@
 #include "convert/pass/conversion.h"
 #include "convert/dither/dither.h"
 #include "core/errors.h"
+#include "image/pixel_memory.h"
 #include "image/pixel_source.h"
 
 namespace korvanta {
@@ -38,7 +39,7 @@ std::shared_ptr<const ClassifiedPixels> ClassifyPicture(const Bitmap& source,
   auto plane = std::make_shared<ClassifiedPixels>();
   const int width = source.Width();
   plane->count = static_cast<std::size_t>(width) * static_cast<std::size_t>(source.Height());
-  plane->colours = std::make_unique_for_overwrite<std::uint8_t[]>(plane->count);
+  plane->colours = PixelMemory(plane->count);
   plane->picture = source;
   plane->tolerances = tolerances;
   plane->rowOf.resize(static_cast<std::size_t>(source.Height()));
@@ -79,21 +80,39 @@ void BuildClassifiedRow(const std::uint8_t* colours, int width, const PackingCon
     }
     return;
   }
-  // Graphics 16: the transparent colour sets the pixel's mask bits and no sprite bit.
-  std::uint8_t spriteBits[2][16];
-  std::uint8_t maskBits[2][16];
+  // Graphics 16: the transparent colour sets the pixel's mask bits and no sprite bit. A byte
+  // holds two pixels, built whole; without a transparent colour the mask stays clear.
+  std::uint8_t leftBits[16];
+  std::uint8_t rightBits[16];
+  std::uint8_t leftMask[16];
+  std::uint8_t rightMask[16];
+  bool anyClear = false;
   for (int c = 0; c < 16; ++c) {
     const bool clear = c == context.transparentColor;
-    spriteBits[0][c] = clear ? 0 : kLeftPixelBits[c];
-    spriteBits[1][c] = clear ? 0 : kRightPixelBits[c];
-    maskBits[0][c] = clear ? 170 : 0;
-    maskBits[1][c] = clear ? 85 : 0;
+    anyClear = anyClear || clear;
+    leftBits[c] = clear ? 0 : kLeftPixelBits[c];
+    rightBits[c] = clear ? 0 : kRightPixelBits[c];
+    leftMask[c] = clear ? 170 : 0;
+    rightMask[c] = clear ? 85 : 0;
   }
-  for (int x = 0; x < width; ++x) {
-    const int side = x % 2;
-    const std::uint8_t c = colours[x] & 15;
-    sprite[static_cast<std::size_t>(x / 2)] |= spriteBits[side][c];
-    mask[static_cast<std::size_t>(x / 2)] |= maskBits[side][c];
+  std::uint8_t* spriteBytes = sprite.data();
+  std::uint8_t* maskBytes = mask.data();
+  const int pairs = width / 2;
+  for (int i = 0; i < pairs; ++i) {
+    const int left = colours[2 * i] & 15;
+    const int right = colours[2 * i + 1] & 15;
+    spriteBytes[i] = static_cast<std::uint8_t>(leftBits[left] | rightBits[right]);
+  }
+  if (anyClear) {
+    for (int i = 0; i < pairs; ++i) {
+      maskBytes[i] = static_cast<std::uint8_t>(leftMask[colours[2 * i] & 15] |
+                                               rightMask[colours[2 * i + 1] & 15]);
+    }
+  }
+  if (width % 2 != 0) {
+    const int last = colours[width - 1] & 15;
+    spriteBytes[pairs] = leftBits[last];
+    maskBytes[pairs] = leftMask[last];
   }
 }
 

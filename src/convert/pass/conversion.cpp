@@ -1,274 +1,35 @@
 #include "convert/pass/conversion.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <optional>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "convert/chain/classify.h"
 #include "convert/chain/classify_block.h"
+#include "convert/pass/block_pass.h"
 #include "convert/pass/full_palette.h"
 #include "convert/match/colour_match.h"
 #include "convert/dither/dither.h"
 #include "convert/colours/tvc_colors.h"
 #include "core/errors.h"
+#include "image/pixel_memory.h"
 #include "image/pixel_source.h"
 
 namespace korvanta {
 namespace {
 
+using block_pass::kMaxRgbRowPixels;
+using block_pass::Pass;
+
 constexpr RgbPixel kWhite{255, 255, 255};
-
-// A 24-bit row is read as an array of at most this many pixels.
-constexpr int kMaxRgbRowPixels = 4096;
-
-// The block's colours into the colour plane, sixteen an instruction: the pointers are declared
-// apart (a byte store could otherwise change any colour) and the inner loop has a fixed length,
-// which the compiler packs into vector instructions even at its cautious optimisation level.
-void Keep(std::uint8_t* __restrict plane, const std::int16_t* __restrict colours, int count) {
-  int i = 0;
-  for (; i + 16 <= count; i += 16) {
-    for (int k = 0; k < 16; ++k) plane[i + k] = static_cast<std::uint8_t>(colours[i + k]);
-  }
-  for (; i < count; ++i) plane[i] = static_cast<std::uint8_t>(colours[i]);
-}
-
-// Everything a pass needs besides the current row, set up once so that the pixel loop only
-// reads tables and allocates nothing.
-class Pass {
- public:
-  // plane, when not null, receives the chain's colour of every pixel.
-  Pass(ConverterState& state, const Settings& settings, ClassifiedPixels* plane)
-      : source_(state.source),
-        preview_(state.preview),
-        slots_(state.paletteSlots),
-        mode_(settings.graphicsMode),
-        indexed_(state.source.Format() == PixelFormat::Indexed4),
-        alpha_(state.source.HasAlpha()),
-        classifier_(state.colorTolerances),
-        plane_(plane) {
-    std::fill(std::begin(slotOf_), std::end(slotOf_), -1);
-    for (std::size_t c = 0; c < 16; ++c) {
-      rgbBytes_[c][0] = TvcRgbTable[c].blue;
-      rgbBytes_[c][1] = TvcRgbTable[c].green;
-      rgbBytes_[c][2] = TvcRgbTable[c].red;
-      rgbBytes_[c][3] = 0;
-    }
-    if (indexed_) {
-      // Every nibble's colour as the pixel source reads it (at most 255 table entries,
-      // grey beyond them).
-      const SourcePalette palette = TakeSourcePalette(source_);
-      for (int n = 0; n < 16; ++n) indexedColors_[n] = ReadIndexedPixel(palette, n);
-      for (int c = 0; c < 16; ++c) previewIndex_[c] = preview_.NearestColorIndex(TvcRgbTable[c]);
-    }
-    if (alpha_) transparent_ = TransparentColour(state.colorTolerances);
-  }
-
-  // Slot 0 when the picture had no opaque pixel at all: black, as the palette detection of the
-  // value map gives it.
-  bool NoOpaquePixel() const { return alpha_ && mode_ == kGraphics4 && filled_ == 0; }
-
-  void ConvertRow(int y) {
-    const int width = source_.Width();
-    const int readable = indexed_ ? width : std::min(width, kMaxRgbRowPixels);
-    const std::uint8_t* in = source_.Row(y);
-    std::uint8_t* out = preview_.Row(y);
-    const std::uint8_t* inAbove = y > 0 ? source_.Row(y - 1) : nullptr;
-    const std::uint8_t* outAbove = y > 0 ? preview_.Row(y - 1) : nullptr;
-    const std::uint8_t* alpha = alpha_ ? source_.AlphaRow(y) : nullptr;
-    const std::uint8_t* alphaAbove = alpha_ && y > 0 ? source_.AlphaRow(y - 1) : nullptr;
-    if (inAbove && SameBytes(in, inAbove, 0, readable) &&
-        (!alpha_ || std::memcmp(alpha, alphaAbove, static_cast<std::size_t>(readable)) == 0)) {
-      // The whole row repeats the one above: its colours too, without a copy of them.
-      CopyConverted(out, outAbove, 0, readable);
-      if (plane_) plane_->rowOf[static_cast<std::size_t>(y)] = plane_->rowOf[static_cast<std::size_t>(y - 1)];
-      if (readable < width) throw ERangeError();
-      return;
-    }
-    std::uint8_t* plane = nullptr;
-    const std::uint8_t* planeAbove = nullptr;
-    if (plane_) {
-      plane_->rowOf[static_cast<std::size_t>(y)] = static_cast<std::uint32_t>(y);
-      plane = plane_->colours.get() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-      if (y > 0) planeAbove = plane_->Row(y - 1);
-    }
-    for (int x0 = 0; x0 < readable; x0 += kPixelBlockSize) {
-      const int count = std::min(kPixelBlockSize, readable - x0);
-      if (inAbove && SameBytes(in, inAbove, x0, count) &&
-          (!alpha_ ||
-           std::memcmp(alpha + x0, alphaAbove + x0, static_cast<std::size_t>(count)) == 0)) {
-        CopyConverted(out, outAbove, x0, count);
-        if (plane) std::memcpy(plane + x0, planeAbove + x0, static_cast<std::size_t>(count));
-        continue;
-      }
-      Read(in, x0, count);
-      classifier_.Classify(block_, count, colors_);
-      if (plane) Keep(plane + x0, colors_, count);
-      const bool anyClear = alpha_ && MarkClear(alpha + x0, count);
-      if (mode_ == kGraphics2) {
-        // Colours 0..5 become black, the others white (a table: noise would defeat a branch).
-        static constexpr std::int16_t kTwoColours[16] = {0,  0,  0,  0,  0,  0,  15, 15,
-                                                         15, 15, 15, 15, 15, 15, 15, 15};
-        for (int i = 0; i < count; ++i) colors_[i] = kTwoColours[colors_[i]];
-      } else if (mode_ == kGraphics4) {
-        ApplyPalette(count, anyClear);
-      }
-      if (anyClear) {
-        for (int i = 0; i < count; ++i) {
-          if (clear_[i]) colors_[i] = static_cast<std::int16_t>(transparent_);
-        }
-      }
-      Write(out, x0, count);
-    }
-    if (readable < width) throw ERangeError();
-  }
-
- private:
-  // Pictures repeat themselves from row to row. Pixels equal to those above them convert to
-  // the same colours, in Graphics 4 too: the colours above are in the palette by now, and a
-  // palette that was full then is still the same.
-  bool SameBytes(const std::uint8_t* row, const std::uint8_t* above, int x0, int count) const {
-    if (indexed_) return std::memcmp(row + x0 / 2, above + x0 / 2, (count + 1) / 2) == 0;
-    const std::size_t at = 3 * static_cast<std::size_t>(x0);
-    return std::memcmp(row + at, above + at, 3 * static_cast<std::size_t>(count)) == 0;
-  }
-
-  // The bytes compared include the nibble after an odd row's last pixel, so whole bytes
-  // can be copied.
-  void CopyConverted(std::uint8_t* row, const std::uint8_t* above, int x0, int count) const {
-    if (indexed_) {
-      std::memcpy(row + x0 / 2, above + x0 / 2, static_cast<std::size_t>((count + 1) / 2));
-    } else {
-      const std::size_t at = 3 * static_cast<std::size_t>(x0);
-      std::memcpy(row + at, above + at, 3 * static_cast<std::size_t>(count));
-    }
-  }
-
-  void Read(const std::uint8_t* row, int x0, int count) {
-    if (indexed_) {
-      for (int i = 0; i < count; ++i) {
-        const int x = x0 + i;
-        const RgbPixel& pixel = indexedColors_[NibbleAt(row, x)];
-        block_.red[i] = pixel.red;
-        block_.green[i] = pixel.green;
-        block_.blue[i] = pixel.blue;
-      }
-    } else {
-      const std::uint8_t* p = row + 3 * static_cast<std::size_t>(x0);
-      for (int i = 0; i < count; ++i, p += 3) {
-        block_.blue[i] = p[0];
-        block_.green[i] = p[1];
-        block_.red[i] = p[2];
-      }
-    }
-  }
-
-  // Transparent pixels are saved with sprite bits 0 (their mask comes from the alpha), so they
-  // show what those bits show: black in Graphics 2 and 16, slot 0 in Graphics 4 (the colour
-  // of the first opaque pixel, black when there is none).
-  int TransparentColour(const ColorTolerances& tolerances) const {
-    if (mode_ != kGraphics4) return 0;
-    for (int y = 0; y < source_.Height(); ++y) {
-      const std::uint8_t* alpha = source_.AlphaRow(y);
-      const std::uint8_t* row = source_.Row(y);
-      for (int x = 0; x < source_.Width(); ++x) {
-        if (alpha[x] < 128) continue;
-        if (indexed_) return ClassifyColor(indexedColors_[NibbleAt(row, x)], tolerances);
-        const std::uint8_t* p = row + 3 * static_cast<std::size_t>(x);
-        return ClassifyColor(RgbPixel{p[0], p[1], p[2]}, tolerances);
-      }
-    }
-    return 0;
-  }
-
-  // clear_[i] := pixel i of the block is transparent; true when any is.
-  bool MarkClear(const std::uint8_t* alpha, int count) {
-    std::uint8_t any = 0;
-    for (int i = 0; i < count; ++i) {
-      clear_[i] = alpha[i] < 128 ? 1 : 0;
-      any |= clear_[i];
-    }
-    return any != 0;
-  }
-
-  // Colours take the free slots in the order they first appear; once the four slots are
-  // taken, every other colour is drawn in the nearest slot's colour. Transparent pixels take
-  // no part (their colour is replaced afterwards).
-  void ApplyPalette(int count, bool anyClear) {
-    int i = 0;
-    for (; i < count && filled_ < 4; ++i) {
-      if (anyClear && clear_[i]) continue;
-      const int c = colors_[i];
-      if (slotOf_[c] < 0) {
-        slots_[static_cast<std::size_t>(filled_)] = c;
-        slotOf_[c] = static_cast<std::int8_t>(filled_++);
-        if (filled_ == 4) FixNearestOrder();
-      }
-    }
-    if (i == count) return;
-    if (i == 0) {
-      MapBlockToFullPalette(block_, count, nearestOrder_, colors_);
-      return;
-    }
-    // The block in which the palette filled up: map its rest on its own.
-    PixelBlock rest;
-    const int n = count - i;
-    std::copy_n(block_.red + i, n, rest.red);
-    std::copy_n(block_.green + i, n, rest.green);
-    std::copy_n(block_.blue + i, n, rest.blue);
-    MapBlockToFullPalette(rest, n, nearestOrder_, colors_ + i);
-  }
-
-  // The order in which the full palette's slots are tried for the nearest one, the earlier
-  // winning ties: slot order, except in pictures with alpha. Their saved bytes come from the
-  // value map (the writers build one for them), whose ties go to the lowest colour number,
-  // and the preview must show what is saved.
-  void FixNearestOrder() {
-    nearestOrder_ = slots_;
-    if (alpha_) std::sort(nearestOrder_.begin(), nearestOrder_.end());
-  }
-
-  void Write(std::uint8_t* row, int x0, int count) const {
-    if (indexed_) {
-      // Blocks start at even columns, so a block owns whole bytes except perhaps the last.
-      std::uint8_t* p = row + x0 / 2;
-      int i = 0;
-      for (; i + 1 < count; i += 2, ++p) {
-        *p = static_cast<std::uint8_t>((previewIndex_[colors_[i]] << 4) |
-                                       previewIndex_[colors_[i + 1]]);
-      }
-      if (i < count) *p = static_cast<std::uint8_t>((*p & 0x0F) | (previewIndex_[colors_[i]] << 4));
-    } else {
-      // Four bytes a pixel, the fourth overwritten by the next pixel; the last pixel of the
-      // block is written alone so that nothing beyond the block is touched.
-      std::uint8_t* p = row + 3 * static_cast<std::size_t>(x0);
-      for (int i = 0; i + 1 < count; ++i, p += 3) std::memcpy(p, rgbBytes_[colors_[i]], 4);
-      std::memcpy(p, rgbBytes_[colors_[count - 1]], 3);
-    }
-  }
-
-  const Bitmap& source_;
-  Bitmap& preview_;
-  PaletteSlots& slots_;
-  const int mode_;
-  const bool indexed_;
-  const bool alpha_;
-  const BlockClassifier classifier_;
-  ClassifiedPixels* const plane_;
-  int transparent_ = 0;
-  int filled_ = 0;
-  PaletteSlots nearestOrder_{};
-  std::int8_t slotOf_[16];
-  RgbPixel indexedColors_[16];
-  int previewIndex_[16] = {};
-  // TvcRgbTable as blue, green, red and a spare byte, for whole-word stores.
-  std::uint8_t rgbBytes_[16][4];
-  PixelBlock block_;
-  std::int16_t colors_[kPixelBlockSize];
-  std::uint8_t clear_[kPixelBlockSize];
-};
 
 // Paints the preview from a value map.
 void PaintPreview(Bitmap& preview, const ValueMap& map) {
@@ -344,13 +105,97 @@ std::shared_ptr<ClassifiedPixels> PlaneFor(ConverterState& state) {
       static_cast<std::size_t>(source.Width()) * static_cast<std::size_t>(source.Height());
   if (!plane || plane.use_count() != 1 || plane->count != count) {
     plane = std::make_shared<ClassifiedPixels>();
-    plane->colours = std::make_unique_for_overwrite<std::uint8_t[]>(count);
+    plane->colours = PixelMemory(count);
     plane->count = count;
   }
   plane->picture = source;
   plane->tolerances = state.colorTolerances;
   plane->rowOf.resize(static_cast<std::size_t>(source.Height()));
   return plane;
+}
+
+// From this many pixels on, a second thread pays for its start (a tenth of a millisecond or
+// two) by taking part of the pass.
+constexpr std::size_t kTwoThreadPixels = 192 * 1024;
+// Rows a thread takes at a time when the pass runs in two.
+constexpr int kChunkRows = 32;
+
+// Whether the pass may run in two threads. Graphics 4 fills its palette in the order colours
+// appear, so it stays in one; so does a picture whose rows are too wide to read whole (the
+// pass stops at the first of them).
+bool InTwoThreads(const Bitmap& source, const Settings& settings, PassThreads threads) {
+  if (threads == PassThreads::One || settings.graphicsMode == kGraphics4) return false;
+  if (source.Height() < 2) return false;
+  if (source.Format() == PixelFormat::TrueColor24 && source.Width() > kMaxRgbRowPixels) return false;
+  if (threads == PassThreads::Two) return true;
+  static const unsigned cores = std::thread::hardware_concurrency();
+  return cores >= 2 && static_cast<std::size_t>(source.Width()) *
+                               static_cast<std::size_t>(source.Height()) >= kTwoThreadPixels;
+}
+
+// The rows in chunks that two threads take in turn, each chunk converted without the row above
+// it. The helper thread runs on its own: started late (a busy machine), it finds no chunk left
+// and ends without touching the state, this thread having done them all; while it converts a
+// chunk, this thread waits for it.
+struct SharedRows {
+  int height = 0;
+  int chunks = 0;
+  std::atomic<int> next{0};
+  std::atomic<int> done{0};
+  std::atomic<bool> failed{false};
+  std::exception_ptr failure;  // the first, set by the thread that set failed
+
+  // Converts chunks until none is left. After a failure the thread takes the rest without
+  // converting them, so that every chunk is counted and the waiting ends.
+  // pass() gives the thread's own pass (the helper makes its own on its first chunk, on its
+  // stack: the loop allocates nothing).
+  template <typename OwnPass>
+  void Work(OwnPass&& pass, int chunk) {
+    for (; chunk < chunks; chunk = next.fetch_add(1, std::memory_order_relaxed)) {
+      if (!failed.load(std::memory_order_relaxed)) {
+        try {
+          Pass& rows = pass();
+          const int first = chunk * kChunkRows;
+          rows.StartAt(first);
+          for (int y = first; y < std::min(height, first + kChunkRows); ++y) rows.ConvertRow(y);
+        } catch (...) {
+          if (!failed.exchange(true)) failure = std::current_exception();
+        }
+      }
+      if (done.fetch_add(1, std::memory_order_acq_rel) + 1 == chunks) done.notify_all();
+    }
+  }
+
+  void WaitForAll() {
+    for (int seen = done.load(std::memory_order_acquire); seen < chunks;
+         seen = done.load(std::memory_order_acquire)) {
+      done.wait(seen, std::memory_order_acquire);
+    }
+    if (failed.load()) std::rethrow_exception(failure);
+  }
+};
+
+// helperFirst: this thread starts only once the helper has its first chunk, so that both
+// surely take part (for the tests).
+void ConvertInTwoThreads(Pass& pass, ConverterState& state, const Settings& settings,
+                         ClassifiedPixels* plane, bool helperFirst) {
+  auto rows = std::make_shared<SharedRows>();
+  rows->height = state.source.Height();
+  rows->chunks = (rows->height + kChunkRows - 1) / kChunkRows;
+  try {
+    std::thread([rows, &state, &settings, plane] {
+      const int chunk = rows->next.fetch_add(1, std::memory_order_relaxed);
+      rows->next.notify_all();
+      if (chunk >= rows->chunks) return;  // all taken: the state may be gone already
+      std::optional<Pass> own;
+      rows->Work([&]() -> Pass& { return own ? *own : own.emplace(state, settings, plane); }, chunk);
+    }).detach();
+    while (helperFirst && rows->next.load() == 0) rows->next.wait(0);
+  } catch (const std::system_error&) {
+    // No thread to be had: this one takes every chunk.
+  }
+  rows->Work([&]() -> Pass& { return pass; }, rows->next.fetch_add(1, std::memory_order_relaxed));
+  rows->WaitForAll();
 }
 
 }  // namespace
@@ -380,7 +225,7 @@ void ClearPreview(ConverterState& state) {
   }
 }
 
-bool ConvertImage(ConverterState& state, const Settings& settings) {
+bool ConvertImage(ConverterState& state, const Settings& settings, PassThreads threads) {
   state.paletteSlots = {-1, -1, -1, -1};
   const Bitmap& source = state.source;
   const bool blockPass = source.Width() > 0 && TakesBlockPass(source, settings);
@@ -403,7 +248,11 @@ bool ConvertImage(ConverterState& state, const Settings& settings) {
   }
   std::shared_ptr<ClassifiedPixels> plane = PlaneFor(state);
   Pass pass(state, settings, plane.get());
-  for (int y = 0; y < source.Height(); ++y) pass.ConvertRow(y);
+  if (InTwoThreads(source, settings, threads)) {
+    ConvertInTwoThreads(pass, state, settings, plane.get(), threads == PassThreads::Two);
+  } else {
+    for (int y = 0; y < source.Height(); ++y) pass.ConvertRow(y);
+  }
   state.classified = std::move(plane);
   if (pass.NoOpaquePixel()) state.paletteSlots[0] = 0;
   // Slots the picture left empty get white, yellow and cyan, without regard to the colours

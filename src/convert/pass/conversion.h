@@ -25,7 +25,14 @@ void ClearPreview(ConverterState& state);
 // False (after emptying the preview and the palette) when the source has no
 // positive width. Uses settings.graphicsMode and state.colorTolerances; allocates nothing per
 // pixel.
-bool ConvertImage(ConverterState& state, const Settings& settings);
+//
+// In Graphics 2 and 16, where each pixel's colour depends on that pixel alone, a large picture
+// is converted in two threads that take its rows in chunks: the preview and the kept colours
+// are byte for byte those of one thread. threads says One or Two to choose (tests compare them;
+// with Two the second thread helps only if it starts before the rows are all taken).
+enum class PassThreads { BySize, One, Two };
+bool ConvertImage(ConverterState& state, const Settings& settings,
+                  PassThreads threads = PassThreads::BySize);
 
 // Graphics 4: makes colours the palette, as if the user had picked them in the four lists
 // (settings.graphics4Colors, then ConvertImage and FillPaletteCombos, so that the lists
