@@ -35,6 +35,7 @@
 #include "cli/translations.h"
 #include "export/asm_syntax.h"
 #include "export/save_driver.h"
+#include "export/save_parts.h"
 #include "export/sprite_layouts.h"
 #include "export/zx0_unpacker.h"
 #include "extras/bmp_export.h"
@@ -178,6 +179,17 @@ void SaveSpritesCommand(ConverterState& state, Settings& settings, UserInterface
   SaveSprites(state, settings, ui, state.trseOutput);
 }
 
+// A routine's text to standard output, or with -o into its file, every line ended with CR LF
+// as in every text file the tool writes.
+void PutRoutine(const CliOptions& options, const std::string& text, CliUserInterface& ui,
+                std::ostream& out) {
+  if (!options.output) {
+    out << text;
+    return;
+  }
+  WriteTextLines(*options.output, text, ui);
+}
+
 // The screen commands' options: the data file's format from --format or the output's
 // extension (.inc, .asm, .s: an include file; .h: a C header; otherwise binary).
 ScreenOptions ScreenOptionsOf(const CliOptions& options, const Run& run) {
@@ -237,37 +249,14 @@ const std::vector<Command>& Commands() {
        "a ZX0-t kicsomagoló Z80 rutinunk (HL = tömörített adat, DE = cél); -o nélkül a "
        "standard kimenetre",
        [](const CliOptions& options, Run& run, CliUserInterface& ui, std::ostream& out) {
-         const std::string text = Zx0UnpackerSource(run.settings.asmSyntax, options.fastUnpacker);
-         if (!options.output) {
-           out << text;
-           return;
-         }
-         TextFile file;
-         file.Open(*options.output);
-         for (std::size_t at = 0; at < text.size();) {
-           const std::size_t end = text.find('\n', at);
-           file.WriteLine(std::string_view(text).substr(at, end - at));
-           at = end + 1;
-         }
-         file.Close();
-         ui.FileWritten(*options.output);
-         ui.ShowStatus(Message(MessageId::Saved, FileNameOf(*options.output)));
+         PutRoutine(options, Zx0UnpackerSource(run.settings.asmSyntax, options.fastUnpacker), ui,
+                    out);
        }},
       {"blitter", kBlitter, Pictures::None, false, "[-o OUT]",
        "Z80 rutin, amely --format bin vagy maskbin adatot rajzol bármely bájthoz "
        "(alapértelmezés: standard kimenet)",
        [](const CliOptions& options, Run& run, CliUserInterface& ui, std::ostream& out) {
-         const std::string text = BlitterText(options.decodeFormat, run.settings);
-         if (!options.output) {
-           out << text;
-           return;
-         }
-         TextFile file;
-         file.Open(*options.output);
-         file.WriteLine(text.substr(0, text.size() - 1));
-         file.Close();
-         ui.FileWritten(*options.output);
-         ui.ShowStatus(Message(MessageId::Saved, FileNameOf(*options.output)));
+         PutRoutine(options, BlitterText(options.decodeFormat, run.settings), ui, out);
        }},
       {"show", kShow, Pictures::Many, true, "PICTURE... -o SCREEN.png",
        "a képek kirajzolása a rutinjaikkal az emulált TVC-n; a képernyő PNG-ként, minden "

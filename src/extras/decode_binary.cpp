@@ -131,4 +131,15 @@ std::vector<std::uint8_t> UnpackBinary(const std::vector<std::uint8_t>& packed) 
   return zx0::Decompress(packed);
 }
 
+std::vector<std::uint8_t> UnpackNamedStream(std::span<const std::uint8_t> stream,
+                                            const std::string& name, std::size_t& unpacked) {
+  try {
+    std::vector<std::uint8_t> bytes = zx0::Decompress(stream, kMaxSpriteFileBytes - unpacked);
+    unpacked += bytes.size();
+    return bytes;
+  } catch (const zx0::Zx0Error& error) {
+    throw EDecodeError(Message(MessageId::NamedThing, name, error.Text()));
+  }
+}
+
 }  // namespace korvanta::decoding

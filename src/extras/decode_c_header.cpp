@@ -7,7 +7,6 @@
 #include <span>
 #include <string_view>
 
-#include "compress/zx0.h"
 #include "convert/packing/packing.h"
 #include "core/output_paths.h"
 #include "core/picture_entry.h"
@@ -177,8 +176,7 @@ SpriteFile CHeaderSprites(const std::vector<std::uint8_t>& data, const DecodeReq
   // A packed header's arrays hold ZX0 streams of the bytes the unpacked save writes there: a
   // sprite's or mask's own array is one stream, and in the one array each stream runs from its
   // offset to the next offset a define names (or the array's end). Each stream is unpacked once
-  // (a repeat names the same one again), and a few bytes of stream can stand for 64 KB, so all
-  // of them together stay within what decode reads from a file.
+  // (a repeat names the same one again).
   std::vector<int> streamStarts;
   for (const auto& [define, value] : parts.defines) {
     if (!define.ends_with("_OFFSET")) continue;
@@ -203,16 +201,11 @@ SpriteFile CHeaderSprites(const std::vector<std::uint8_t>& data, const DecodeReq
       }
       const std::span<const std::uint8_t> stream(from.data() + offset,
                                                  end - static_cast<std::size_t>(offset));
-      std::vector<std::uint8_t> bytes;
-      try {
-        bytes = zx0::Decompress(stream, kMaxSpriteFileBytes - unpackedBytes);
-      } catch (const zx0::Zx0Error& error) {
-        const std::string place =
-            &from == shared ? arrayName + " + " + std::to_string(offset) : arrayName;
-        throw EDecodeError(Message(MessageId::NamedThing, place, error.Text()));
-      }
-      unpackedBytes += bytes.size();
-      known = unpacked.emplace(std::make_pair(&from, offset), std::move(bytes)).first;
+      const std::string place =
+          &from == shared ? arrayName + " + " + std::to_string(offset) : arrayName;
+      known = unpacked.emplace(std::make_pair(&from, offset),
+                               UnpackNamedStream(stream, place, unpackedBytes))
+                  .first;
     }
     return take(known->second, 0, count, what);
   };

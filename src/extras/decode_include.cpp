@@ -6,7 +6,6 @@
 #include <optional>
 #include <string_view>
 
-#include "compress/zx0.h"
 #include "convert/packing/packing.h"
 #include "core/output_paths.h"
 #include "core/picture_entry.h"
@@ -209,21 +208,13 @@ void AppendRows(const std::vector<std::vector<std::uint8_t>>& rows, MessageId wh
 // and cut back into the rows the unpacked file would have, so that the rest of the reading is
 // the same for both.
 void UnpackBlocks(std::vector<IncludeItem>& items, const DecodeRequest& request) {
-  // A few bytes of stream can stand for 64 KB: all blocks together stay within what decode
-  // reads from a file.
   std::size_t unpacked = 0;
   for (IncludeItem& item : items) {
     if (!item.block || item.block->palette || item.block->rows.empty()) continue;
     Block& block = *item.block;
     std::vector<std::uint8_t> stream;
     for (const auto& row : block.rows) stream.insert(stream.end(), row.begin(), row.end());
-    std::vector<std::uint8_t> bytes;
-    try {
-      bytes = zx0::Decompress(stream, kMaxSpriteFileBytes - unpacked);
-    } catch (const zx0::Zx0Error& error) {
-      throw EDecodeError(Message(MessageId::NamedThing, block.label, error.Text()));
-    }
-    unpacked += bytes.size();
+    const std::vector<std::uint8_t> bytes = UnpackNamedStream(stream, block.label, unpacked);
     const int width = request.width > 0 ? request.width : block.packedWidth;
     if (width < 1) {
       throw EDecodeError(

@@ -4,6 +4,7 @@
 // decode.cpp.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,5 +45,11 @@ SpriteBytes TrseBytes(const std::vector<std::uint8_t>& data, const DecodeRequest
 // picture, whose pictures are put back one after the other as the unpacked file holds them.
 // Raises zx0::Zx0Error.
 std::vector<std::uint8_t> UnpackBinary(const std::vector<std::uint8_t>& packed);
+// One named stream of a packed include file or C header (a label, an array). A few bytes of
+// stream can stand for 64 KB, so all streams of one file together (unpacked: what came out so
+// far, which grows by this stream's bytes) stay within what decode reads from a file. A bad
+// stream raises EDecodeError naming it.
+std::vector<std::uint8_t> UnpackNamedStream(std::span<const std::uint8_t> stream,
+                                            const std::string& name, std::size_t& unpacked);
 
 }  // namespace korvanta::decoding

@@ -105,11 +105,7 @@ struct PictureFolder : Scratch {
   }
 };
 
-ToolRun RunTool(const Scratch& scratch, std::vector<std::string> args,
-                const std::vector<std::string>& more = {}) {
-  args.insert(args.end(), more.begin(), more.end());
-  return testing_support::RunCliTool(scratch.Path(), args);
-}
+using testing_support::RunToolIn;
 
 TEST(CliBuildFeatures, DashOutputWritesTheTextFileToStandardOutputAndNothingElse) {
   const std::vector<std::vector<std::string>> commands = {
@@ -123,18 +119,18 @@ TEST(CliBuildFeatures, DashOutputWritesTheTextFileToStandardOutputAndNothingElse
     SCOPED_TRACE(command.front() + " " + command[1]);
     PictureFolder scratch;
     // Standard output gets what a file named "stdout" gets (a C header's guard is STDOUT_H).
-    const ToolRun toFile = RunTool(scratch, command, {"-o", "stdout"});
+    const ToolRun toFile = RunToolIn(scratch, command, {"-o", "stdout"});
     ASSERT_EQ(toFile.status, 0) << toFile.err;
     const std::string file = ReadWholeFile(scratch / "stdout");
     fs::remove(scratch / "stdout");
 
-    const ToolRun toOut = RunTool(scratch, command, {"-o", "-"});
+    const ToolRun toOut = RunToolIn(scratch, command, {"-o", "-"});
     EXPECT_EQ(toOut.status, 0) << toOut.err;
     EXPECT_EQ(toOut.out, file);
     // The status lines moved to standard error; no file was left behind.
     EXPECT_EQ(toOut.err.find("korvanta-cli-"), std::string::npos) << toOut.err;
     EXPECT_EQ(scratch.Files(), (std::vector<std::string>{"hero.bmp", "ship.bmp"}));
-    EXPECT_EQ(RunTool(scratch, command, {"-o", "-", "--quiet"}).err, "");
+    EXPECT_EQ(RunToolIn(scratch, command, {"-o", "-", "--quiet"}).err, "");
   }
 }
 
@@ -150,8 +146,8 @@ TEST(CliBuildFeatures, QuietLeavesOutTheStatusLinesAndWritesTheSameFiles) {
   for (const auto& command : commands) {
     SCOPED_TRACE(command.front());
     PictureFolder loud, quiet;
-    const ToolRun said = RunTool(loud, command);
-    const ToolRun silent = RunTool(quiet, command, {"--quiet"});
+    const ToolRun said = RunToolIn(loud, command);
+    const ToolRun silent = RunToolIn(quiet, command, {"--quiet"});
     EXPECT_NE(said.out, "");
     EXPECT_EQ(silent.out, "");
     EXPECT_EQ(silent.err, said.err);
@@ -184,7 +180,7 @@ TEST(CliBuildFeatures, DepsWritesTheWrittenFilesAsTargetsOfTheFilesRead) {
     fs::copy_file(scratch / "ship.bmp", scratch / "my ship.bmp");
     fs::create_directory(scratch / "sub");
     scratch.Write("pal.txt", {'0', '\n', '1', '5', '\n', '1', '0', '\n', '1', '3', '\n'});
-    const ToolRun run = RunTool(scratch, c.args, {"--quiet", "--deps", "out.d"});
+    const ToolRun run = RunToolIn(scratch, c.args, {"--quiet", "--deps", "out.d"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(ReadWholeFile(scratch / "out.d"), c.deps);
   }
@@ -202,7 +198,7 @@ TEST(CliBuildFeatures, ColourNamesIgnoreCaseAndAccents) {
     PictureFolder scratch;
     std::string first;
     for (const std::string& name : names) {
-      const ToolRun run = RunTool(scratch, {"save", "--quiet", "--mode", "16", "--transparent",
+      const ToolRun run = RunToolIn(scratch, {"save", "--quiet", "--mode", "16", "--transparent",
                                             name, "--mask", "hero.bmp", "-o", "-"});
       ASSERT_EQ(run.status, 0) << name << ": " << run.err;
       if (first.empty()) first = run.out;
@@ -216,7 +212,7 @@ TEST(CliBuildFeatures, ColourNamesIgnoreCaseAndAccents) {
 
 TEST(CliBuildFeatures, ColoursListsEveryIndexWithItsNames) {
   Scratch scratch;
-  const ToolRun run = RunTool(scratch, {"colours"});
+  const ToolRun run = RunToolIn(scratch, {"colours"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 16);
@@ -238,7 +234,7 @@ TEST(CliBuildFeatures, UsageErrorsPrintOneLineAndThePointerToHelp) {
   for (const auto& [args, reason] : cases) {
     SCOPED_TRACE(reason);
     PictureFolder scratch;
-    const ToolRun run = RunTool(scratch, args);
+    const ToolRun run = RunToolIn(scratch, args);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "korvanta-cli: " + reason + "\nlásd: korvanta-cli --help\n");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/file_output.h"
+#include "support/temp_folder.h"
 
 namespace korvanta::testing_support {
 
@@ -42,6 +43,14 @@ inline ToolRun RunCliTool(const std::filesystem::path& workingFolder,
   std::filesystem::remove(outPath);
   std::filesystem::remove(errPath);
   return run;
+}
+
+// The same in a scratch folder of the test's own; more follows args (the words a table's case
+// adds to a shared command).
+inline ToolRun RunToolIn(const TempFolder& scratch, std::vector<std::string> args,
+                       const std::vector<std::string>& more = {}) {
+  args.insert(args.end(), more.begin(), more.end());
+  return RunCliTool(scratch.Path(), args);
 }
 
 }  // namespace korvanta::testing_support

@@ -17,11 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 
 using Scratch = testing_support::TempFolder;
+using testing_support::RunToolIn;
 using testing_support::ToolRun;
-
-ToolRun RunTool(const Scratch& scratch, const std::vector<std::string>& args) {
-  return testing_support::RunCliTool(scratch.Path(), args);
-}
 
 struct Refusal {
   const char* name;
@@ -131,7 +128,7 @@ TEST(CliDecode, DataThatCannotBeThePictureIsRefusedAndNothingIsWritten) {
     for (const std::string out : {"out.png", "out.bmp"}) {
       std::vector<std::string> args = {"decode", c.file, "-o", out};
       args.insert(args.end(), c.options.begin(), c.options.end());
-      const ToolRun run = RunTool(scratch, args);
+      const ToolRun run = RunToolIn(scratch, args);
       EXPECT_EQ(run.status, 1);
       EXPECT_EQ(run.out, "");
       if (!c.err.empty())
@@ -166,7 +163,7 @@ TEST(CliDecode, OptionsThatCannotGoTogetherAreUsageErrors) {
     scratch.Write("s.bin", {0, 0});
     std::vector<std::string> args = {"decode", "s.bin"};
     args.insert(args.end(), options.begin(), options.end());
-    const ToolRun run = RunTool(scratch, args);
+    const ToolRun run = RunToolIn(scratch, args);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "korvanta-cli: " + message + "\nlásd: korvanta-cli --help\n");
     EXPECT_EQ(scratch.Files(), std::vector<std::string>{"s.bin"});

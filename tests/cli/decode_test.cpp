@@ -20,11 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 
 using Scratch = testing_support::TempFolder;
+using testing_support::RunToolIn;
 using testing_support::ToolRun;
-
-ToolRun RunTool(const Scratch& scratch, const std::vector<std::string>& args) {
-  return testing_support::RunCliTool(scratch.Path(), args);
-}
 
 // A 24-bit picture whose pixels take the TVC colours of pick(x, y).
 template <typename Pick>
@@ -200,17 +197,17 @@ TEST(CliDecode, SavedSpritesDecodeToTheExportedPictureInEveryModeAndLayout) {
     WriteColourPicture(scratch / "pic.bmp", c.width, height,
                        [&](int x, int y) { return PickColour(c.mode, x, y); });
     ASSERT_EQ(
-        RunTool(scratch, {"export-bmp", "--mode", c.mode, "pic.bmp", "-o", "shown.bmp"}).status, 0);
+        RunToolIn(scratch, {"export-bmp", "--mode", c.mode, "pic.bmp", "-o", "shown.bmp"}).status, 0);
     std::vector<std::string> save = {"save", "--mode", c.mode, "--quiet", "pic.bmp"};
     save.insert(save.end(), c.save.begin(), c.save.end());
-    const ToolRun saved = RunTool(scratch, save);
+    const ToolRun saved = RunToolIn(scratch, save);
     ASSERT_EQ(saved.status, 0) << saved.err;
 
     for (const std::string out : {"back.bmp", "back.png"}) {
       std::vector<std::string> decode = {"decode", "--mode", c.mode, c.saved, "-o", out};
       if (!c.fileGivesWidth) decode.insert(decode.end(), {"--width", std::to_string(c.width)});
       decode.insert(decode.end(), c.decode.begin(), c.decode.end());
-      const ToolRun run = RunTool(scratch, decode);
+      const ToolRun run = RunToolIn(scratch, decode);
       ASSERT_EQ(run.status, 0) << out << ": " << run.err;
       EXPECT_EQ(run.out, out + ": " + std::to_string(c.width) + "x5 pixel\n");
     }
@@ -286,7 +283,7 @@ TEST(CliDecode, BitsAndColourOptionsGiveThePixelsColours) {
     std::vector<std::string> args = {"decode",     "--width", std::to_string(c.width),
                                      "sprite.bin", "-o",      "out.bmp"};
     args.insert(args.end(), c.options.begin(), c.options.end());
-    const ToolRun run = RunTool(scratch, args);
+    const ToolRun run = RunToolIn(scratch, args);
     ASSERT_EQ(run.status, 0) << run.err;
     const Bitmap picture = ReadOnly(scratch / "out.bmp");
     ASSERT_EQ(picture.Width(), c.width);
@@ -303,10 +300,10 @@ TEST(CliDecode, BitsAndColourOptionsGiveThePixelsColours) {
 TEST(CliDecode, TrseHeightOf255TakesEveryRowTheFileHolds) {
   Scratch scratch;
   WriteColourPicture(scratch / "tall.bmp", 6, 300, [](int x, int y) { return (x + y) % 16; });
-  ASSERT_EQ(RunTool(scratch, {"save", "--mode", "16", "--trse", "tall.bmp", "-o", "."}).status, 0);
-  ASSERT_EQ(RunTool(scratch, {"export-bmp", "--mode", "16", "tall.bmp", "-o", "shown.bmp"}).status,
+  ASSERT_EQ(RunToolIn(scratch, {"save", "--mode", "16", "--trse", "tall.bmp", "-o", "."}).status, 0);
+  ASSERT_EQ(RunToolIn(scratch, {"export-bmp", "--mode", "16", "tall.bmp", "-o", "shown.bmp"}).status,
             0);
-  const ToolRun run = RunTool(scratch, {"decode", "--mode", "16", "--width", "6", "--format",
+  const ToolRun run = RunToolIn(scratch, {"decode", "--mode", "16", "--width", "6", "--format",
                                         "trse", "tall.bin", "-o", "back.png"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(Difference(ReadOnly(scratch / "back.png"), ReadOnly(scratch / "shown.bmp")), "");
@@ -324,11 +321,11 @@ TEST(CliDecode, EverySpriteOfAFileComesBackAsASheetOrOnePictureEach) {
     WriteColourPicture(scratch / "twin.bmp", 6, 3, pick(0));  // the same as ufo
     const std::string saved = format == "inc" ? "all.inc" : "all.h";
     const ToolRun save =
-        RunTool(scratch, {"save", "--quiet", "--mode", "16", "--mask", "--dedupe", "--format",
+        RunToolIn(scratch, {"save", "--quiet", "--mode", "16", "--mask", "--dedupe", "--format",
                           format, "ufo.bmp", "ship.bmp", "twin.bmp", "-o", saved});
     ASSERT_EQ(save.status, 0) << save.err;
     for (const std::string name : {"ufo", "ship"}) {
-      ASSERT_EQ(RunTool(scratch, {"export-bmp", "--mode", "16", name + ".bmp", "-o",
+      ASSERT_EQ(RunToolIn(scratch, {"export-bmp", "--mode", "16", name + ".bmp", "-o",
                                   name + "-shown.bmp"})
                     .status,
                 0);
@@ -336,7 +333,7 @@ TEST(CliDecode, EverySpriteOfAFileComesBackAsASheetOrOnePictureEach) {
     const Bitmap a = ReadOnly(scratch / "ufo-shown.bmp");
     const Bitmap b = ReadOnly(scratch / "ship-shown.bmp");
 
-    const ToolRun sheetRun = RunTool(scratch, {"decode", "--mode", "16", saved, "-o", "sheet.png"});
+    const ToolRun sheetRun = RunToolIn(scratch, {"decode", "--mode", "16", saved, "-o", "sheet.png"});
     ASSERT_EQ(sheetRun.status, 0) << sheetRun.err;
     EXPECT_EQ(sheetRun.out, "sheet.png: 16x3 pixel\n");
     const Bitmap sheet = ReadOnly(scratch / "sheet.png");
@@ -356,7 +353,7 @@ TEST(CliDecode, EverySpriteOfAFileComesBackAsASheetOrOnePictureEach) {
       }
     }
 
-    const ToolRun folderRun = RunTool(scratch, {"decode", "--mode", "16", saved, "-o", "each"});
+    const ToolRun folderRun = RunToolIn(scratch, {"decode", "--mode", "16", saved, "-o", "each"});
     ASSERT_EQ(folderRun.status, 0) << folderRun.err;
     EXPECT_EQ(folderRun.out, "ufo.png: 6x3 pixel\nship.png: 4x2 pixel\ntwin.png: 6x3 pixel\n");
     EXPECT_EQ(Difference(ReadOnly(scratch / "each/ufo.png"), a), "");
@@ -374,12 +371,12 @@ TEST(CliDecode, ThePaletteSavedWithTheSpriteGivesItsColours) {
     static const int kColours[4] = {4, 14, 9, 11};  // none of the default decode colours
     WriteColourPicture(scratch / "p.bmp", 8, 2, [](int x, int y) { return kColours[(x + y) % 4]; });
     const std::string saved = format == "inc" ? "p.inc" : "p.h";
-    ASSERT_EQ(RunTool(scratch, {"save", "--quiet", "--format", format, "p.bmp", "-o", saved}).status,
+    ASSERT_EQ(RunToolIn(scratch, {"save", "--quiet", "--format", format, "p.bmp", "-o", saved}).status,
               0);
-    ASSERT_EQ(RunTool(scratch, {"export-bmp", "p.bmp", "-o", "shown.bmp"}).status, 0);
-    ASSERT_EQ(RunTool(scratch, {"decode", "--quiet", saved, "-o", "back.bmp"}).status, 0);
+    ASSERT_EQ(RunToolIn(scratch, {"export-bmp", "p.bmp", "-o", "shown.bmp"}).status, 0);
+    ASSERT_EQ(RunToolIn(scratch, {"decode", "--quiet", saved, "-o", "back.bmp"}).status, 0);
     EXPECT_EQ(Difference(ReadOnly(scratch / "back.bmp"), ReadOnly(scratch / "shown.bmp")), "");
-    ASSERT_EQ(RunTool(scratch, {"decode", "--quiet", "--colours", "0,15,10,13", saved, "-o",
+    ASSERT_EQ(RunToolIn(scratch, {"decode", "--quiet", "--colours", "0,15,10,13", saved, "-o",
                                 "given.bmp"})
                   .status,
               0);

@@ -22,13 +22,11 @@ std::string Ship() {
   return std::string(KORVANTA_TEST_DATA_DIR) + "/golden/draw_code_ship/in/Ship.bmp";
 }
 
-ToolRun RunTool(const Scratch& scratch, const std::vector<std::string>& args) {
-  return testing_support::RunCliTool(scratch.Path(), args);
-}
+using testing_support::RunToolIn;
 
 TEST(MachineCli, DrawCodeWritesTheAskedModeWithItsCopies) {
   Scratch scratch;
-  const ToolRun run = RunTool(scratch, {"draw-code", "--mode", "2", "--mask", "--shifts",
+  const ToolRun run = RunToolIn(scratch, {"draw-code", "--mode", "2", "--mask", "--shifts",
                                         "--flip", "h", "--name", "hero", Ship(), "-o", "d.asm"});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string text = ReadWholeFile(scratch.File("d.asm"));
@@ -41,16 +39,20 @@ TEST(MachineCli, DrawCodeWritesTheAskedModeWithItsCopies) {
 
 TEST(MachineCli, BlitterGoesToStandardOutputOrTheNamedFile) {
   Scratch scratch;
-  const ToolRun plain = RunTool(scratch, {"blitter", "--format", "bin", "--mode", "4"});
+  const ToolRun plain = RunToolIn(scratch, {"blitter", "--format", "bin", "--mode", "4"});
   ASSERT_EQ(plain.status, 0) << plain.err;
   EXPECT_NE(plain.out.find("BLIT_BIN "), std::string::npos) << plain.out;
   EXPECT_NE(plain.out.find("LDIR"), std::string::npos);
   // bin with a mask is the mask + sprite layout, as maskbin.
   const ToolRun masked =
-      RunTool(scratch, {"blitter", "--format", "bin", "--mask", "--syntax", "sdas", "-o", "b.s"});
+      RunToolIn(scratch, {"blitter", "--format", "bin", "--mask", "--syntax", "sdas", "-o", "b.s"});
   ASSERT_EQ(masked.status, 0) << masked.err;
   EXPECT_NE(ReadWholeFile(scratch.File("b.s")).find("BLIT_MASKBIN::"), std::string::npos);
-  const ToolRun refused = RunTool(scratch, {"blitter", "--format", "inc"});
+  // A text file of the tool: every line ends with CR LF, none with a bare LF.
+  const std::string file = ReadWholeFile(scratch.File("b.s"));
+  for (std::size_t at = file.find('\n'); at != std::string::npos; at = file.find('\n', at + 1))
+    ASSERT_TRUE(at > 0 && file[at - 1] == '\r') << "bare LF at byte " << at;
+  const ToolRun refused = RunToolIn(scratch, {"blitter", "--format", "inc"});
   EXPECT_EQ(refused.status, 2);
   EXPECT_NE(refused.err.find("bin vagy maskbin"), std::string::npos) << refused.err;
 }
@@ -58,7 +60,7 @@ TEST(MachineCli, BlitterGoesToStandardOutputOrTheNamedFile) {
 TEST(MachineCli, ShowWritesTheScreenAndEachSpritesCost) {
   Scratch scratch;
   const ToolRun run =
-      RunTool(scratch, {"show", "--mode", "16", "--transparent", "0", "--shifts", "--at", "33,100",
+      RunToolIn(scratch, {"show", "--mode", "16", "--transparent", "0", "--shifts", "--at", "33,100",
                         "--border", "Kék", Ship(), Ship(), "-o", "screen.png"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("Ship.bmp: "), std::string::npos) << run.out;
@@ -69,16 +71,16 @@ TEST(MachineCli, ShowWritesTheScreenAndEachSpritesCost) {
   EXPECT_EQ(screen.DisplayColor(0, 0), (RgbPixel{255, 0, 0}));  // light blue, the background
 
   const ToolRun blitted =
-      RunTool(scratch, {"show", "--mode", "4", "--routine", "blitter", Ship(), "-o", "s.png"});
+      RunToolIn(scratch, {"show", "--mode", "4", "--routine", "blitter", Ship(), "-o", "s.png"});
   ASSERT_EQ(blitted.status, 0) << blitted.err;
   EXPECT_NE(blitted.out.find(" bájt adat, "), std::string::npos) << blitted.out;
   const ToolRun offScreen =
-      RunTool(scratch, {"show", "--mode", "16", "--shifts", "--at", "125,0", Ship(), "-o", "x.png"});
+      RunToolIn(scratch, {"show", "--mode", "16", "--shifts", "--at", "125,0", Ship(), "-o", "x.png"});
   EXPECT_EQ(offScreen.status, 1);
   EXPECT_FALSE(fs::exists(scratch.File("x.png")));
   // Inside a byte the sprite as it is cannot be drawn: that takes the pre-shifted copies.
   const ToolRun insideAByte =
-      RunTool(scratch, {"show", "--mode", "16", "--at", "1,0", Ship(), "-o", "x.png"});
+      RunToolIn(scratch, {"show", "--mode", "16", "--at", "1,0", Ship(), "-o", "x.png"});
   EXPECT_EQ(insideAByte.status, 1);
   EXPECT_NE(insideAByte.err.find("--shifts"), std::string::npos) << insideAByte.err;
 }

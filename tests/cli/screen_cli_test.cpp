@@ -20,11 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using Scratch = testing_support::TempFolder;
+using testing_support::RunToolIn;
 using testing_support::ToolRun;
-
-ToolRun RunTool(const Scratch& scratch, const std::vector<std::string>& args) {
-  return testing_support::RunCliTool(scratch.Path(), args);
-}
 
 // Wider than a sprite may be: a screen takes it.
 void WriteWide(const std::string& path, int width, int height) {
@@ -38,7 +35,7 @@ void WriteWide(const std::string& path, int width, int height) {
 TEST(ScreenCli, WritesTheBytesThePaletteAndThePicture) {
   Scratch scratch;
   WriteWide(scratch.File("wide.png"), 1200, 500);
-  const ToolRun run = RunTool(scratch, {"screen", "--mode", "4", "--palette-auto", "--dither",
+  const ToolRun run = RunToolIn(scratch, {"screen", "--mode", "4", "--palette-auto", "--dither",
                                         "floyd-steinberg", "--border", "kék", "wide.png", "-o",
                                         "title.bin"});
   ASSERT_EQ(run.status, 0) << run.err;
@@ -50,14 +47,14 @@ TEST(ScreenCli, WritesTheBytesThePaletteAndThePicture) {
   EXPECT_EQ(shown.height, 480);
 
   // The same screen as an include file and a C header, packed: the palette inside.
-  const ToolRun inc = RunTool(scratch, {"screen", "--mode", "4", "--palette-auto", "--compress",
+  const ToolRun inc = RunToolIn(scratch, {"screen", "--mode", "4", "--palette-auto", "--compress",
                                         "zx0", "--name", "title", "wide.png", "-o", "t.inc"});
   ASSERT_EQ(inc.status, 0) << inc.err;
   const std::string text = ReadWholeFile(scratch.File("t.inc"));
   for (const std::string part : {"title_SIZE", "title_DELTA", "titlePalette"})
     EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text.substr(0, 400);
   const ToolRun header =
-      RunTool(scratch, {"screen", "--mode", "2", "--name", "title", "wide.png", "-o", "t.h"});
+      RunToolIn(scratch, {"screen", "--mode", "2", "--name", "title", "wide.png", "-o", "t.h"});
   ASSERT_EQ(header.status, 0) << header.err;
   const std::string c = ReadWholeFile(scratch.File("t.h"));
   EXPECT_NE(c.find("title[15360]"), std::string::npos) << c.substr(0, 400);
@@ -71,10 +68,10 @@ TEST(ScreenCli, ABmpWiderThanASpriteMakesAScreen) {
   for (int y = 0; y < 500; ++y)
     for (int x = 0; x < 700; ++x) picture.SetPixel(x, y, RgbPixel{static_cast<std::uint8_t>(x), 80, 200});
   WriteBmpFile(scratch.File("wide.bmp"), picture);
-  const ToolRun run = RunTool(scratch, {"screen", "--mode", "16", "wide.bmp", "-o", "t.bin"});
+  const ToolRun run = RunToolIn(scratch, {"screen", "--mode", "16", "wide.bmp", "-o", "t.bin"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(fs::file_size(scratch.File("t.bin")), 15360u);
-  EXPECT_EQ(RunTool(scratch, {"save", "wide.bmp"}).status, 1);
+  EXPECT_EQ(RunToolIn(scratch, {"save", "wide.bmp"}).status, 1);
 }
 
 TEST(ScreenCli, CasWritesTheCassetteFile) {
@@ -83,7 +80,7 @@ TEST(ScreenCli, CasWritesTheCassetteFile) {
   for (const bool packed : {false, true}) {
     std::vector<std::string> args = {"cas", "--mode", "16", "--screen", "wide.png", "-o", "t.cas"};
     if (packed) args.insert(args.end(), {"--compress", "zx0"});
-    const ToolRun run = RunTool(scratch, args);
+    const ToolRun run = RunToolIn(scratch, args);
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string file = ReadWholeFile(scratch.File("t.cas"));
     ASSERT_GT(file.size(), 0x90u);
@@ -102,14 +99,14 @@ TEST(ScreenCli, CasWritesTheCassetteFile) {
 TEST(ScreenCli, TooLargeOrMisnamedIsRefused) {
   Scratch scratch;
   WriteWide(scratch.File("huge.png"), 8193, 2);
-  const ToolRun huge = RunTool(scratch, {"screen", "huge.png", "-o", "t.bin"});
+  const ToolRun huge = RunToolIn(scratch, {"screen", "huge.png", "-o", "t.bin"});
   EXPECT_EQ(huge.status, 1);
   EXPECT_NE(huge.err.find("8192x8192"), std::string::npos) << huge.err;
   EXPECT_NE(huge.err.find("huge.png"), std::string::npos) << huge.err;
   EXPECT_FALSE(fs::exists(scratch.File("t.bin")));
-  EXPECT_EQ(RunTool(scratch, {"screen", "huge.png", "-o", "t.png"}).status, 2);
-  EXPECT_EQ(RunTool(scratch, {"screen", "--format", "maskbin", "huge.png", "-o", "t.bin"}).status, 2);
-  EXPECT_EQ(RunTool(scratch, {"cas", "--fit", "fill", "--screen", "huge.png", "-o", "t.cas"}).status, 2);
+  EXPECT_EQ(RunToolIn(scratch, {"screen", "huge.png", "-o", "t.png"}).status, 2);
+  EXPECT_EQ(RunToolIn(scratch, {"screen", "--format", "maskbin", "huge.png", "-o", "t.bin"}).status, 2);
+  EXPECT_EQ(RunToolIn(scratch, {"cas", "--fit", "fill", "--screen", "huge.png", "-o", "t.cas"}).status, 2);
 }
 
 }  // namespace
