@@ -146,6 +146,35 @@ TEST(Zx0, TheFastParseIsAsSmallAsThePlainOne) {
   }
 }
 
+// Empty areas: runs of one byte far longer than the short copies dense data is made of, broken
+// now and then, beside small drawn pieces repeated at other places. Long copies take their
+// cheapest length from the length classes, and runs left unlooked-at stand in for their class
+// by the oldest one still going on; each must give the plain parse's size.
+TEST(Zx0, LongRunsBesideDrawnPiecesTakeThePlainParsesSize) {
+  std::mt19937 random(11);
+  Bytes piece(24);
+  for (auto& b : piece) b = static_cast<std::uint8_t>(random() % 6);
+  const auto background = [&](int length, int breakEvery) {
+    Bytes bytes(static_cast<std::size_t>(length), 0);
+    for (int at = breakEvery; breakEvery > 0 && at < length; at += breakEvery) bytes[static_cast<std::size_t>(at)] = 1;
+    return bytes;
+  };
+  std::vector<Bytes> inputs = {background(1000, 0), background(1000, 97), background(1000, 300)};
+  for (int copies : {1, 3, 8}) {
+    Bytes screen = background(1000, copies == 3 ? 0 : 211);
+    for (int k = 0; k < copies; ++k) {
+      const std::size_t at = 40 + random() % 900;
+      for (std::size_t i = 0; i < piece.size() && at + i < screen.size(); ++i) screen[at + i] = piece[i] ^ (k == 2 ? 1 : 0);
+    }
+    inputs.push_back(screen);
+  }
+  for (const Bytes& input : inputs) {
+    const std::vector<Block> fast = ParseFast(input);
+    ASSERT_EQ(ParseBits(fast), ParseBits(ParseReference(input))) << ::testing::PrintToString(input);
+    ASSERT_EQ(Decompress(Encode(input, fast).bytes), input);
+  }
+}
+
 // Unpacking in place: the packed bytes end `delta` bytes after the unpacked ones, in one
 // buffer that the unpacking overwrites as it goes.
 Bytes UnpackInPlace(const Packed& packed, std::size_t size) {
