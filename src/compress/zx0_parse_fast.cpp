@@ -35,7 +35,9 @@
 // its zero bytes found without a branch); with flag bytes for the runs going on, the runs whose
 // literal may win and the runs in their class's list, a word says which of its eight offsets
 // start a run, end one, need a look or join a list. A long run of one byte (an empty screen)
-// then costs a word per eight offsets per position and nothing more.
+// then costs a word per eight offsets per position and nothing more. Where nearly every
+// matching offset starts or ends a run (a two-colour dither), finding them costs more than
+// looking at each: there the pass goes through the offsets one by one and looks at every match.
 // Fact 1's value for a run longer than 64 comes from the length classes above 64, where
 // gamma(L - 1) is the same for L - 1 from 2^k to 2^(k+1) - 1: one range minimum over best[]
 // each, from a table that grows as best[] does.
@@ -65,7 +67,8 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
   // (its first position), the value of its copy at the last look and where it came from (a new
   // offset's start position, or -1 for a copy from the last offset), the literal that reached
   // the run start (its value, its node once made, and which of the offset's starting points it
-  // came from: they do not change before the run ends), and the starting points themselves.
+  // came from: they do not change before the run ends), and the starting points themselves;
+  // one cache line in all.
   struct Offset {
     int runStart = -1;
     int copyBits = kNone;
@@ -111,8 +114,26 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
     }
     for (int c = 0; c < kClasses; ++c) classRuns[c].Reserve(counts[c]);
   }
-  // The runs that end at the current position; their values are offered after it is done.
-  std::vector<int> endings;
+  // The class lists hold the runs going on unlooked-at, oldest first; after dense positions,
+  // which keep no lists, they are built again from the runs going on before position j.
+  bool listsStale = false;
+  constexpr int kStayDense = 4;
+  int calm = kStayDense;  // positions since one was found dense
+  int matched = 0;  // offsets matched at the last position
+  int changes = 0;  // runs that started or ended there
+  std::vector<std::pair<int, int>> going;
+  auto rebuildClassRuns = [&](int j) {
+    going.clear();
+    for (int o = 1; o <= std::min(j - 2, width); ++o)
+      if (inRun[static_cast<std::size_t>(o)] != 0) going.emplace_back(state[static_cast<std::size_t>(o)].runStart, o);
+    std::sort(going.begin(), going.end());
+    for (ClassRuns& runs : classRuns) runs.Clear();
+    std::fill(listed.begin(), listed.end(), 0);
+    for (const auto& [start, o] : going) {
+      classRuns[classOf[static_cast<std::size_t>(o)]].Add(o, start);
+      listed[static_cast<std::size_t>(o)] = 0x80;
+    }
+  };
 
   // The node of the copy from offset o at its last look (its value is copyBits).
   auto copyNode = [&](int o) {
@@ -141,8 +162,16 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
     auto startRun = [&](int o) {
       Offset& s = state[static_cast<std::size_t>(o)];
       s.runStart = j - 1;
+      s.literalNode = -1;
       s.literalBits = s.starts.Cheapest(j - 1, s.literalFrom);
-      rivals[static_cast<std::size_t>(o)] = s.literalBits < bestBefore + msbBits[static_cast<std::size_t>(o)] - 1 ? 0x80 : 0;
+      return s.literalBits < bestBefore + msbBits[static_cast<std::size_t>(o)] - 1;
+    };
+    // A run that ends here: its copy is a starting point for later literals (fact 2). The node
+    // of the literal before it, once made, stays valid for the copy at this position.
+    auto endRun = [&](int o) {
+      Offset& s = state[static_cast<std::size_t>(o)];
+      const int key = s.copyBits - 8 * j;
+      if (s.copyBits < kNone && s.starts.Wants(key)) s.starts.Keep(Start{j, key, copyNode(o)});
     };
     auto visit = [&](int o) {
       Offset& s = state[static_cast<std::size_t>(o)];
@@ -156,9 +185,46 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
       s.copyFrom = isFresh ? j - length : -1;
       if (bits < copyBest) copyBest = bits, copyBestOffset = o;
     };
-    // A word of eight offsets at a time: which match here and which at the next position (at
-    // the last one every run counts as going on: nothing is offered past the end).
-    for (int base = 1; base <= offsets; base += kLanes) {
+    // Where most offsets matched at the last position and most of those runs started or ended
+    // there (a two-colour dither), nearly every run is short and gets looked at anyway: such
+    // positions, and the next few (so that the two ways do not take turns), look at every
+    // matching offset and keep no class lists, which are built again, oldest first, from the
+    // runs going on when the data thins out. (Long runs of one byte match everywhere too, but
+    // start and end nowhere: they stay with the words.)
+    calm = 3 * matched > offsets && 2 * changes > matched ? 0 : calm + 1;
+    const bool dense = calm < kStayDense;
+    if (!dense && listsStale) {
+      rebuildClassRuns(j);
+      listsStale = false;
+    }
+    listsStale = listsStale || dense;
+    matched = 0;
+    changes = 0;
+    if (dense) {
+      // Every matching offset in turn: here a branch per offset costs less than finding them.
+      const std::uint8_t nextByte = last ? 0 : data[static_cast<std::size_t>(j)];
+      for (int o = 1; o <= offsets; ++o) {
+        const auto u = static_cast<std::size_t>(o);
+        if (back[o] == byte) {
+          if (inRun[u] == 0) {
+            rivals[u] = startRun(o) ? 0x80 : 0;
+            inRun[u] = 0x80;
+            ++changes;
+          }
+          ++matched;
+          visit(o);
+          if (!last && back[o - 1] != nextByte) {
+            endRun(o);
+            ++changes;
+          }
+        } else {
+          inRun[u] = 0;
+        }
+      }
+    }
+    // Otherwise a word of eight offsets at a time: which match here and which at the next
+    // position (at the last one every run counts as going on: nothing is offered past the end).
+    for (int base = 1; !dense && base <= offsets; base += kLanes) {
       const std::uint64_t lanes = base + kLanes - 1 > offsets ? (std::uint64_t{1} << (8 * (offsets - base + 1))) - 1 : ~std::uint64_t{0};
       const std::uint64_t matches = ZeroBytes(Load8(back + base) ^ pattern) & lanes;
       const std::uint64_t running = Load8(inRun.data() + base);
@@ -168,26 +234,42 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
         Store8(listed.data() + base, 0);
         continue;
       }
+      matched += Lanes(matches);
       const std::uint64_t nexts = last ? matches : ZeroBytes(Load8(back + base - 1) ^ nextPattern);
       const std::uint64_t started = matches & ~running;
       const std::uint64_t ending = matches & ~nexts;
-      // Clearing the lowest set byte moves to the next lane, in rising offsets.
-      for (std::uint64_t m = started; m != 0; m &= m - 1) startRun(base + std::countr_zero(m) / 8);
-      std::uint64_t visits = started | ending | (matches & Load8(rivals.data() + base));
-      for (; visits != 0; visits &= visits - 1) visit(base + std::countr_zero(visits) / 8);
+      changes += Lanes(started | ending);
+      // One pass over the lanes to look at, in rising offsets (clearing the lowest set bit moves
+      // to the next lane): a run's start, its copy's value, and its end. (The rival flags of the
+      // runs that start are gathered in a word and stored with the rest: a word read right after
+      // byte stores into it would wait for them.)
+      const std::uint64_t oldRivals = Load8(rivals.data() + base);
+      std::uint64_t startedRivals = 0;
+      for (std::uint64_t m = started | ending | (matches & oldRivals); m != 0; m &= m - 1) {
+        const int lane = std::countr_zero(m);
+        const int o = base + lane / 8;
+        const std::uint64_t bit = std::uint64_t{1} << lane;
+        if (started & bit) {
+          if (startRun(o)) startedRivals |= bit;
+        }
+        visit(o);
+        if (ending & bit) endRun(o);
+      }
+      const std::uint64_t rivalRuns = (oldRivals & ~started) | startedRivals;
+      if (started != 0) Store8(rivals.data() + base, rivalRuns);
       // Runs going on unlooked-at here join their class's list (at their second byte: the first
-      // is always looked at, and so is a run's last, found by the next position's word).
-      const std::uint64_t unvisited = matches & running & nexts & ~Load8(rivals.data() + base);
+      // is always looked at, and so is a run's last, found by the next position's word). A flag
+      // stays only while its run goes on (a rebuilt list flags runs that may end right here).
+      const std::uint64_t unlooked = matches & running & nexts & ~rivalRuns;
       const std::uint64_t wasListed = Load8(listed.data() + base);
-      Store8(listed.data() + base, (wasListed | unvisited) & nexts);
-      for (std::uint64_t m = unvisited & ~wasListed; m != 0; m &= m - 1) {
+      Store8(listed.data() + base, ((wasListed & matches) | unlooked) & nexts);
+      for (std::uint64_t m = unlooked & ~wasListed; m != 0; m &= m - 1) {
         const int o = base + std::countr_zero(m) / 8;
         classRuns[classOf[static_cast<std::size_t>(o)]].Add(o, j - 2);
       }
-      for (std::uint64_t m = ending; m != 0; m &= m - 1) endings.push_back(base + std::countr_zero(m) / 8);
     }
     // The oldest run of each class stands for the runs not looked at (fact 4).
-    for (int c = 0; c < kClasses; ++c) {
+    for (int c = 0; c < (dense ? 0 : kClasses); ++c) {
       auto live = [&](const ClassRuns::Run& r) {
         return inRun[static_cast<std::size_t>(r.offset)] != 0 && state[static_cast<std::size_t>(r.offset)].runStart == r.start;
       };
@@ -220,14 +302,6 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
     }
     lengths.Added(j);
     if (copyStarts) anyStarts.Keep(Start{j, copyBest - 8 * j, copyAt});
-    // Runs that end here: their copy is a starting point for later literals (fact 2).
-    for (int o : endings) {
-      Offset& s = state[static_cast<std::size_t>(o)];
-      const int key = s.copyBits - 8 * j;
-      if (s.copyBits < kNone && s.starts.Wants(key)) s.starts.Keep(Start{j, key, copyNode(o)});
-      s.literalNode = -1;
-    }
-    endings.clear();
     if (nodes.Crowded()) {
       nodes.Collect([&](auto&& visit) {
         for (int& id : bestNode) visit(id);

@@ -157,6 +157,10 @@ inline std::uint64_t ZeroBytes(std::uint64_t word) {
   return ~(((word & kLow7) + kLow7) | word | kLow7);
 }
 
+// How many lanes of such a word are set (a multiply adds the eight lanes into the top byte;
+// cheaper than a population count where the processor has no instruction for it).
+inline int Lanes(std::uint64_t flags) { return static_cast<int>(((flags >> 7) * kOnes) >> 56); }
+
 
 // The cheapest way to end a new-offset copy of length at most `run` at position j, leaving out
 // the offset's own part: the least of best(j - L) + gamma(L - 1) over L from 2 to run, and the
@@ -254,6 +258,10 @@ class ClassRuns {
     for (std::size_t k = head_; k < runs_.size(); ++k)
       if (live(runs_[k])) runs_[kept++] = runs_[k];
     runs_.resize(kept);
+    head_ = 0;
+  }
+  void Clear() {
+    runs_.clear();
     head_ = 0;
   }
   bool NeedsSweep() const { return runs_.size() - head_ > sweepAt_ || (head_ > 4096 && 2 * head_ > runs_.size()); }
