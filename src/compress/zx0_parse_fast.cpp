@@ -20,8 +20,8 @@
 //     gamma of a length below 65536 lies between 1 and 31 bits, a start 30 or more bits above
 //     the oldest one kept never wins either. So the starting points kept per offset (and for
 //     the literals that end at every position) are at most 30, usually one or two.
-//  4. Inside a run, past its first byte, the copy from the last offset loses to a new-offset
-//     copy of the same offset and length unless the literal before it cost less than
+//  4. Inside a run, past its first byte, the copy from the last offset does no better than a
+//     new-offset copy of the same offset and length unless the literal before it cost less than
 //     best(run start) + the offset's part - 1 (the new copy can start where the run does). For
 //     a run without such a literal, copy(j, o) is then fact 1's value at the run's length plus
 //     the offset's part; and of the offsets whose part is the same (eight classes, by the

@@ -1,5 +1,6 @@
 #pragma once
 // The round-trip table shared by the compressor's tests and the Z80 unpackers' tests.
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
