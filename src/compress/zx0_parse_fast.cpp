@@ -229,13 +229,20 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
       const std::uint64_t matches = ZeroBytes(Load8(back + base) ^ pattern) & lanes;
       const std::uint64_t running = Load8(inRun.data() + base);
       if ((matches | running) == 0) continue;
+      const std::uint64_t nexts = last ? matches : ZeroBytes(Load8(back + base - 1) ^ nextPattern);
+      // Inside long runs (empty areas) most words have runs going on in every matching lane, none
+      // to look at and all listed already: nothing to change.
+      if (matches == running && (matches & ~nexts) == 0 && (matches & Load8(rivals.data() + base)) == 0 &&
+          Load8(listed.data() + base) == matches) {
+        matched += Lanes(matches);
+        continue;
+      }
       Store8(inRun.data() + base, matches);
       if (matches == 0) {
         Store8(listed.data() + base, 0);
         continue;
       }
       matched += Lanes(matches);
-      const std::uint64_t nexts = last ? matches : ZeroBytes(Load8(back + base - 1) ^ nextPattern);
       const std::uint64_t started = matches & ~running;
       const std::uint64_t ending = matches & ~nexts;
       changes += Lanes(started | ending);
