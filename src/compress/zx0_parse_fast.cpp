@@ -67,8 +67,7 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
   // (its first position), the value of its copy at the last look and where it came from (a new
   // offset's start position, or -1 for a copy from the last offset), the literal that reached
   // the run start (its value, its node once made, and which of the offset's starting points it
-  // came from: they do not change before the run ends), and the starting points themselves;
-  // one cache line in all.
+  // came from: they do not change before the run ends), and the starting points themselves.
   struct Offset {
     int runStart = -1;
     int copyBits = kNone;
@@ -99,20 +98,22 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
   std::vector<int> best(static_cast<std::size_t>(n) + 1, kNone);
   std::vector<int> bestNode(best.size(), -1);
   CopyLengths lengths(best);
-  std::vector<int> msbBits(static_cast<std::size_t>(width) + 1, 0);
-  for (int o = 1; o <= width; ++o) msbBits[static_cast<std::size_t>(o)] = 1 + GammaBits((o - 1) / 128 + 1) + 8 - 1;
-  // Offset classes by msbBits: offsets 1-128, 129-384, 385-896, ... (the MSB's gamma length).
+  // An offset's own bits in a new-offset copy (kind bit, the MSB's gamma, the LSB's seven bits)
+  // and its class: the length of that gamma, which sorts the offsets into 1-128, 129-384,
+  // 385-896 and so on.
   constexpr int kClasses = 8;
+  std::vector<int> msbBits(static_cast<std::size_t>(width) + 1, 0);
+  std::vector<std::uint8_t> classOf(msbBits.size(), 0);
   ClassRuns classRuns[kClasses];
-  std::vector<std::uint8_t> classOf(static_cast<std::size_t>(width) + 1, 0);
   {
     int counts[kClasses] = {};
     for (int o = 1; o <= width; ++o) {
-      const int c = (GammaBits((o - 1) / 128 + 1) - 1) / 2;
-      classOf[static_cast<std::size_t>(o)] = static_cast<std::uint8_t>(c);
-      ++counts[c];
+      const int msbGamma = GammaBits((o - 1) / 128 + 1);
+      msbBits[static_cast<std::size_t>(o)] = 1 + msbGamma + 7;
+      classOf[static_cast<std::size_t>(o)] = static_cast<std::uint8_t>(msbGamma / 2);
+      ++counts[msbGamma / 2];
     }
-    for (int c = 0; c < kClasses; ++c) classRuns[c].Reserve(counts[c]);
+    for (int c = 0; c < kClasses; ++c) classRuns[c].SweepPast(counts[c]);
   }
   // The class lists hold the runs going on unlooked-at, oldest first; after dense positions,
   // which keep no lists, they are built again from the runs going on before position j.

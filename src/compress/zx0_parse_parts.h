@@ -161,7 +161,6 @@ inline std::uint64_t ZeroBytes(std::uint64_t word) {
 // cheaper than a population count where the processor has no instruction for it).
 inline int Lanes(std::uint64_t flags) { return static_cast<int>(((flags >> 7) * kOnes) >> 56); }
 
-
 // The cheapest way to end a new-offset copy of length at most `run` at position j, leaving out
 // the offset's own part: the least of best(j - L) + gamma(L - 1) over L from 2 to run, and the
 // L that gives it (the shortest on ties). Short runs, which dense data is full of, read a prefix
@@ -242,10 +241,9 @@ class ClassRuns {
     int offset;
     int start;
   };
-  void Reserve(int offsets) { sweepAt_ = 2 * offsets + 64; }
-  void Add(int offset, int start) {
-    runs_.push_back(Run{offset, start});
-  }
+  // Sweeps once the list holds more runs than twice the class's `offsets` (and some).
+  void SweepPast(int offsets) { sweepAt_ = 2 * static_cast<std::size_t>(offsets) + 64; }
+  void Add(int offset, int start) { runs_.push_back(Run{offset, start}); }
   // The oldest run going on, or nullptr.
   template <typename Live>
   const Run* Oldest(Live live) {
