@@ -4,7 +4,7 @@
 // Values are bits so far; for each position j (bytes done) and offset o the parse needs
 //   copy(j, o): the fewest bits to do j bytes ending with a copy from offset o,
 // and per position the cheapest copy ending there, the cheapest literal ending there and the
-// cheaper of the two (best(j)). Four facts keep the work small:
+// cheaper of the two (best(j)). Five facts keep the work small:
 //  1. A copy from offset o ending at j only exists inside a run of positions whose bytes equal
 //     the bytes o back. A new-offset copy of length L costs best(j - L) + gamma(L - 1) plus a
 //     part that depends on o only, so for each j the least of best(j - L) + gamma(L - 1) over
@@ -29,6 +29,18 @@
 //     as any. So such a run needs a look only where it starts and where it ends (its value is
 //     then offered for fact 2), and the cheapest copy at j takes the oldest run of each class
 //     (ClassRuns) besides the runs looked at.
+//  5. Most offsets' starting points stay out of the running for long stretches; such an offset
+//     sleeps: its starts are not looked at, only a bound below their keys. A literal from a
+//     start with key k to a run start S costs at least k + 8S + 2, so while the bound is at
+//     least best(S) + the offset's part - 1 - 8S - 2, no run of the offset is a rival (fact 4)
+//     and its copies are new-offset copies. The starts a run adds keep the bound: a run of one
+//     byte can only be a one-byte copy from the last offset (2 bits) after such a literal,
+//     which ends at S + 1 with a key of at least k - 4 (and costs no less than best(S + 1)); a
+//     longer run adds its new-offset copy's key. Where that key is at or below the bound, its
+//     start is the only one worth keeping (fact 3): it replaces the others, kept as its key and
+//     its copy's start until a node is needed. Where the bound falls short at a run start, the
+//     offset wakes: its starts are worked out again, run by run, from where they were last
+//     known, exactly as if it had been awake (a sleeping offset changed nothing else).
 // Finding the offsets with something to do must not cost a look at each: the pass keeps the
 // data back to front, so that the bytes 1, 2, 3... back from a position lie side by side, and
 // compares them with the current byte and with the next one eight at a time (one 64-bit word,
@@ -37,7 +49,8 @@
 // start a run, end one, need a look or join a list. A long run of one byte (an empty screen)
 // then costs a word per eight offsets per position and nothing more. Where nearly every
 // matching offset starts or ends a run (a two-colour dither), finding them costs more than
-// looking at each: there the pass goes through the offsets one by one and looks at every match.
+// looking at each: there the pass goes through the offsets one by one and looks at every match
+// of an awake offset (of a sleeping one, only its run and, where the run ends, its key).
 // Fact 1's value for a run longer than 64 comes from the length classes above 64, where
 // gamma(L - 1) is the same for L - 1 from 2^k to 2^(k+1) - 1: one range minimum over best[]
 // each, from a table that grows as best[] does.
@@ -63,13 +76,12 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
   const int width = std::min(n - 1, kMaxOffset);
   Nodes nodes;
 
-  // Per offset, side by side in one record so that a look touches one place: the run going on
-  // (its first position), the value of its copy at the last look and where it came from (a new
-  // offset's start position, or -1 for a copy from the last offset), the literal that reached
-  // the run start (its value, its node once made, and which of the offset's starting points it
-  // came from: they do not change before the run ends), and the starting points themselves.
+  // Per offset, side by side in one record so that a look touches one place: the value of its
+  // copy at the last look and where it came from (a new offset's start position, or -1 for a
+  // copy from the last offset), the literal that reached the run start (its value, its node
+  // once made, and which of the offset's starting points it came from: they do not change
+  // before the run ends), and the starting points themselves.
   struct Offset {
-    int runStart = -1;
     int copyBits = kNone;
     int copyFrom = 0;
     int literalBits = kNone;
@@ -79,6 +91,24 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
   };
   const std::size_t slots = static_cast<std::size_t>(std::max(width, 1)) + 1;
   std::vector<Offset> state(slots);
+  // Apart, for the pass over dense positions, which reads them for every offset: where the run
+  // going on started, whether the offset sleeps (fact 5) and the bound below its starts' keys.
+  std::vector<int> runStarts(slots, -1);
+  std::vector<std::uint8_t> asleep(slots, 0);
+  std::vector<int> sleepKeys(slots, kNone);
+  // Where a sleeping offset's starts were last known (waking works them out again from there);
+  // past a run end whose key replaced them all, that one start, as its key and the start of its
+  // copy (from >= 0) until its node is made.
+  struct Known {
+    int at = 0;
+    int key = 0;
+    int from = -1;
+  };
+  std::vector<Known> known(slots);
+  // (Plain pointers where the pass over dense positions writes: a store through a byte pointer
+  // could change a vector's own, so the compiler would read that again after each flag.)
+  int* const sleepKeyAt = sleepKeys.data();
+  Known* const knownAt = known.data();
   // Flag bytes (0x80) per offset, read eight at a time: the runs going on after the last
   // position, ...
   std::vector<std::uint8_t> inRun(slots + kLanes, 0);
@@ -105,12 +135,14 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
   std::vector<int> msbBits(static_cast<std::size_t>(width) + 1, 0);
   std::vector<std::uint8_t> classOf(msbBits.size(), 0);
   ClassRuns classRuns[kClasses];
+  int classMsb[kClasses] = {};
   {
     int counts[kClasses] = {};
     for (int o = 1; o <= width; ++o) {
       const int msbGamma = GammaBits((o - 1) / 128 + 1);
       msbBits[static_cast<std::size_t>(o)] = 1 + msbGamma + 7;
       classOf[static_cast<std::size_t>(o)] = static_cast<std::uint8_t>(msbGamma / 2);
+      classMsb[msbGamma / 2] = 1 + msbGamma + 7;
       ++counts[msbGamma / 2];
     }
     for (int c = 0; c < kClasses; ++c) classRuns[c].SweepPast(counts[c]);
@@ -122,16 +154,18 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
   int calm = kStayDense;  // positions since one was found dense
   int matched = 0;  // offsets matched at the last position
   int changes = 0;  // runs that started or ended there
-  std::vector<std::pair<int, int>> going;
+  std::vector<std::uint64_t> going;  // start << 32 | offset, which sorts by start
   auto rebuildClassRuns = [&](int j) {
     going.clear();
     for (int o = 1; o <= std::min(j - 2, width); ++o)
-      if (inRun[static_cast<std::size_t>(o)] != 0) going.emplace_back(state[static_cast<std::size_t>(o)].runStart, o);
+      if (inRun[static_cast<std::size_t>(o)] != 0)
+        going.push_back(std::uint64_t{static_cast<std::uint32_t>(runStarts[static_cast<std::size_t>(o)])} << 32 | static_cast<std::uint32_t>(o));
     std::sort(going.begin(), going.end());
     for (ClassRuns& runs : classRuns) runs.Clear();
     std::fill(listed.begin(), listed.end(), 0);
-    for (const auto& [start, o] : going) {
-      classRuns[classOf[static_cast<std::size_t>(o)]].Add(o, start);
+    for (const std::uint64_t run : going) {
+      const int o = static_cast<int>(run & 0xFFFFFFFF);
+      classRuns[classOf[static_cast<std::size_t>(o)]].Add(o, static_cast<int>(run >> 32));
       listed[static_cast<std::size_t>(o)] = 0x80;
     }
   };
@@ -144,9 +178,42 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
         const Start& from = s.starts[s.literalFrom];
         s.literalNode = nodes.Make(from.node, from.position, 0);
       }
-      return nodes.Make(s.literalNode, s.runStart, o);
+      return nodes.Make(s.literalNode, runStarts[static_cast<std::size_t>(o)], o);
     }
     return nodes.Make(bestNode[static_cast<std::size_t>(s.copyFrom)], s.copyFrom, o);
+  };
+  // Wakes offset o at the run start upTo: its starts as they would be had it been awake since
+  // they were last known, its runs in between done again as startRun, visit and endRun do them
+  // (best[] is final there; a sleeping offset changed none of it).
+  auto wake = [&](int o, int upTo) {
+    const auto u = static_cast<std::size_t>(o);
+    Offset& s = state[u];
+    if (known[u].from >= 0) {
+      s.starts.Clear();
+      s.starts.Keep(Start{known[u].at, known[u].key,
+                          nodes.Make(bestNode[static_cast<std::size_t>(known[u].from)], known[u].from, o)});
+    }
+    for (int q = known[u].at; q < upTo;) {
+      if (q < o || data[static_cast<std::size_t>(q)] != data[static_cast<std::size_t>(q - o)]) {
+        ++q;
+        continue;
+      }
+      const int start = q;
+      while (q < upTo && data[static_cast<std::size_t>(q)] == data[static_cast<std::size_t>(q - o)]) ++q;
+      runStarts[u] = start;
+      s.literalNode = -1;
+      s.literalBits = s.starts.Cheapest(start, s.literalFrom);
+      const int run = q - start;
+      int length = 0;
+      const int fresh = run >= 2 ? lengths.BitsAt(q, run, length) + msbBits[u] : kNone;
+      const int again = s.literalBits + 1 + GammaBits(run);
+      const bool isFresh = fresh < again;
+      s.copyBits = isFresh ? fresh : again;
+      s.copyFrom = isFresh ? q - length : -1;
+      const int key = s.copyBits - 8 * q;
+      if (s.copyBits < kNone && s.starts.Wants(key)) s.starts.Keep(Start{q, key, copyNode(o)});
+    }
+    asleep[u] = 0;
   };
 
   for (int j = 1; j <= n; ++j) {
@@ -160,23 +227,49 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
     const std::uint64_t pattern = kOnes * byte;
     const std::uint64_t nextPattern = kOnes * (last ? 0 : data[static_cast<std::size_t>(j)]);
     const int bestBefore = best[static_cast<std::size_t>(j - 1)];
+    // A run that starts here; says whether it is a rival (fact 4). An offset whose least key
+    // is past the threshold falls asleep, one whose bound is short of it wakes (fact 5).
     auto startRun = [&](int o) {
-      Offset& s = state[static_cast<std::size_t>(o)];
-      s.runStart = j - 1;
+      const auto u = static_cast<std::size_t>(o);
+      Offset& s = state[u];
+      const int threshold = bestBefore + msbBits[u] - 1 - 8 * (j - 1) - 2;
+      if (asleep[u] != 0 && sleepKeys[u] < threshold) wake(o, j - 1);
+      runStarts[u] = j - 1;
+      if (asleep[u] != 0) return false;
       s.literalNode = -1;
+      if (s.starts.LeastKey() >= threshold) {
+        asleep[u] = 1;
+        sleepKeys[u] = s.starts.LeastKey();
+        known[u] = Known{j - 1, 0, -1};
+        s.literalBits = kNone;
+        return false;
+      }
       s.literalBits = s.starts.Cheapest(j - 1, s.literalFrom);
-      return s.literalBits < bestBefore + msbBits[static_cast<std::size_t>(o)] - 1;
+      return s.literalBits < bestBefore + msbBits[u] - 1;
+    };
+    // A sleeping offset's run that ends here with its key (fact 5).
+    auto endSleepingRun = [&](std::size_t u, int run, int key, int from) {
+      if (run == 1) {
+        sleepKeyAt[u] -= 4;
+      } else if (key <= sleepKeyAt[u]) {
+        sleepKeyAt[u] = key;
+        knownAt[u] = Known{j, key, from};
+      }
     };
     // A run that ends here: its copy is a starting point for later literals (fact 2). The node
     // of the literal before it, once made, stays valid for the copy at this position.
     auto endRun = [&](int o) {
       Offset& s = state[static_cast<std::size_t>(o)];
       const int key = s.copyBits - 8 * j;
+      if (asleep[static_cast<std::size_t>(o)] != 0) {
+        endSleepingRun(static_cast<std::size_t>(o), j - runStarts[static_cast<std::size_t>(o)], key, s.copyFrom);
+        return;
+      }
       if (s.copyBits < kNone && s.starts.Wants(key)) s.starts.Keep(Start{j, key, copyNode(o)});
     };
     auto visit = [&](int o) {
       Offset& s = state[static_cast<std::size_t>(o)];
-      const int run = j - s.runStart;
+      const int run = j - runStarts[static_cast<std::size_t>(o)];
       int length = 0;
       const int fresh = run >= 2 ? lengths.Bits(run, length) + msbBits[static_cast<std::size_t>(o)] : kNone;
       const int again = s.literalBits + 1 + GammaBits(run);
@@ -191,9 +284,10 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
     // positions, and the next few (so that the two ways do not take turns), look at every
     // matching offset and keep no class lists, which are built again, oldest first, from the
     // runs going on when the data thins out. (Long runs of one byte match everywhere too, but
-    // start and end nowhere: they stay with the words.)
+    // start and end nowhere: they stay with the words, as does the last position, where no
+    // run ends.)
     calm = 3 * matched > offsets && 2 * changes > matched ? 0 : calm + 1;
-    const bool dense = calm < kStayDense;
+    const bool dense = calm < kStayDense && !last;
     if (!dense && listsStale) {
       rebuildClassRuns(j);
       listsStale = false;
@@ -203,23 +297,71 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
     changes = 0;
     if (dense) {
       // Every matching offset in turn: here a branch per offset costs less than finding them.
-      const std::uint8_t nextByte = last ? 0 : data[static_cast<std::size_t>(j)];
+      // A sleeping offset's copy is a new-offset copy as cheap as the oldest run's of its class
+      // (fact 4), so only that run is looked at, after the pass; where a sleeping offset's run
+      // ends, its key comes from the prefix of copy lengths.
+      const std::uint8_t nextByte = data[static_cast<std::size_t>(j)];
+      int classStart[kClasses];
+      int classOffset[kClasses] = {};
+      int threshold[kClasses];
+      for (int c = 0; c < kClasses; ++c) {
+        classStart[c] = j;
+        threshold[c] = bestBefore + classMsb[c] - 1 - 8 * (j - 1) - 2;
+      }
+      lengths.Extend(j);
+      std::uint8_t* const inRunAt = inRun.data();
+      std::uint8_t* const rivalAt = rivals.data();
+      const std::uint8_t* const asleepAt = asleep.data();
+      const std::uint8_t* const classAt = classOf.data();
+      int* const runStartAt = runStarts.data();
       for (int o = 1; o <= offsets; ++o) {
         const auto u = static_cast<std::size_t>(o);
-        if (back[o] == byte) {
-          if (inRun[u] == 0) {
-            rivals[u] = startRun(o) ? 0x80 : 0;
-            inRun[u] = 0x80;
-            ++changes;
+        if (back[o] != byte) {
+          inRunAt[u] = 0;
+          continue;
+        }
+        ++matched;
+        const bool ends = back[o - 1] != nextByte;
+        changes += ends;
+        const bool starts = inRunAt[u] == 0;
+        inRunAt[u] = 0x80;
+        changes += starts;
+        const int c = classAt[u];
+        if (starts) {
+          if (asleepAt[u] != 0 && sleepKeyAt[u] >= threshold[c]) {
+            runStartAt[u] = j - 1;
+            rivalAt[u] = 0;
+          } else {
+            rivalAt[u] = startRun(o) ? 0x80 : 0;
           }
-          ++matched;
+        }
+        if (asleepAt[u] == 0) {
           visit(o);
-          if (!last && back[o - 1] != nextByte) {
-            endRun(o);
-            ++changes;
-          }
+          if (ends) endRun(o);
+          continue;
+        }
+        const int runStart = runStartAt[u];
+        if (runStart < classStart[c]) classStart[c] = runStart, classOffset[c] = o;
+        if (!ends) continue;
+        const int run = j - runStart;
+        if (run <= CopyLengths::kShort) {
+          endSleepingRun(u, run, lengths.ShortBits(run) + classMsb[c] - 8 * j, j - lengths.ShortLength(run));
         } else {
-          inRun[u] = 0;
+          visit(o);
+          endRun(o);
+        }
+      }
+      for (int c = 0; c < kClasses; ++c) {
+        if (j - classStart[c] < 2) continue;
+        const int o = classOffset[c];
+        int length = 0;
+        const int bits = lengths.Bits(j - classStart[c], length) + classMsb[c];
+        if (bits < copyBest) {
+          Offset& s = state[static_cast<std::size_t>(o)];
+          s.copyBits = bits;
+          s.copyFrom = j - length;
+          copyBest = bits;
+          copyBestOffset = o;
         }
       }
     }
@@ -279,7 +421,7 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
     // The oldest run of each class stands for the runs not looked at (fact 4).
     for (int c = 0; c < (dense ? 0 : kClasses); ++c) {
       auto live = [&](const ClassRuns::Run& r) {
-        return inRun[static_cast<std::size_t>(r.offset)] != 0 && state[static_cast<std::size_t>(r.offset)].runStart == r.start;
+        return inRun[static_cast<std::size_t>(r.offset)] != 0 && runStarts[static_cast<std::size_t>(r.offset)] == r.start;
       };
       if (classRuns[c].NeedsSweep()) classRuns[c].SweepWith(live);
       const ClassRuns::Run* oldest = classRuns[c].Oldest(live);

@@ -119,6 +119,9 @@ class Starts {
     index = at;
     return at < 0 ? kNone : least + 8 * end + 1;
   }
+  // The least key kept (the oldest start's, as keys rise), or kNone.
+  int LeastKey() const { return size_ == 0 ? kNone : kept_[0].key; }
+  void Clear() { size_ = 0; }
   // A start by the index Cheapest gave; valid until the next Keep.
   const Start& operator[](int index) const { return kept_[index]; }
 
@@ -169,6 +172,8 @@ inline int Lanes(std::uint64_t flags) { return static_cast<int>(((flags >> 7) * 
 // minimum over best[] from a table that grows as best[] does.
 class CopyLengths {
  public:
+  static constexpr int kShortClass = 6;
+  static constexpr int kShort = 1 << kShortClass;
   explicit CopyLengths(const std::vector<int>& best) : best_(best) {
     int levels = 1;
     while ((std::size_t{1} << levels) < best.size()) ++levels;
@@ -189,7 +194,9 @@ class CopyLengths {
     j_ = j;
     done_ = 1;
   }
-  [[gnu::always_inline]] int Bits(int run, int& length) {
+  // Builds the prefix for runs up to min(run, kShort) at the current position; ShortBits and
+  // ShortLength then read it (a run of 1 has no copy: kNone).
+  void Extend(int run) {
     const int shortRun = std::min(run, kShort);
     for (; done_ < shortRun; ++done_) {
       const int l = done_ + 1;
@@ -198,21 +205,38 @@ class CopyLengths {
       bits_[l] = shorter ? value : bits_[l - 1];
       arg_[l] = shorter ? l : arg_[l - 1];
     }
-    int bits = bits_[shortRun];
+  }
+  int ShortBits(int run) const { return bits_[run]; }
+  int ShortLength(int run) const { return arg_[run]; }
+  [[gnu::always_inline]] int Bits(int run, int& length) {
+    const int shortRun = std::min(run, kShort);
+    Extend(shortRun);
     length = arg_[shortRun];
-    for (int k = kShortClass; (1 << k) < run; ++k) {
-      const int shortest = (1 << k) + 1;
-      const int longest = std::min(run, 1 << (k + 1));
-      const int at = Least(j_ - longest, j_ - shortest);
-      const int value = best_[static_cast<std::size_t>(at)] + 2 * k + 1;
-      if (value < bits) bits = value, length = j_ - at;
+    return Longer(j_, run, bits_[shortRun], length);
+  }
+  // The same for a copy that ended at an earlier position j, without the prefix.
+  int BitsAt(int j, int run, int& length) const {
+    int bits = kNone;
+    length = 0;
+    for (int l = 2; l <= std::min(run, kShort); ++l) {
+      const int value = best_[static_cast<std::size_t>(j - l)] + GammaBits(l - 1);
+      if (value < bits) bits = value, length = l;
     }
-    return bits;
+    return Longer(j, run, bits, length);
   }
 
  private:
-  static constexpr int kShortClass = 6;
-  static constexpr int kShort = 1 << kShortClass;
+  // The length classes above kShort, for a run that long.
+  int Longer(int j, int run, int bits, int& length) const {
+    for (int k = kShortClass; (1 << k) < run; ++k) {
+      const int shortest = (1 << k) + 1;
+      const int longest = std::min(run, 1 << (k + 1));
+      const int at = Least(j - longest, j - shortest);
+      const int value = best_[static_cast<std::size_t>(at)] + 2 * k + 1;
+      if (value < bits) bits = value, length = j - at;
+    }
+    return bits;
+  }
   // Of two positions, the one with less bits; the later on ties (the shorter copy).
   int Lesser(int a, int b) const {
     return best_[static_cast<std::size_t>(a)] < best_[static_cast<std::size_t>(b)] ? a : b;

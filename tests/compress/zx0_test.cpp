@@ -175,6 +175,26 @@ TEST(Zx0, LongRunsBesideDrawnPiecesTakeThePlainParsesSize) {
   }
 }
 
+// After a few bytes, fresh bytes where one offset matches now and then for a single byte: a
+// literal and a one-byte copy from the last offset, over and over, can then beat the literals
+// by up to 4 bits a time. An offset whose starting points had fallen far behind is left asleep
+// only while that cannot bring it back (so the count of 4 must be exact).
+TEST(Zx0, ChainsOfOneByteCopiesWakeSleepingOffsets) {
+  std::mt19937 random(7);
+  for (int k = 0; k < 1000; ++k) {
+    Bytes input;
+    const int prefix = 1 + static_cast<int>(random() % 60), letters = 1 + static_cast<int>(random() % 4);
+    const int gap = 1 + static_cast<int>(random() % 3), stretch = 10 + static_cast<int>(random() % 200);
+    const std::size_t offset = 1 + random() % 3;
+    for (int i = 0; i < prefix; ++i) input.push_back(static_cast<std::uint8_t>(random() % letters));
+    for (int i = 0; i < stretch; ++i) {
+      for (int g = 0; g < gap; ++g) input.push_back(static_cast<std::uint8_t>(random()));
+      input.push_back(input[input.size() - offset]);
+    }
+    ASSERT_EQ(ParseBits(ParseFast(input)), ParseBits(ParseReference(input))) << ::testing::PrintToString(input);
+  }
+}
+
 // Unpacking in place: the packed bytes end `delta` bytes after the unpacked ones, in one
 // buffer that the unpacking overwrites as it goes.
 Bytes UnpackInPlace(const Packed& packed, std::size_t size) {
