@@ -256,6 +256,30 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
         knownAt[u] = Known{j, key, from};
       }
     };
+    // A sleeping offset's run that starts or ends here, where the offset stays asleep (false:
+    // it is awake or wakes here, and takes the full way). A start only moves the run; an end
+    // gives the new-offset copy's value, for the cheapest copy here and for the bound.
+    auto lookSleeping = [&](int o, bool starts, bool ends) {
+      const auto u = static_cast<std::size_t>(o);
+      if (asleep[u] == 0 || (starts && sleepKeyAt[u] < bestBefore + msbBits[u] - 1 - 8 * (j - 1) - 2)) return false;
+      if (starts) runStarts[u] = j - 1;
+      if (!ends) return true;
+      const int run = j - runStarts[u];
+      if (run == 1) {
+        sleepKeyAt[u] -= 4;
+        return true;
+      }
+      int length = 0;
+      const int bits = lengths.Bits(run, length) + msbBits[u];
+      if (bits < copyBest) {
+        state[u].copyBits = bits;
+        state[u].copyFrom = j - length;
+        copyBest = bits;
+        copyBestOffset = o;
+      }
+      endSleepingRun(u, run, bits - 8 * j, j - length);
+      return true;
+    };
     // A run that ends here: its copy is a starting point for later literals (fact 2). The node
     // of the literal before it, once made, stays valid for the copy at this position.
     auto endRun = [&](int o) {
@@ -399,6 +423,7 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
         const int lane = std::countr_zero(m);
         const int o = base + lane / 8;
         const std::uint64_t bit = std::uint64_t{1} << lane;
+        if (lookSleeping(o, (started & bit) != 0, (ending & bit) != 0)) continue;
         if (started & bit) {
           if (startRun(o)) startedRivals |= bit;
         }
