@@ -5,6 +5,8 @@
 // size). Counters: the input and packed sizes, and the in-place margin.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -37,6 +39,38 @@ void Run(benchmark::State& state, const Bytes& input, bool fast) {
   state.counters["input"] = static_cast<double>(input.size());
   state.counters["packed"] = static_cast<double>(packed.bytes.size());
   state.counters["delta"] = packed.delta;
+}
+
+// Sprite-sized pieces of every screen of the round-trip table (the made-up one and the
+// converted ones): 64 x 64 pixels of Graphics 16 (32 bytes by 64 rows, 2 KB) every 16 rows
+// and 8 bytes across. Each piece's time is the least of the iterations; the counters give their
+// mean and the slowest piece (a sprite's own packing time, which one figure for one piece hides).
+void RunPieces(benchmark::State& state) {
+  std::vector<Bytes> pieces;
+  for (const auto& [name, input] : test::RoundTripInputs(KORVANTA_TEST_DATA_DIR)) {
+    if (input.size() != 15360) continue;
+    for (int row = 0; row + 64 <= 240; row += 16)
+      for (int column = 0; column + 32 <= 64; column += 8) {
+        Bytes piece;
+        for (int r = 0; r < 64; ++r)
+          for (int c = 0; c < 32; ++c) piece.push_back(input[static_cast<std::size_t>((row + r) * 64 + column + c)]);
+        pieces.push_back(piece);
+      }
+  }
+  std::vector<double> least(pieces.size(), 1e9);
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      const Packed packed = Compress(pieces[i]);
+      benchmark::DoNotOptimize(packed.bytes.data());
+      least[i] = std::min(least[i], std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+  }
+  double sum = 0;
+  for (const double ms : least) sum += ms;
+  state.counters["pieces"] = static_cast<double>(pieces.size());
+  state.counters["mean_ms"] = sum / static_cast<double>(pieces.size());
+  state.counters["slowest_ms"] = *std::max_element(least.begin(), least.end());
 }
 
 void Register() {
@@ -88,6 +122,7 @@ void Register() {
     benchmark::RegisterBenchmark(("Zx0Fast/" + name).c_str(), [bytes](benchmark::State& s) { Run(s, bytes, true); })
         ->Unit(benchmark::kMillisecond);
   }
+  benchmark::RegisterBenchmark("Zx0Fast/pieces_2k_of_screens", RunPieces)->Unit(benchmark::kMillisecond)->Iterations(3);
   const Bytes blank(15360, 0);
   benchmark::RegisterBenchmark("Zx0Fast/blank_screen_15360", [blank](benchmark::State& s) { Run(s, blank, true); })
       ->Unit(benchmark::kMillisecond);
