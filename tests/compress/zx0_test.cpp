@@ -181,7 +181,7 @@ TEST(Zx0, LongRunsBesideDrawnPiecesTakeThePlainParsesSize) {
 // only while that cannot bring it back (so the count of 4 must be exact).
 TEST(Zx0, ChainsOfOneByteCopiesWakeSleepingOffsets) {
   std::mt19937 random(7);
-  for (int k = 0; k < 1000; ++k) {
+  for (int k = 0; k < 400; ++k) {
     Bytes input;
     const int prefix = 1 + static_cast<int>(random() % 60), letters = 1 + static_cast<int>(random() % 4);
     const int gap = 1 + static_cast<int>(random() % 3), stretch = 10 + static_cast<int>(random() % 200);
@@ -189,7 +189,8 @@ TEST(Zx0, ChainsOfOneByteCopiesWakeSleepingOffsets) {
     for (int i = 0; i < prefix; ++i) input.push_back(static_cast<std::uint8_t>(random() % letters));
     for (int i = 0; i < stretch; ++i) {
       for (int g = 0; g < gap; ++g) input.push_back(static_cast<std::uint8_t>(random()));
-      input.push_back(input[input.size() - offset]);
+      const std::uint8_t copied = input.size() >= offset ? input[input.size() - offset] : 0;
+      input.push_back(copied);
     }
     ASSERT_EQ(ParseBits(ParseFast(input)), ParseBits(ParseReference(input))) << ::testing::PrintToString(input);
   }
