@@ -188,12 +188,12 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
   auto wake = [&](int o, int upTo) {
     const auto u = static_cast<std::size_t>(o);
     Offset& s = state[u];
-    if (known[u].from >= 0) {
+    if (knownAt[u].from >= 0) {
       s.starts.Clear();
-      s.starts.Keep(Start{known[u].at, known[u].key,
-                          nodes.Make(bestNode[static_cast<std::size_t>(known[u].from)], known[u].from, o)});
+      s.starts.Keep(Start{knownAt[u].at, knownAt[u].key,
+                          nodes.Make(bestNode[static_cast<std::size_t>(knownAt[u].from)], knownAt[u].from, o)});
     }
-    for (int q = known[u].at; q < upTo;) {
+    for (int q = knownAt[u].at; q < upTo;) {
       if (q < o || data[static_cast<std::size_t>(q)] != data[static_cast<std::size_t>(q - o)]) {
         ++q;
         continue;
@@ -227,20 +227,23 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
     const std::uint64_t pattern = kOnes * byte;
     const std::uint64_t nextPattern = kOnes * (last ? 0 : data[static_cast<std::size_t>(j)]);
     const int bestBefore = best[static_cast<std::size_t>(j - 1)];
+    // A run starting here is no rival while the offset's least key is at least this plus the
+    // offset's part (fact 5: best(S) + part - 1 - 8S - 2, with S = j - 1).
+    const int sleepFrom = bestBefore - 1 - 8 * (j - 1) - 2;
     // A run that starts here; says whether it is a rival (fact 4). An offset whose least key
     // is past the threshold falls asleep, one whose bound is short of it wakes (fact 5).
     auto startRun = [&](int o) {
       const auto u = static_cast<std::size_t>(o);
       Offset& s = state[u];
-      const int threshold = bestBefore + msbBits[u] - 1 - 8 * (j - 1) - 2;
-      if (asleep[u] != 0 && sleepKeys[u] < threshold) wake(o, j - 1);
+      const int threshold = sleepFrom + msbBits[u];
+      if (asleep[u] != 0 && sleepKeyAt[u] < threshold) wake(o, j - 1);
       runStarts[u] = j - 1;
       if (asleep[u] != 0) return false;
       s.literalNode = -1;
       if (s.starts.LeastKey() >= threshold) {
         asleep[u] = 1;
-        sleepKeys[u] = s.starts.LeastKey();
-        known[u] = Known{j - 1, 0, -1};
+        sleepKeyAt[u] = s.starts.LeastKey();
+        knownAt[u] = Known{j - 1, 0, -1};
         s.literalBits = kNone;
         return false;
       }
@@ -256,12 +259,24 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
         knownAt[u] = Known{j, key, from};
       }
     };
+    // A new-offset copy from offset o of a run this long (fact 1), taken as the cheapest copy
+    // here if it is one; its bits, and its length in `length`.
+    auto newCopy = [&](int o, int run, int& length) {
+      const int bits = lengths.Bits(run, length) + msbBits[static_cast<std::size_t>(o)];
+      if (bits < copyBest) {
+        state[static_cast<std::size_t>(o)].copyBits = bits;
+        state[static_cast<std::size_t>(o)].copyFrom = j - length;
+        copyBest = bits;
+        copyBestOffset = o;
+      }
+      return bits;
+    };
     // A sleeping offset's run that starts or ends here, where the offset stays asleep (false:
     // it is awake or wakes here, and takes the full way). A start only moves the run; an end
     // gives the new-offset copy's value, for the cheapest copy here and for the bound.
     auto lookSleeping = [&](int o, bool starts, bool ends) {
       const auto u = static_cast<std::size_t>(o);
-      if (asleep[u] == 0 || (starts && sleepKeyAt[u] < bestBefore + msbBits[u] - 1 - 8 * (j - 1) - 2)) return false;
+      if (asleep[u] == 0 || (starts && sleepKeyAt[u] < sleepFrom + msbBits[u])) return false;
       if (starts) runStarts[u] = j - 1;
       if (!ends) return true;
       const int run = j - runStarts[u];
@@ -270,13 +285,7 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
         return true;
       }
       int length = 0;
-      const int bits = lengths.Bits(run, length) + msbBits[u];
-      if (bits < copyBest) {
-        state[u].copyBits = bits;
-        state[u].copyFrom = j - length;
-        copyBest = bits;
-        copyBestOffset = o;
-      }
+      const int bits = newCopy(o, run, length);
       endSleepingRun(u, run, bits - 8 * j, j - length);
       return true;
     };
@@ -330,7 +339,7 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
       int threshold[kClasses];
       for (int c = 0; c < kClasses; ++c) {
         classStart[c] = j;
-        threshold[c] = bestBefore + classMsb[c] - 1 - 8 * (j - 1) - 2;
+        threshold[c] = sleepFrom + classMsb[c];
       }
       lengths.Extend(j);
       std::uint8_t* const inRunAt = inRun.data();
@@ -376,17 +385,8 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
         }
       }
       for (int c = 0; c < kClasses; ++c) {
-        if (j - classStart[c] < 2) continue;
-        const int o = classOffset[c];
         int length = 0;
-        const int bits = lengths.Bits(j - classStart[c], length) + classMsb[c];
-        if (bits < copyBest) {
-          Offset& s = state[static_cast<std::size_t>(o)];
-          s.copyBits = bits;
-          s.copyFrom = j - length;
-          copyBest = bits;
-          copyBestOffset = o;
-        }
+        if (j - classStart[c] >= 2) newCopy(classOffset[c], j - classStart[c], length);
       }
     }
     // Otherwise a word of eight offsets at a time: which match here and which at the next
@@ -450,16 +450,8 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
       };
       if (classRuns[c].NeedsSweep()) classRuns[c].SweepWith(live);
       const ClassRuns::Run* oldest = classRuns[c].Oldest(live);
-      if (oldest == nullptr || j - oldest->start < 2) continue;
       int length = 0;
-      const int bits = lengths.Bits(j - oldest->start, length) + msbBits[static_cast<std::size_t>(oldest->offset)];
-      if (bits < copyBest) {
-        Offset& s = state[static_cast<std::size_t>(oldest->offset)];
-        s.copyBits = bits;
-        s.copyFrom = j - length;
-        copyBest = bits;
-        copyBestOffset = oldest->offset;
-      }
+      if (oldest != nullptr && j - oldest->start >= 2) newCopy(oldest->offset, j - oldest->start, length);
     }
     const auto uj = static_cast<std::size_t>(j);
     int literalFrom = -1;
