@@ -360,6 +360,8 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
         inRunAt[u] = 0x80;
         changes += starts;
         const int c = classAt[u];
+        // (lookSleeping's test and step, with the class's threshold and part at hand: calling
+        // it, which reads the offset's part, made this pass 7 % slower.)
         if (starts) {
           if (asleepAt[u] != 0 && sleepKeyAt[u] >= threshold[c]) {
             runStartAt[u] = j - 1;
