@@ -49,8 +49,10 @@
 // start a run, end one, need a look or join a list. A long run of one byte (an empty screen)
 // then costs a word per eight offsets per position and nothing more. Where nearly every
 // matching offset starts or ends a run (a two-colour dither), finding them costs more than
-// looking at each: there the pass goes through the offsets one by one and looks at every match
-// of an awake offset (of a sleeping one, only its run and, where the run ends, its key).
+// looking at each: there the pass goes through the earlier positions of the current byte (a list
+// per byte value), which are the matching offsets and no others, and looks at every match of
+// an awake offset (of a sleeping one, only its run and, where the run ends, its key); whether
+// a run starts or ends there comes from the bytes beside the match.
 // Fact 1's value for a run longer than 64 comes from the length classes above 64, where
 // gamma(L - 1) is the same for L - 1 from 2^k to 2^(k+1) - 1: one range minimum over best[]
 // each, from a table that grows as best[] does.
@@ -120,6 +122,13 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
   // as o rises (padded for the last word).
   std::vector<std::uint8_t> reversed(static_cast<std::size_t>(n) + kLanes, 0);
   for (int i = 0; i < n; ++i) reversed[static_cast<std::size_t>(n - 1 - i)] = data[static_cast<std::size_t>(i)];
+  // The positions done so far of each byte value, rising, each value's in a stretch of its own
+  // (the dense pass goes through the offsets that match and no others).
+  std::vector<int> positions(static_cast<std::size_t>(n));
+  int valueBegin[257] = {};
+  int valueFill[256] = {};
+  for (const std::uint8_t b : data) ++valueBegin[b + 1];
+  for (int v = 0; v < 256; ++v) valueBegin[v + 1] += valueBegin[v];
   // The very first literal starts at 0 with last offset 1 and no kind bit (value -1).
   state[1].starts.Keep(Start{0, -1, -1});
   Starts anyStarts;
@@ -154,19 +163,43 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
   int calm = kStayDense;  // positions since one was found dense
   int matched = 0;  // offsets matched at the last position
   int changes = 0;  // runs that started or ended there
-  std::vector<std::uint64_t> going;  // start << 32 | offset, which sorts by start
+  // The runs going on as start << 16 | offset (both below 65536), sorted by start and, for the
+  // same start, by offset.
+  std::vector<std::uint32_t> going;
+  std::vector<std::uint32_t> sorting;
   auto rebuildClassRuns = [&](int j) {
+    // The dense pass leaves the run flags behind: the runs going on are those matching at j - 1.
+    const std::uint8_t* back = reversed.data() + (n - j + 1);
+    const std::uint64_t pattern = kOnes * data[static_cast<std::size_t>(j - 2)];
+    const int offsets = std::min(j - 2, width);
     going.clear();
-    for (int o = 1; o <= std::min(j - 2, width); ++o)
-      if (inRun[static_cast<std::size_t>(o)] != 0)
-        going.push_back(std::uint64_t{static_cast<std::uint32_t>(runStarts[static_cast<std::size_t>(o)])} << 32 | static_cast<std::uint32_t>(o));
-    std::sort(going.begin(), going.end());
+    for (int base = 1; base <= width; base += kLanes) {
+      const std::uint64_t lanes = base > offsets ? 0
+                                  : base + kLanes - 1 > offsets ? (std::uint64_t{1} << (8 * (offsets - base + 1))) - 1
+                                                                : ~std::uint64_t{0};
+      const std::uint64_t matches = ZeroBytes(Load8(back + base) ^ pattern) & lanes;
+      Store8(inRun.data() + base, matches);
+      Store8(listed.data() + base, matches);
+      for (std::uint64_t m = matches; m != 0; m &= m - 1) {
+        const int o = base + std::countr_zero(m) / 8;
+        going.push_back(static_cast<std::uint32_t>(runStarts[static_cast<std::size_t>(o)]) << 16 | static_cast<std::uint32_t>(o));
+      }
+    }
+    // Two passes of a stable counting sort, on the start's low byte and then its high byte
+    // (rising offsets stay in order within a start).
+    sorting.resize(going.size());
+    for (const int shift : {16, 24}) {
+      int counts[257] = {};
+      for (const std::uint32_t run : going) ++counts[(run >> shift & 0xFF) + 1];
+      if (counts[(going.empty() ? 0 : (going[0] >> shift & 0xFF)) + 1] == static_cast<int>(going.size())) continue;
+      for (int v = 0; v < 256; ++v) counts[v + 1] += counts[v];
+      for (const std::uint32_t run : going) sorting[static_cast<std::size_t>(counts[run >> shift & 0xFF]++)] = run;
+      going.swap(sorting);
+    }
     for (ClassRuns& runs : classRuns) runs.Clear();
-    std::fill(listed.begin(), listed.end(), 0);
-    for (const std::uint64_t run : going) {
-      const int o = static_cast<int>(run & 0xFFFFFFFF);
-      classRuns[classOf[static_cast<std::size_t>(o)]].Add(o, static_cast<int>(run >> 32));
-      listed[static_cast<std::size_t>(o)] = 0x80;
+    for (const std::uint32_t run : going) {
+      const int o = static_cast<int>(run & 0xFFFF);
+      classRuns[classOf[static_cast<std::size_t>(o)]].Add(o, static_cast<int>(run >> 16));
     }
   };
 
@@ -329,7 +362,7 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
     matched = 0;
     changes = 0;
     if (dense) {
-      // Every matching offset in turn: here a branch per offset costs less than finding them.
+      // Every matching offset in turn, from the list of the byte's earlier positions.
       // A sleeping offset's copy is a new-offset copy as cheap as the oldest run's of its class
       // (fact 4), so only that run is looked at, after the pass; where a sleeping offset's run
       // ends, its key comes from the prefix of copy lengths.
@@ -342,22 +375,21 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
         threshold[c] = sleepFrom + classMsb[c];
       }
       lengths.Extend(j);
-      std::uint8_t* const inRunAt = inRun.data();
       std::uint8_t* const rivalAt = rivals.data();
       const std::uint8_t* const asleepAt = asleep.data();
       const std::uint8_t* const classAt = classOf.data();
       int* const runStartAt = runStarts.data();
-      for (int o = 1; o <= offsets; ++o) {
+      const std::uint8_t previousByte = data[static_cast<std::size_t>(j - 2)];
+      const int* const first = positions.data() + valueBegin[byte];
+      const int lowest = j - 1 - offsets;
+      for (const int* at = first + valueFill[byte]; at != first && at[-1] >= lowest;) {
+        const int p = *--at;
+        const int o = j - 1 - p;
         const auto u = static_cast<std::size_t>(o);
-        if (back[o] != byte) {
-          inRunAt[u] = 0;
-          continue;
-        }
         ++matched;
-        const bool ends = back[o - 1] != nextByte;
+        const bool ends = data[static_cast<std::size_t>(p + 1)] != nextByte;
         changes += ends;
-        const bool starts = inRunAt[u] == 0;
-        inRunAt[u] = 0x80;
+        const bool starts = p == 0 || data[static_cast<std::size_t>(p - 1)] != previousByte;
         changes += starts;
         const int c = classAt[u];
         // (lookSleeping's test and step, with the class's threshold and part at hand: calling
@@ -470,6 +502,7 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
       bestNode[uj] = nodes.Make(from.node, from.position, 0);
     }
     lengths.Added(j);
+    positions[static_cast<std::size_t>(valueBegin[byte] + valueFill[byte]++)] = j - 1;
     if (copyStarts) anyStarts.Keep(Start{j, copyBest - 8 * j, copyAt});
     if (nodes.Crowded()) {
       nodes.Collect([&](auto&& visit) {
