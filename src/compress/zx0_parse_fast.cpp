@@ -48,7 +48,7 @@
 // literal may win and the runs in their class's list, a word says which of its eight offsets
 // start a run, end one, need a look or join a list. A long run of one byte (an empty screen)
 // then costs a word per eight offsets per position and nothing more. Where nearly every
-// matching offset starts or ends a run (a two-colour dither), finding them costs more than
+// matching offset starts or ends a run (dithered or noisy data), finding them costs more than
 // looking at each: there the pass goes through the earlier positions of the current byte (a list
 // per byte value), which are the matching offsets and no others, and looks at every match of
 // an awake offset (of a sleeping one, only its run and, where the run ends, its key); whether
@@ -345,14 +345,14 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
       s.copyFrom = isFresh ? j - length : -1;
       if (bits < copyBest) copyBest = bits, copyBestOffset = o;
     };
-    // Where most offsets matched at the last position and most of those runs started or ended
-    // there (a two-colour dither), nearly every run is short and gets looked at anyway: such
-    // positions, and the next few (so that the two ways do not take turns), look at every
-    // matching offset and keep no class lists, which are built again, oldest first, from the
-    // runs going on when the data thins out. (Long runs of one byte match everywhere too, but
-    // start and end nowhere: they stay with the words, as does the last position, where no
-    // run ends.)
-    calm = 3 * matched > offsets && 2 * changes > matched ? 0 : calm + 1;
+    // Where most of the runs that matched at the last position started or ended there (dithered
+    // or noisy data), nearly every run is short and gets looked at anyway: such positions, and
+    // the next few (so that the two ways do not take turns), look at every matching offset from
+    // the byte's list, which costs less per match than finding it in the words, and keep no
+    // class lists, which are built again, oldest first, from the runs going on when the runs
+    // grow longer. (Long runs of one byte match everywhere, but start and end nowhere: they stay
+    // with the words, as does the last position, where no run ends.)
+    calm = 2 * changes > matched ? 0 : calm + 1;
     const bool dense = calm < kStayDense && !last;
     if (!dense && listsStale) {
       rebuildClassRuns(j);
