@@ -369,54 +369,58 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
       const std::uint8_t nextByte = data[static_cast<std::size_t>(j)];
       int classStart[kClasses];
       int classOffset[kClasses] = {};
-      int threshold[kClasses];
-      for (int c = 0; c < kClasses; ++c) {
-        classStart[c] = j;
-        threshold[c] = sleepFrom + classMsb[c];
-      }
       lengths.Extend(j);
       std::uint8_t* const rivalAt = rivals.data();
       const std::uint8_t* const asleepAt = asleep.data();
-      const std::uint8_t* const classAt = classOf.data();
       int* const runStartAt = runStarts.data();
       const std::uint8_t previousByte = data[static_cast<std::size_t>(j - 2)];
       const int* const first = positions.data() + valueBegin[byte];
-      const int lowest = j - 1 - offsets;
-      for (const int* at = first + valueFill[byte]; at != first && at[-1] >= lowest;) {
-        const int p = *--at;
-        const int o = j - 1 - p;
-        const auto u = static_cast<std::size_t>(o);
-        ++matched;
-        const bool ends = data[static_cast<std::size_t>(p + 1)] != nextByte;
-        changes += ends;
-        const bool starts = p == 0 || data[static_cast<std::size_t>(p - 1)] != previousByte;
-        changes += starts;
-        const int c = classAt[u];
-        // (lookSleeping's test and step, with the class's threshold and part at hand: calling
-        // it, which reads the offset's part, made this pass 7 % slower.)
-        if (starts) {
-          if (asleepAt[u] != 0 && sleepKeyAt[u] >= threshold[c]) {
-            runStartAt[u] = j - 1;
-            rivalAt[u] = 0;
+      const int* at = first + valueFill[byte];
+      // Class by class (offsets 1-128, 129-384, ...), so that the class's part, threshold and
+      // oldest run stay at hand.
+      for (int c = 0; c < kClasses; ++c) {
+        const int part = classMsb[c];
+        const int threshold = sleepFrom + part;
+        const int lowest = j - 1 - std::min(offsets, 128 * ((2 << c) - 1));
+        int oldest = j;
+        int oldestOffset = 0;
+        const int* const from = at;
+        for (; at != first && at[-1] >= lowest;) {
+          const int p = *--at;
+          const int o = j - 1 - p;
+          const auto u = static_cast<std::size_t>(o);
+          const bool ends = data[static_cast<std::size_t>(p + 1)] != nextByte;
+          changes += ends;
+          const bool starts = p == 0 || data[static_cast<std::size_t>(p - 1)] != previousByte;
+          changes += starts;
+          // (lookSleeping's test and step.)
+          if (starts) {
+            if (asleepAt[u] != 0 && sleepKeyAt[u] >= threshold) {
+              runStartAt[u] = j - 1;
+              rivalAt[u] = 0;
+            } else {
+              rivalAt[u] = startRun(o) ? 0x80 : 0;
+            }
+          }
+          if (asleepAt[u] == 0) {
+            visit(o);
+            if (ends) endRun(o);
+            continue;
+          }
+          const int runStart = runStartAt[u];
+          if (runStart < oldest) oldest = runStart, oldestOffset = o;
+          if (!ends) continue;
+          const int run = j - runStart;
+          if (run <= CopyLengths::kShort) {
+            endSleepingRun(u, run, lengths.ShortBits(run) + part - 8 * j, j - lengths.ShortLength(run));
           } else {
-            rivalAt[u] = startRun(o) ? 0x80 : 0;
+            visit(o);
+            endRun(o);
           }
         }
-        if (asleepAt[u] == 0) {
-          visit(o);
-          if (ends) endRun(o);
-          continue;
-        }
-        const int runStart = runStartAt[u];
-        if (runStart < classStart[c]) classStart[c] = runStart, classOffset[c] = o;
-        if (!ends) continue;
-        const int run = j - runStart;
-        if (run <= CopyLengths::kShort) {
-          endSleepingRun(u, run, lengths.ShortBits(run) + classMsb[c] - 8 * j, j - lengths.ShortLength(run));
-        } else {
-          visit(o);
-          endRun(o);
-        }
+        matched += static_cast<int>(from - at);
+        classStart[c] = oldest;
+        classOffset[c] = oldestOffset;
       }
       for (int c = 0; c < kClasses; ++c) {
         int length = 0;
