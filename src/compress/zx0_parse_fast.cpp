@@ -378,41 +378,50 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
       const int* at = first + valueFill[byte];
       // Class by class (offsets 1-128, 129-384, ...), so that the class's part, threshold and
       // oldest run stay at hand.
+      // (Copies in locals: the lambdas see j, and the byte stores would make the compiler
+      // read it and the data's address again after each.)
+      const int here = j;
+      const std::uint8_t* const bytes = data.data();
+      const int ends8 = -8 * here;
       for (int c = 0; c < kClasses; ++c) {
         const int part = classMsb[c];
         const int threshold = sleepFrom + part;
-        const int lowest = j - 1 - std::min(offsets, 128 * ((2 << c) - 1));
-        int oldest = j;
+        int oldest = here;
         int oldestOffset = 0;
         const int* const from = at;
-        for (; at != first && at[-1] >= lowest;) {
+        const int* const stop = std::lower_bound(first, at, here - 1 - std::min(offsets, 128 * ((2 << c) - 1)));
+        while (at != stop) {
           const int p = *--at;
-          const int o = j - 1 - p;
+          const int o = here - 1 - p;
           const auto u = static_cast<std::size_t>(o);
-          const bool ends = data[static_cast<std::size_t>(p + 1)] != nextByte;
-          changes += ends;
-          const bool starts = p == 0 || data[static_cast<std::size_t>(p - 1)] != previousByte;
-          changes += starts;
-          // (lookSleeping's test and step.)
-          if (starts) {
-            if (asleepAt[u] != 0 && sleepKeyAt[u] >= threshold) {
-              runStartAt[u] = j - 1;
-              rivalAt[u] = 0;
-            } else {
-              rivalAt[u] = startRun(o) ? 0x80 : 0;
-            }
+          const bool ends = bytes[p + 1] != nextByte;
+          const bool starts = p == 0 || bytes[p - 1] != previousByte;
+          changes += ends + starts;
+          // (lookSleeping's test and step. A sleeping offset's rival flag is clear: it was
+          // cleared where the offset fell asleep.)
+          bool awake = asleepAt[u] == 0;
+          if (starts && (awake || sleepKeyAt[u] < threshold)) {
+            rivalAt[u] = startRun(o) ? 0x80 : 0;
+            awake = asleepAt[u] == 0;
           }
-          if (asleepAt[u] == 0) {
+          if (awake) {
             visit(o);
             if (ends) endRun(o);
             continue;
           }
-          const int runStart = runStartAt[u];
+          const int runStart = starts ? here - 1 : runStartAt[u];
+          runStartAt[u] = runStart;
           if (runStart < oldest) oldest = runStart, oldestOffset = o;
           if (!ends) continue;
-          const int run = j - runStart;
-          if (run <= CopyLengths::kShort) {
-            endSleepingRun(u, run, lengths.ShortBits(run) + part - 8 * j, j - lengths.ShortLength(run));
+          const int run = here - runStart;
+          if (run == 1) {
+            sleepKeyAt[u] -= 4;
+          } else if (run <= CopyLengths::kShort) {
+            const int key = lengths.ShortBits(run) + part + ends8;
+            if (key <= sleepKeyAt[u]) {
+              sleepKeyAt[u] = key;
+              knownAt[u] = Known{here, key, here - lengths.ShortLength(run)};
+            }
           } else {
             visit(o);
             endRun(o);
