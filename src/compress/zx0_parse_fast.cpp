@@ -71,6 +71,86 @@ namespace korvanta::zx0 {
 
 using namespace parse;
 
+namespace {
+
+// Where a sleeping offset's starts were last known (waking works them out again from there);
+// past a run end whose key replaced them all, that one start, as its key and the start of its
+// copy (from >= 0) until its node is made.
+struct Known {
+  int at = 0;
+  int key = 0;
+  int from = -1;
+};
+
+// What the dense pass reads and writes per offset, and what it knows of the position.
+struct DenseStep {
+  const std::uint8_t* bytes;
+  int* runStartAt;
+  int* sleepKeyAt;
+  const std::uint8_t* asleepAt;
+  Known* knownAt;
+  const CopyLengths* lengths;
+  int here;
+  std::uint8_t previousByte;
+  std::uint8_t nextByte;
+};
+
+// The dense pass over one class's stretch of the byte's list (at down to stop, rising
+// offsets), apart from the rest of the parse so that its state stays in registers. A sleeping
+// offset that stays asleep is done here; `awake` does an awake offset's match, or a start where
+// the offset wakes (false: it fell asleep there instead), and `longEnd` the end of a sleeping
+// run too long for the prefix. Adds the starts and ends to changes; gives the class's oldest
+// sleeping run.
+template <typename Awake, typename LongEnd>
+[[gnu::noinline]] void DenseClass(const DenseStep& step, const int* at, const int* stop, int part, int threshold,
+                                  int& changes, int& oldest, int& oldestOffset, Awake& awake, LongEnd& longEnd) {
+  const std::uint8_t* const bytes = step.bytes;
+  int* const runStartAt = step.runStartAt;
+  int* const sleepKeyAt = step.sleepKeyAt;
+  const std::uint8_t* const asleepAt = step.asleepAt;
+  const int here = step.here;
+  const std::uint8_t previousByte = step.previousByte;
+  const std::uint8_t nextByte = step.nextByte;
+  const int ends8 = part - 8 * here;
+  int changed = 0;
+  int first = oldest;
+  int firstOffset = oldestOffset;
+  while (at != stop) {
+    const int p = *--at;
+    const int o = here - 1 - p;
+    const auto u = static_cast<std::size_t>(o);
+    const bool ends = bytes[p + 1] != nextByte;
+    const bool starts = p == 0 || bytes[p - 1] != previousByte;
+    changed += ends + starts;
+    // (lookSleeping's test and step. A sleeping offset's rival flag is clear: it was cleared
+    // where the offset fell asleep.)
+    if (asleepAt[u] == 0 || (starts && sleepKeyAt[u] < threshold)) {
+      if (awake(o, starts, ends)) continue;
+    }
+    const int runStart = starts ? here - 1 : runStartAt[u];
+    runStartAt[u] = runStart;
+    if (runStart < first) first = runStart, firstOffset = o;
+    if (!ends) continue;
+    const int run = here - runStart;
+    if (run == 1) {
+      sleepKeyAt[u] -= 4;
+    } else if (run <= CopyLengths::kShort) {
+      const int key = step.lengths->ShortBits(run) + ends8;
+      if (key <= sleepKeyAt[u]) {
+        sleepKeyAt[u] = key;
+        step.knownAt[u] = Known{here, key, here - step.lengths->ShortLength(run)};
+      }
+    } else {
+      longEnd(o);
+    }
+  }
+  changes += changed;
+  oldest = first;
+  oldestOffset = firstOffset;
+}
+
+}  // namespace
+
 std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
   if (data.size() > kMaxInput) throw ERangeError();
   const int n = static_cast<int>(data.size());
@@ -98,14 +178,6 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
   std::vector<int> runStarts(slots, -1);
   std::vector<std::uint8_t> asleep(slots, 0);
   std::vector<int> sleepKeys(slots, kNone);
-  // Where a sleeping offset's starts were last known (waking works them out again from there);
-  // past a run end whose key replaced them all, that one start, as its key and the start of its
-  // copy (from >= 0) until its node is made.
-  struct Known {
-    int at = 0;
-    int key = 0;
-    int from = -1;
-  };
   std::vector<Known> known(slots);
   // (Plain pointers where the pass over dense positions writes: a store through a byte pointer
   // could change a vector's own, so the compiler would read that again after each flag.)
@@ -362,74 +434,40 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
     matched = 0;
     changes = 0;
     if (dense) {
-      // Every matching offset in turn, from the list of the byte's earlier positions.
-      // A sleeping offset's copy is a new-offset copy as cheap as the oldest run's of its class
-      // (fact 4), so only that run is looked at, after the pass; where a sleeping offset's run
-      // ends, its key comes from the prefix of copy lengths.
-      const std::uint8_t nextByte = data[static_cast<std::size_t>(j)];
-      int classStart[kClasses];
-      int classOffset[kClasses] = {};
-      lengths.Extend(j);
+      // Every matching offset in turn, from the list of the byte's earlier positions, class by
+      // class (offsets 1-128, 129-384, ...: DenseClass). A sleeping offset's copy is a
+      // new-offset copy as cheap as the oldest run's of its class (fact 4), so only that run is
+      // looked at, after the pass; where a sleeping offset's run ends, its key comes from the
+      // prefix of copy lengths. Awake offsets and long sleeping runs take the full steps, out of
+      // line (called, not inlined, so that the loop keeps its own state in registers).
       std::uint8_t* const rivalAt = rivals.data();
       const std::uint8_t* const asleepAt = asleep.data();
-      int* const runStartAt = runStarts.data();
-      const std::uint8_t previousByte = data[static_cast<std::size_t>(j - 2)];
+      lengths.Extend(j);
+      const DenseStep step{data.data(), runStarts.data(), sleepKeyAt, asleepAt, knownAt, &lengths, j,
+                           data[static_cast<std::size_t>(j - 2)], data[static_cast<std::size_t>(j)]};
+      auto awake = [&](int o, bool starts, bool ends) __attribute__((noinline)) {
+        const auto u = static_cast<std::size_t>(o);
+        if (starts) rivalAt[u] = startRun(o) ? 0x80 : 0;
+        if (asleepAt[u] != 0) return false;
+        visit(o);
+        if (ends) endRun(o);
+        return true;
+      };
+      auto longEnd = [&](int o) __attribute__((noinline)) {
+        visit(o);
+        endRun(o);
+      };
       const int* const first = positions.data() + valueBegin[byte];
       const int* at = first + valueFill[byte];
-      // Class by class (offsets 1-128, 129-384, ...), so that the class's part, threshold and
-      // oldest run stay at hand.
-      // (Copies in locals: the lambdas see j, and the byte stores would make the compiler
-      // read it and the data's address again after each.)
-      const int here = j;
-      const std::uint8_t* const bytes = data.data();
-      const int ends8 = -8 * here;
+      int classStart[kClasses];
+      int classOffset[kClasses];
       for (int c = 0; c < kClasses; ++c) {
-        const int part = classMsb[c];
-        const int threshold = sleepFrom + part;
-        int oldest = here;
-        int oldestOffset = 0;
-        const int* const from = at;
-        const int* const stop = std::lower_bound(first, at, here - 1 - std::min(offsets, 128 * ((2 << c) - 1)));
-        while (at != stop) {
-          const int p = *--at;
-          const int o = here - 1 - p;
-          const auto u = static_cast<std::size_t>(o);
-          const bool ends = bytes[p + 1] != nextByte;
-          const bool starts = p == 0 || bytes[p - 1] != previousByte;
-          changes += ends + starts;
-          // (lookSleeping's test and step. A sleeping offset's rival flag is clear: it was
-          // cleared where the offset fell asleep.)
-          bool awake = asleepAt[u] == 0;
-          if (starts && (awake || sleepKeyAt[u] < threshold)) {
-            rivalAt[u] = startRun(o) ? 0x80 : 0;
-            awake = asleepAt[u] == 0;
-          }
-          if (awake) {
-            visit(o);
-            if (ends) endRun(o);
-            continue;
-          }
-          const int runStart = starts ? here - 1 : runStartAt[u];
-          runStartAt[u] = runStart;
-          if (runStart < oldest) oldest = runStart, oldestOffset = o;
-          if (!ends) continue;
-          const int run = here - runStart;
-          if (run == 1) {
-            sleepKeyAt[u] -= 4;
-          } else if (run <= CopyLengths::kShort) {
-            const int key = lengths.ShortBits(run) + part + ends8;
-            if (key <= sleepKeyAt[u]) {
-              sleepKeyAt[u] = key;
-              knownAt[u] = Known{here, key, here - lengths.ShortLength(run)};
-            }
-          } else {
-            visit(o);
-            endRun(o);
-          }
-        }
-        matched += static_cast<int>(from - at);
-        classStart[c] = oldest;
-        classOffset[c] = oldestOffset;
+        classStart[c] = j;
+        classOffset[c] = 0;
+        const int* const stop = std::lower_bound(first, at, j - 1 - std::min(offsets, 128 * ((2 << c) - 1)));
+        DenseClass(step, at, stop, classMsb[c], sleepFrom + classMsb[c], changes, classStart[c], classOffset[c], awake, longEnd);
+        matched += static_cast<int>(at - stop);
+        at = stop;
       }
       for (int c = 0; c < kClasses; ++c) {
         int length = 0;
