@@ -149,6 +149,28 @@ template <typename Awake, typename LongEnd>
   oldestOffset = firstOffset;
 }
 
+// The words of eight offsets from base on (whole words up to offset `offsets`) with nothing to
+// change at this position: no run starts or ends there, none needs a look, all are listed.
+// Inside long runs of one byte nearly every word is such a word; a loop of its own, out of
+// line, keeps its few values in registers. Gives the first word with something to do, and adds
+// the skipped words' matches to matched.
+[[gnu::noinline]] int SkipQuietWords(const std::uint8_t* back, const std::uint8_t* inRun, const std::uint8_t* rivals,
+                                     const std::uint8_t* listed, std::uint64_t pattern, std::uint64_t nextPattern,
+                                     int base, int offsets, int& matched) {
+  int quiet = 0;
+  for (; base + kLanes - 1 <= offsets; base += kLanes) {
+    const std::uint64_t matches = ZeroBytes(Load8(back + base) ^ pattern);
+    const std::uint64_t running = Load8(inRun + base);
+    if ((matches | running) == 0) continue;
+    if (matches != running || Load8(listed + base) != matches || (matches & Load8(rivals + base)) != 0 ||
+        (matches & ~ZeroBytes(Load8(back + base - 1) ^ nextPattern)) != 0)
+      break;
+    quiet += Lanes(matches);
+  }
+  matched += quiet;
+  return base;
+}
+
 }  // namespace
 
 std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
@@ -487,6 +509,9 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
       if (matches == running && (matches & ~nexts) == 0 && (matches & Load8(rivals.data() + base)) == 0 &&
           Load8(listed.data() + base) == matches) {
         matched += Lanes(matches);
+        if (!last)
+          base = SkipQuietWords(back, inRun.data(), rivals.data(), listed.data(), pattern, nextPattern, base + kLanes,
+                                offsets, matched) - kLanes;
         continue;
       }
       Store8(inRun.data() + base, matches);
