@@ -149,11 +149,18 @@ template <typename Awake, typename LongEnd>
   oldestOffset = firstOffset;
 }
 
-// The words of eight offsets from base on (whole words up to offset `offsets`) with nothing to
-// change at this position: no run starts or ends there, none needs a look, all are listed.
-// Inside long runs of one byte nearly every word is such a word; a loop of its own, out of
-// line, keeps its few values in registers. Gives the first word with something to do, and adds
-// the skipped words' matches to matched.
+// Whether a word of eight offsets has nothing to change at this position: its matching lanes
+// are runs going on, none ends here, none needs a look and all are listed. Inside long runs of
+// one byte (empty areas) most words are such words.
+inline bool Quiet(std::uint64_t matches, std::uint64_t running, std::uint64_t nexts, std::uint64_t rivals,
+                  std::uint64_t listed) {
+  return matches == running && (matches & ~nexts) == 0 && (matches & rivals) == 0 && listed == matches;
+}
+
+// The quiet words from base on (whole words up to offset `offsets`; words where nothing matches
+// or runs are skipped too), in a loop of their own, out of line, so that its few values stay in
+// registers. Gives the first word with something to do, and adds the skipped words' matches to
+// matched.
 [[gnu::noinline]] int SkipQuietWords(const std::uint8_t* back, const std::uint8_t* inRun, const std::uint8_t* rivals,
                                      const std::uint8_t* listed, std::uint64_t pattern, std::uint64_t nextPattern,
                                      int base, int offsets, int& matched) {
@@ -162,8 +169,7 @@ template <typename Awake, typename LongEnd>
     const std::uint64_t matches = ZeroBytes(Load8(back + base) ^ pattern);
     const std::uint64_t running = Load8(inRun + base);
     if ((matches | running) == 0) continue;
-    if (matches != running || Load8(listed + base) != matches || (matches & Load8(rivals + base)) != 0 ||
-        (matches & ~ZeroBytes(Load8(back + base - 1) ^ nextPattern)) != 0)
+    if (!Quiet(matches, running, ZeroBytes(Load8(back + base - 1) ^ nextPattern), Load8(rivals + base), Load8(listed + base)))
       break;
     quiet += Lanes(matches);
   }
@@ -504,10 +510,7 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
       const std::uint64_t running = Load8(inRun.data() + base);
       if ((matches | running) == 0) continue;
       const std::uint64_t nexts = last ? matches : ZeroBytes(Load8(back + base - 1) ^ nextPattern);
-      // Inside long runs (empty areas) most words have runs going on in every matching lane, none
-      // to look at and all listed already: nothing to change.
-      if (matches == running && (matches & ~nexts) == 0 && (matches & Load8(rivals.data() + base)) == 0 &&
-          Load8(listed.data() + base) == matches) {
+      if (Quiet(matches, running, nexts, Load8(rivals.data() + base), Load8(listed.data() + base))) {
         matched += Lanes(matches);
         if (!last)
           base = SkipQuietWords(back, inRun.data(), rivals.data(), listed.data(), pattern, nextPattern, base + kLanes,
