@@ -273,10 +273,9 @@ std::vector<Block> ParseFast(std::span<const std::uint8_t> data) {
     const std::uint64_t pattern = kOnes * data[static_cast<std::size_t>(j - 2)];
     const int offsets = std::min(j - 2, width);
     going.clear();
-    for (int base = 1; base <= width; base += kLanes) {
-      const std::uint64_t lanes = base > offsets ? 0
-                                  : base + kLanes - 1 > offsets ? (std::uint64_t{1} << (8 * (offsets - base + 1))) - 1
-                                                                : ~std::uint64_t{0};
+    // (Offsets past those of j - 1 have never had a flag set.)
+    for (int base = 1; base <= offsets; base += kLanes) {
+      const std::uint64_t lanes = base + kLanes - 1 > offsets ? (std::uint64_t{1} << (8 * (offsets - base + 1))) - 1 : ~std::uint64_t{0};
       const std::uint64_t matches = ZeroBytes(Load8(back + base) ^ pattern) & lanes;
       Store8(inRun.data() + base, matches);
       Store8(listed.data() + base, matches);
