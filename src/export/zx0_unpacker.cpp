@@ -69,35 +69,35 @@ constexpr Line kSmall[] = {
     {"", "jr @_flag", ""},
 };
 
-// Fast: the first flag of every gamma read in line (most lengths are 1 and need no call), the
-// rest of a gamma in a loop that reads a value bit and a flag per turn. The last offset lives
-// in the copy's own LD HL,nn (written when a new offset is read), which saves the small
-// routine's IX arithmetic on every copy; so this one runs from RAM only. JP where a branch is
-// mostly taken: 10 T-states against JR's 12. (A path of its own for offsets below 129 with
-// length 2, the commonest new copy in dithered pictures, was tried: what it saved there, the
-// jumps it added to the other new offsets cost again.)
+// Fast: no calls; every gamma is read in line where it is used. A flag is tested on its carry
+// before A is looked at: a 0 flag always leaves A non-zero (the stop bit is still below it),
+// so a loop that goes on after each 0 flag needs one branch a turn, and only a 1 can be the
+// stop bit falling out (then A is zero and a new byte is loaded, which gives the flag). The
+// last offset lives in the copy's own LD HL,nn, written when a new offset is read, which
+// saves the small routine's IX arithmetic on every copy; so this one runs from RAM only.
+// Dithered pictures pack into thousands of short new-offset copies, so those have the
+// shortest ways: an offset below 129 (MSB code 1, its only flag a 1) skips the MSB loop, and
+// a length of 2 (the length's first flag, in the LSB byte, a 1) is two LDIs with the new
+// offset written straight from HL; the offsets above 128 have that tail of their own, so that
+// neither way jumps to the other. Such a tail leaves BC at neither 0 nor 1, so a literal after
+// it sets BC itself. JP where a branch is mostly taken (10 T-states against JR's 12), JR where
+// it mostly falls through (7 against 10).
 constexpr Line kFast[] = {
     {"@", "ld bc,#65535", "the last offset starts as 1"},
     {"", "ld (@_last+1),bc", "(kept negated in the copy's LD HL,nn)"},
     {"", "inc bc", ""},
     {"", "ld a,#128", "no bits in hand, only the stop bit"},
     {"_literal", "inc c", "BC = 1 (an LDIR left it 0)"},
-    {"", "add a,a", "first flag of the literal's length"},
-    {"", "jp nz,@_l1", ""},
-    {"", "ld a,(hl)", ""},
-    {"", "inc hl", ""},
-    {"", "rla", ""},
-    {"_l1", "call nc,@_more", ""},
-    {"", "ldir", ""},
+    {"_lflag", "add a,a", "first flag of the literal's length"},
+    {"", "jr nc,@_lmore", "0: more bits"},
+    {"", "jr z,@_lfill", "the stop bit: a new byte"},
+    {"_lgo", "ldir", ""},
     {"", "add a,a", "block kind: 1 = new offset"},
     {"", "jr c,@_fresh", ""},
     {"", "inc c", "length of a copy from the last offset"},
     {"", "add a,a", ""},
-    {"", "jp nz,@_r1", ""},
-    {"", "ld a,(hl)", ""},
-    {"", "inc hl", ""},
-    {"", "rla", ""},
-    {"_r1", "call nc,@_more", ""},
+    {"", "jr nc,@_rmore", ""},
+    {"", "jr z,@_rfill", ""},
     {"_copy", "push hl", "the packed pointer waits on the stack"},
     {"_last", "ld hl,#65535", "minus the last offset (written below)"},
     {"", "add hl,de", "HL = the bytes to copy"},
@@ -105,35 +105,96 @@ constexpr Line kFast[] = {
     {"", "pop hl", ""},
     {"", "add a,a", "block kind: 0 = literal"},
     {"", "jp nc,@_literal", ""},
-    {"_fresh", "ld c,#254", "offset MSB code, value bits inverted"},
-    {"", "add a,a", ""},
-    {"", "jp nz,@_f1", ""},
-    {"", "ld a,(hl)", ""},
-    {"", "inc hl", ""},
-    {"", "rla", ""},
-    {"_f1", "call nc,@_more", ""},
-    {"", "inc c", ""},
-    {"", "ret z", "code 256: the end"},
-    {"", "ld b,c", ""},
+    {"_fresh", "add a,a", "first flag of the offset MSB code"},
+    {"", "jr nc,@_far", "0: an offset above 128"},
+    {"", "jr z,@_ffill", ""},
+    {"_near", "ld b,#255", "offset 1..128"},
     {"", "ld c,(hl)", "LSB byte: 7 offset bits, the length's first flag"},
     {"", "inc hl", ""},
-    {"", "rr b", ""},
-    {"", "rr c", "BC = -offset, carry = the flag"},
-    {"", "ld (@_last+1),bc", ""},
+    {"", "rr c", "BC = -offset (carry was 1), carry = the flag"},
+    {"", "jr nc,@_long", "0: a length above 2"},
+    {"", "push hl", "length 2"},
+    {"", "ld h,b", ""},
+    {"", "ld l,c", ""},
+    {"", "ld (@_last+1),hl", ""},
+    {"", "add hl,de", ""},
+    {"", "ldi", ""},
+    {"", "ldi", ""},
+    {"", "pop hl", ""},
+    {"", "add a,a", "block kind"},
+    {"", "jp c,@_fresh", ""},
     {"", "ld bc,#1", ""},
-    {"", "call nc,@_more", "length - 1"},
-    {"", "inc bc", ""},
-    {"", "jp @_copy", ""},
-    {"_more", "add a,a", "after a 0 flag: a value bit"},
+    {"", "jp @_lflag", ""},
+    {"_lfill", "ld a,(hl)", "the next byte of bits"},
+    {"", "inc hl", ""},
+    {"", "rla", ""},
+    {"", "jr c,@_lgo", ""},
+    {"_lmore", "add a,a", "a value bit"},
     {"", "rl c", ""},
     {"", "rl b", ""},
     {"", "add a,a", "and the next flag"},
-    {"", "jp nz,@_m1", ""},
+    {"", "jr nc,@_lmore", ""},
+    {"", "jr nz,@_lgo", ""},
+    {"", "jr @_lfill", ""},
+    {"_rfill", "ld a,(hl)", ""},
+    {"", "inc hl", ""},
+    {"", "rla", ""},
+    {"", "jr c,@_copy", ""},
+    {"_rmore", "add a,a", ""},
+    {"", "rl c", ""},
+    {"", "rl b", ""},
+    {"", "add a,a", ""},
+    {"", "jr nc,@_rmore", ""},
+    {"", "jr nz,@_copy", ""},
+    {"", "jr @_rfill", ""},
+    {"_ffill", "ld a,(hl)", ""},
+    {"", "inc hl", ""},
+    {"", "rla", ""},
+    {"", "jr c,@_near", ""},
+    {"_far", "ld c,#254", "offset MSB code, value bits inverted"},
+    {"_fmore", "add a,a", ""},
+    {"", "rl c", ""},
+    {"", "add a,a", ""},
+    {"", "jr nc,@_fmore", ""},
+    {"", "jr nz,@_fdone", ""},
     {"", "ld a,(hl)", ""},
     {"", "inc hl", ""},
     {"", "rla", ""},
-    {"_m1", "jp nc,@_more", ""},
-    {"", "ret", ""},
+    {"", "jr nc,@_fmore", ""},
+    {"_fdone", "inc c", ""},
+    {"", "ret z", "code 256: the end"},
+    {"", "ld b,c", ""},
+    {"", "ld c,(hl)", ""},
+    {"", "inc hl", ""},
+    {"", "rr b", ""},
+    {"", "rr c", "BC = -offset, carry = the length's first flag"},
+    {"", "jr nc,@_long", ""},
+    {"", "push hl", "length 2, as above"},
+    {"", "ld h,b", ""},
+    {"", "ld l,c", ""},
+    {"", "ld (@_last+1),hl", ""},
+    {"", "add hl,de", ""},
+    {"", "ldi", ""},
+    {"", "ldi", ""},
+    {"", "pop hl", ""},
+    {"", "add a,a", ""},
+    {"", "jp c,@_fresh", ""},
+    {"", "ld bc,#1", ""},
+    {"", "jp @_lflag", ""},
+    {"_long", "ld (@_last+1),bc", ""},
+    {"", "ld bc,#1", "length - 1, its first flag was 0"},
+    {"_nmore", "add a,a", ""},
+    {"", "rl c", ""},
+    {"", "rl b", ""},
+    {"", "add a,a", ""},
+    {"", "jr nc,@_nmore", ""},
+    {"", "jr nz,@_ndone", ""},
+    {"", "ld a,(hl)", ""},
+    {"", "inc hl", ""},
+    {"", "rla", ""},
+    {"", "jr nc,@_nmore", ""},
+    {"_ndone", "inc bc", ""},
+    {"", "jp @_copy", ""},
 };
 
 std::string Expand(std::string_view text, const std::string& name, std::string_view immediate) {
@@ -157,7 +218,7 @@ std::span<const Zx0UnpackerLine> Zx0UnpackerLines(bool fast) {
 }
 
 Zx0UnpackerFigures Zx0UnpackerFiguresOf(bool fast) {
-  return fast ? Zx0UnpackerFigures{100, 43, 108} : Zx0UnpackerFigures{70, 47, 125};
+  return fast ? Zx0UnpackerFigures{187, 40, 91} : Zx0UnpackerFigures{70, 47, 124};
 }
 
 std::string Zx0UnpackerSource(int syntax, bool fast, const std::string& name) {
@@ -168,12 +229,12 @@ std::string Zx0UnpackerSource(int syntax, bool fast, const std::string& name) {
          (fast ? "fast variant" : "small variant") + ".\n";
   out += "; In:   HL = the packed data, DE = where the unpacked bytes go.\n";
   out += "; Out:  HL = just after the packed data, DE = just after the unpacked bytes.\n";
-  out += fast ? "; Uses: AF, BC, DE, HL; 4 bytes of stack besides the CALL. Runs from RAM only:\n"
+  out += fast ? "; Uses: AF, BC, DE, HL; 2 bytes of stack besides the CALL. Runs from RAM only:\n"
               ";       it keeps the last offset inside its own code.\n"
-              : "; Uses: AF, BC, DE, HL, IX; 4 bytes of stack besides the CALL.\n";
+              : "; Uses: AF, BC, DE, HL, IX; 2 bytes of stack besides the CALL.\n";
   out += "; Size: " + std::to_string(figures.bytes) + " bytes. Speed on a full Graphics 16 screen: about " +
          std::to_string(figures.tStatesPerByte) + " T-states per unpacked byte\n";
-  out += "; for a converted photo, about " + std::to_string(figures.ditheredTStatesPerByte) +
+  out += "; for a converted photo, up to about " + std::to_string(figures.ditheredTStatesPerByte) +
          " for a Floyd-Steinberg-dithered picture.\n";
   out += "; Unpacking in place works when the packed data ends at least its margin (the _DELTA\n";
   out += "; value beside it) bytes after the end of the unpacked data.\n";

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <fstream>
@@ -127,6 +128,7 @@ struct Z80Run {
   long copyTStates = 0;  // in LDIR and LDI: moving bytes, as against reading the stream
   bool returned = false;
   int hl = 0, de = 0, sp = 0;
+  int lowestSp = 0xFFFF;
 };
 
 // Unpacks in place: the output at kOutput, the packed data ending `delta` bytes after it.
@@ -154,6 +156,7 @@ Z80Run Unpack(const Bytes& routine, const zx0::Packed& packed, std::size_t size,
                                         (memory[static_cast<std::size_t>((pc + 1) & 0xFFFF)] & 0xEF) == 0xA0);
     const int t = z80ex_step(cpu);
     run.tStates += t;
+    run.lowestSp = std::min(run.lowestSp, static_cast<int>(z80ex_get_reg(cpu, regSP)));
     if (moving) run.copyTStates += t;
     prefixMoved = moving && !prefixMoved && z80ex_get_reg(cpu, regPC) == ((pc + 1) & 0xFFFF);
   }
@@ -182,6 +185,7 @@ TEST(Zx0Unpacker, RestoresEveryInputInPlaceOnTheZ80) {
       const Z80Run run = Unpack(*routine, packed, input.size(), memory);
       ASSERT_TRUE(run.returned);
       EXPECT_EQ(run.sp, kStackTop);
+      EXPECT_GE(run.lowestSp, kStackTop - 2 - 2) << "the headers promise 2 bytes of stack besides the CALL";
       EXPECT_EQ(run.de, kOutput + static_cast<int>(input.size()));
       EXPECT_EQ(run.hl, static_cast<int>((kOutput + input.size() + static_cast<std::size_t>(packed.delta)) & 0xFFFF));
       EXPECT_TRUE(std::equal(input.begin(), input.end(), memory.begin() + kOutput)) << "bytes differ";
