@@ -82,7 +82,7 @@ constexpr Line kSmall[] = {
 // neither way jumps to the other. Such a tail leaves BC at neither 0 nor 1, so a literal after
 // it sets BC itself. JP where a branch is mostly taken (10 T-states against JR's 12), JR where
 // it mostly falls through (7 against 10).
-constexpr Line kFast[] = {
+constexpr Line kFastStart[] = {
     {"@", "ld bc,#65535", "the last offset starts as 1"},
     {"", "ld (@_last+1),bc", "(kept negated in the copy's LD HL,nn)"},
     {"", "inc bc", ""},
@@ -112,6 +112,10 @@ constexpr Line kFast[] = {
     {"", "ld c,(hl)", "LSB byte: 7 offset bits, the length's first flag"},
     {"", "inc hl", ""},
     {"", "rr c", "BC = -offset (carry was 1), carry = the flag"},
+};
+
+// A new offset's copy of two bytes: BC = -offset, the length's first flag was 1.
+constexpr Line kFastTwoBytes[] = {
     {"", "jr nc,@_long", "0: a length above 2"},
     {"", "push hl", "length 2"},
     {"", "ld h,b", ""},
@@ -125,6 +129,9 @@ constexpr Line kFast[] = {
     {"", "jp c,@_fresh", ""},
     {"", "ld bc,#1", ""},
     {"", "jp @_lflag", ""},
+};
+
+constexpr Line kFastGammas[] = {
     {"_lfill", "ld a,(hl)", "the next byte of bits"},
     {"", "inc hl", ""},
     {"", "rla", ""},
@@ -168,19 +175,9 @@ constexpr Line kFast[] = {
     {"", "inc hl", ""},
     {"", "rr b", ""},
     {"", "rr c", "BC = -offset, carry = the length's first flag"},
-    {"", "jr nc,@_long", ""},
-    {"", "push hl", "length 2, as above"},
-    {"", "ld h,b", ""},
-    {"", "ld l,c", ""},
-    {"", "ld (@_last+1),hl", ""},
-    {"", "add hl,de", ""},
-    {"", "ldi", ""},
-    {"", "ldi", ""},
-    {"", "pop hl", ""},
-    {"", "add a,a", ""},
-    {"", "jp c,@_fresh", ""},
-    {"", "ld bc,#1", ""},
-    {"", "jp @_lflag", ""},
+};
+
+constexpr Line kFastLongCopy[] = {
     {"_long", "ld (@_last+1),bc", ""},
     {"", "ld bc,#1", "length - 1, its first flag was 0"},
     {"_nmore", "add a,a", ""},
@@ -211,9 +208,20 @@ std::string Expand(std::string_view text, const std::string& name, std::string_v
   return out;
 }
 
+// The fast routine in the order it is assembled: the two-byte copy stands twice in it.
+std::vector<Line> FastLines() {
+  std::vector<Line> lines;
+  for (const std::span<const Line> part : {std::span<const Line>(kFastStart), std::span<const Line>(kFastTwoBytes),
+                                           std::span<const Line>(kFastGammas), std::span<const Line>(kFastTwoBytes),
+                                           std::span<const Line>(kFastLongCopy)})
+    lines.insert(lines.end(), part.begin(), part.end());
+  return lines;
+}
+
 }  // namespace
 
 std::span<const Zx0UnpackerLine> Zx0UnpackerLines(bool fast) {
+  static const std::vector<Line> kFast = FastLines();
   return fast ? std::span<const Line>(kFast) : std::span<const Line>(kSmall);
 }
 
