@@ -80,8 +80,9 @@ constexpr Line kSmall[] = {
 // a length of 2 (the length's first flag, in the LSB byte, a 1) is two LDIs with the new
 // offset written straight from HL; the offsets above 128 have that tail of their own, so that
 // neither way jumps to the other. Such a tail leaves BC at neither 0 nor 1, so a literal after
-// it sets BC itself. JP where a branch is mostly taken (10 T-states against JR's 12), JR where
-// it mostly falls through (7 against 10).
+// it sets BC itself. The branches that most blocks take are JPs (10 T-states against JR's 12);
+// the others are JRs, which cost 7 where they fall through (the loops' exits as JPs gained
+// less than 0.1 T-states a byte).
 constexpr Line kFastStart[] = {
     {"@", "ld bc,#65535", "the last offset starts as 1"},
     {"", "ld (@_last+1),bc", "(kept negated in the copy's LD HL,nn)"},
